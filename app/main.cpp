@@ -1,0 +1,10 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
+}

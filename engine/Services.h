@@ -1,0 +1,65 @@
+#pragma once
+// The engine's only ways out. The Qt layer installs real implementations at
+// start-up; until then (and in engine tests) every service is a silent no-op,
+// so the engine library runs bare in a test or a tool.
+
+#include <cstdint>
+#include <string>
+
+namespace Tarvo {
+
+// What the engine asks of the calculator face.
+class FaceServices {
+public:
+    virtual ~FaceServices() = default;
+    // Annunciators, brightness, keys, then the display line unless a program runs.
+    virtual void UpdateDisplay() {}
+    // Invalidate the normal and the f-highlighted keyboard pictures.
+    virtual void RepaintKeyboards() {}
+    // Cut the key pictures again (USER pictures follow Calculator::bUser).
+    virtual void UpdKeyImgs() {}
+    // Draw a display line at once (SST, BST, PREFIX, MEM).
+    virtual void DspNumber(const std::string& line) { (void)line; }
+};
+
+// What the engine asks of the paper tape. Callers test Global_Variables::bPrint first.
+class TapeServices {
+public:
+    virtual ~TapeServices() = default;
+    virtual void PrintKey(const std::string& keyText, const std::string& displayText) {
+        (void)keyText;
+        (void)displayText;
+    }
+};
+
+// What the engine asks of the memory view.
+class MemoryServices {
+public:
+    virtual ~MemoryServices() = default;
+    virtual void UpdValues() {}
+};
+
+// Sound, speech and the modal stop box. Failures inside are silence, never errors.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+    // file: "Click.wav" ...; volume 0 to 100.
+    virtual void PlaySound(const std::string& file, std::int64_t volume) {
+        (void)file;
+        (void)volume;
+    }
+    virtual void Speak(const std::string& text) { (void)text; }
+    // Modal box with the stop icon and an "Ok" button; returns when dismissed.
+    virtual void ShowStopBox(const std::string& title, const std::string& message) {
+        (void)title;
+        (void)message;
+    }
+};
+
+// Shared do-nothing instances, so a service pointer is never null.
+FaceServices& NullFace();
+TapeServices& NullTape();
+MemoryServices& NullMemory();
+PlatformServices& NullPlatform();
+
+} // namespace Tarvo
