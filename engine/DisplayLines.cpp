@@ -1,0 +1,9 @@
+#include "engine/Calculator.h"
+
+// Not built yet: placeholders so the library links.
+namespace Calculator {
+
+void DisplayX() {}
+void DisplayPrg() {}
+
+} // namespace Calculator

@@ -1,0 +1,24 @@
+#include "engine/KeyFrame.h"
+
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+
+namespace Tarvo {
+
+void PrintRow(const std::string& keyText, const std::string& displayText) {
+    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey(keyText, displayText);
+}
+
+void PrintEntryRow() {
+    if (Global_Variables::bPrint && Calculator::bEdit)
+        Global_Variables::objTape->PrintKey("", Global_Methods::Display(Calculator::Stk[1]));
+}
+
+void PostError(const std::string& title, const std::string& message) {
+    Global_Variables::bError = true;
+    Global_Variables::errTitle = title;
+    Global_Variables::errMsg = message;
+}
+
+} // namespace Tarvo

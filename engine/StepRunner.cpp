@@ -1,0 +1,8 @@
+#include "engine/Calculator.h"
+
+// Not built yet: placeholders so the library links.
+namespace Calculator {
+
+void ExecuteCommand() {}
+
+} // namespace Calculator
