@@ -1,22 +1,112 @@
 #include "functions/KeyFunctions.h"
 
-// Not built yet: placeholders so every step and key can be dispatched.
-namespace Calculator {
+#include "engine/AngleBrain.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
+#include "functions/OneResultKey.h"
 
-void Key23() {}
-void Key24() {}
-void Key25() {}
-void Key4202() {}
-void Key4203() {}
-void Key4226() {}
-void Key4302() {}
-void Key4303() {}
-void Key4307() {}
-void Key4308() {}
-void Key4309() {}
-void Key4323() {}
-void Key4324() {}
-void Key4325() {}
-void Key4326() {}
+#include <cmath>
+#include <string>
+
+namespace Calculator {
+namespace {
+
+using Tarvo::OneResultKey;
+
+AngleBrain inMode(double x) { return AngleBrain(x, Global_Variables::angMode); }
+
+double convert(double x, const char* from, const char* to) { return AngleBrain(x, from).ValueInUnit(to); }
+
+// √(x² + y²), or the scaled form where the squares leave the double range.
+double radius(double x, double y) {
+    const double r = std::sqrt(y * y + x * x);
+    if (std::isinf(r) || (r == 0 && (x != 0 || y != 0))) return std::hypot(x, y);
+    return r;
+}
+
+void setMode(const char* mode) {
+    Tarvo::PrintEntryRow();
+    Global_Variables::angMode = mode;
+    EndOfEditing();
+    Tarvo::PrintRow(std::string("[ ") + mode + " ] mode", "");
+}
+
+} // namespace
+
+void Key23() {
+    OneResultKey("[ SIN ]  =", [](double x) { return inMode(x).angleSIN(); });
+}
+
+void Key24() {
+    OneResultKey("[ COS ]  =", [](double x) { return inMode(x).angleCOS(); });
+}
+
+void Key25() {
+    OneResultKey("[ TAN ]  =", [](double x) { return inMode(x).angleTAN(); });
+}
+
+void Key4323() {
+    OneResultKey("[ SIN⁻¹ ] =", [](double x) { return inMode(0.0).angleASIN(x); });
+}
+
+void Key4324() {
+    OneResultKey("[ COS⁻¹ ] =", [](double x) { return inMode(0.0).angleACOS(x); });
+}
+
+void Key4325() {
+    OneResultKey("[ TAN⁻¹ ] =", [](double x) { return inMode(0.0).angleATAN(x); });
+}
+
+void Key4202() {
+    OneResultKey("[ →HMS ] =", [](double x) { return convert(x, "DEG", "DMS"); });
+}
+
+void Key4203() {
+    OneResultKey("[ →RAD ] =", [](double x) { return convert(x, "DEG", "RAD"); });
+}
+
+void Key4302() {
+    OneResultKey("[ →H ] =", [](double x) { return convert(x, "DMS", "DEG"); });
+}
+
+void Key4303() {
+    OneResultKey("[ →DEG ] =", [](double x) { return convert(x, "RAD", "DEG"); });
+}
+
+void Key4326() {
+    Tarvo::PrintEntryRow();
+    const double x = Stk[1];
+    const double y = Stk[2];
+    AngleBrain angle = inMode(y);
+    Stk[0] = x;
+    const double theta = angle.PolarAngle(x, y);
+    Stk[1] = radius(x, y);
+    Stk[2] = theta;
+    EndOfEditing();
+    Tarvo::PrintRow("[ →P ]→", "Polar");
+    Tarvo::PrintRow("ϴ =", Global_Methods::Display(Stk[2]));
+    Tarvo::PrintRow("R =", Global_Methods::Display(Stk[1]));
+}
+
+void Key4226() {
+    Tarvo::PrintEntryRow();
+    const AngleBrain angle = inMode(Stk[2]);
+    const double r = Stk[1];
+    Stk[0] = r;
+    Stk[1] = angle.angleCOS() * r;
+    Stk[2] = angle.angleSIN() * r;
+    EndOfEditing();
+    Tarvo::PrintRow("[ →R ]→", "Rectangular");
+    Tarvo::PrintRow("y =", Global_Methods::Display(Stk[2]));
+    Tarvo::PrintRow("x =", Global_Methods::Display(Stk[1]));
+}
+
+void Key4307() { setMode("DEG"); }
+
+void Key4308() { setMode("RAD"); }
+
+void Key4309() { setMode("GRAD"); }
 
 } // namespace Calculator
