@@ -76,4 +76,11 @@ inline void RunKeyCase(const KeyCase& c, Recorder& rec) {
     EXPECT_TRUE(C::parVal.empty());
 }
 
+// Runs one program step from line 1, as the step runner does during a run.
+inline void RunStep(const std::string& step) {
+    Calculator::PrgLst[1] = step;
+    Calculator::prgLine = 1;
+    Calculator::ExecuteCommand();
+}
+
 } // namespace TarvoTest

@@ -139,11 +139,9 @@ TEST_F(PowersLogsTest, program_steps_run_the_same_keys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         G::bError = false;
-        C::PrgLst[1] = c.step;
-        C::prgLine = 1;
         C::Stk[1] = c.x;
         C::Stk[2] = c.y;
-        C::ExecuteCommand();
+        TarvoTest::RunStep(c.step);
         EXPECT_EQ(C::Stk[1], c.result);
         EXPECT_EQ(G::bError, *c.title != '\0');
         if (*c.title != '\0') {

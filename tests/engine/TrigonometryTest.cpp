@@ -205,11 +205,9 @@ TEST_F(TrigonometryTest, program_steps_run_the_same_keys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         G::angMode = c.mode;
-        C::PrgLst[1] = c.step;
-        C::prgLine = 1;
         C::Stk[1] = c.x;
         C::Stk[2] = c.y;
-        C::ExecuteCommand();
+        TarvoTest::RunStep(c.step);
         EXPECT_EQ(C::Stk[1], c.wantX);
         EXPECT_EQ(C::Stk[2], c.wantY);
         EXPECT_EQ(C::prgLine, 2);
@@ -218,9 +216,7 @@ TEST_F(TrigonometryTest, program_steps_run_the_same_keys) {
     const std::pair<const char*, const char*> modes[] = {{"43|8", "RAD"}, {"43|9", "GRAD"}, {"43|7", "DEG"}};
     for (const auto& [step, mode] : modes) {
         SCOPED_TRACE(step);
-        C::PrgLst[1] = step;
-        C::prgLine = 1;
-        C::ExecuteCommand();
+        TarvoTest::RunStep(step);
         EXPECT_EQ(G::angMode, mode);
     }
 }
