@@ -1,5 +1,6 @@
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
+#include "tests/support/DisplayCells.h"
 #include "tests/support/FreshState.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,9 @@
 
 namespace {
 
+using TarvoTest::Cells;
 using TarvoTest::EngineTest;
 namespace C = Calculator;
-
-// "·" stands for a blank cell in the expected lines.
-std::string Cells(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 2) == "\xC2\xB7") {
-            out += ' ';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 struct XRow {
     const char* rule;
