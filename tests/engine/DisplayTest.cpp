@@ -1,6 +1,6 @@
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
-#include "tests/support/DisplayCells.h"
+#include "tests/support/DisplayText.h"
 #include "tests/support/FreshState.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +16,7 @@ using TarvoTest::Cells;
 using TarvoTest::EngineTest;
 namespace C = Calculator;
 
-struct XRow {
-    const char* rule;
-    const char* mode;
-    std::int64_t decs;
-    std::int64_t digits;
-    const char* decSep;
-    double x;
-    const char* line;
-};
+using XRow = TarvoTest::FormatRow;
 
 TEST_F(EngineTest, number_line_of_x) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -53,14 +45,10 @@ TEST_F(EngineTest, number_line_of_x) {
     };
     for (const XRow& row : rows) {
         SCOPED_TRACE(row.rule);
-        Settings_Vars::fixMode = row.mode;
-        Settings_Vars::nDecs = row.decs;
-        Settings_Vars::nDigits = row.digits;
-        Settings_Vars::decSep = row.decSep;
-        Settings_Vars::thSep = std::string(row.decSep) == "." ? "," : ".";
-        C::Stk[1] = row.x;
+        TarvoTest::UseFormat(row);
+        C::Stk[1] = row.value;
         C::DisplayX();
-        EXPECT_EQ(C::dspLine, Cells(row.line));
+        EXPECT_EQ(C::dspLine, Cells(row.expected));
     }
 }
 

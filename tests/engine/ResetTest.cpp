@@ -1,7 +1,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "tests/support/DisplayCells.h"
+#include "tests/support/DisplayText.h"
 #include "tests/support/FreshState.h"
 
 #include <gtest/gtest.h>
