@@ -102,10 +102,25 @@ TEST_F(PowersLogsTest, keyed_number_stands_on_the_tape_and_result_lifts) {
     EXPECT_EQ(rows[0], std::make_pair(std::string(), Global_Methods::Display(2)));
     EXPECT_EQ(rows[1], std::make_pair(std::string("[ eˣ ] ="), Global_Methods::Display(7.38905609893065)));
     EXPECT_EQ(C::Stk[0], 2);
+    EXPECT_EQ(rows[0].second, "+2.00");
+    EXPECT_EQ(rows[1].second, "+7.39");
+    EXPECT_EQ(C::dspLine, "+7.39       ");
 
     Type("3");
     EXPECT_EQ(C::Stk[1], 3);
     EXPECT_EQ(C::Stk[2], 7.38905609893065);
+}
+
+TEST_F(PowersLogsTest, overflow_results_as_the_display_shows_them) {
+    Type("710");
+    Press(C::Key12);
+    EXPECT_EQ(C::dspLine, "+9.999999+99");
+    Type("800");
+    Press(C::Key4222, "25");
+    EXPECT_EQ(C::dspLine, "+1.00       ");
+    Type("800-");
+    Press(C::Key4222, "23");
+    EXPECT_EQ(C::dspLine, "-9.999999+99");
 }
 
 TEST_F(PowersLogsTest, refusal_ends_the_keyed_number) {
