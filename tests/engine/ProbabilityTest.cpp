@@ -162,7 +162,8 @@ TEST_F(Probability, counts_overflow_store_the_overflow_value_and_report) {
         EXPECT_EQ(Global_Variables::errTitle, c.title);
         EXPECT_EQ(Global_Variables::errMsg, "Overflow → result > 10^100");
         EXPECT_EQ(Calculator::Stk, (Stack{c.k, kOverflow, 2, 1, 1}));
-        EXPECT_EQ(rec.TapeRows(), (Rows{{c.keyText, "+9.999999E+99"}}));
+        // 9.999999999e99 rounds up to 10 in the two-decimal mantissa.
+        EXPECT_EQ(rec.TapeRows(), (Rows{{c.keyText, "+1.00E+100"}}));
     }
 }
 
