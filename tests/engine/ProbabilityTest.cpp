@@ -27,6 +27,17 @@ constexpr double kOverflow = 9.999999999e99;
 
 class Probability : public EngineTest {};
 
+// X against its expected value (relative tolerance, 0 for exact), and the
+// levels above X against what they should hold after the key.
+void ExpectResult(double expected, double tolerance, double y, double z, double t) {
+    if (tolerance == 0) EXPECT_EQ(Calculator::Stk[1], expected);
+    else EXPECT_NEAR(Calculator::Stk[1], expected, std::fabs(expected) * tolerance);
+    EXPECT_EQ(Calculator::Stk[2], y);
+    EXPECT_EQ(Calculator::Stk[3], z);
+    EXPECT_EQ(Calculator::Stk[4], t);
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
 // ---- x! ----
 
 TEST_F(Probability, factorial_values) {
@@ -50,14 +61,9 @@ TEST_F(Probability, factorial_values) {
         SCOPED_TRACE(c.name);
         Calculator::Stk = {9, c.x, 3, 2, 1};
         Press(Calculator::Key4200, "", "42");
-        if (c.tolerance == 0) EXPECT_EQ(Calculator::Stk[1], c.expected);
-        else EXPECT_NEAR(Calculator::Stk[1], c.expected, std::fabs(c.expected) * c.tolerance);
+        ExpectResult(c.expected, c.tolerance, 3, 2, 1);
         if (std::isnan(c.x)) EXPECT_TRUE(std::isnan(Calculator::Stk[0]));
         else EXPECT_EQ(Calculator::Stk[0], c.x);
-        EXPECT_EQ(Calculator::Stk[2], 3.0);
-        EXPECT_EQ(Calculator::Stk[3], 2.0);
-        EXPECT_EQ(Calculator::Stk[4], 1.0);
-        EXPECT_FALSE(Global_Variables::bError);
     }
 }
 
@@ -127,69 +133,49 @@ TEST_F(Probability, counts_drop_the_stack) {
         Global_Variables::bError = false;
         Calculator::Stk = {9, c.k, c.m, 2, 1};
         Press(c.fn, "", c.prefix);
-        if (c.tolerance == 0) EXPECT_EQ(Calculator::Stk[1], c.expected);
-        else EXPECT_NEAR(Calculator::Stk[1], c.expected, c.expected * c.tolerance);
+        ExpectResult(c.expected, c.tolerance, 2, 1, 1);
         EXPECT_EQ(Calculator::Stk[1], std::round(Calculator::Stk[1])) << "a count is whole";
         EXPECT_EQ(Calculator::Stk[0], c.k);
-        EXPECT_EQ(Calculator::Stk[2], 2.0);
-        EXPECT_EQ(Calculator::Stk[3], 1.0);
-        EXPECT_EQ(Calculator::Stk[4], 1.0);
-        EXPECT_FALSE(Global_Variables::bError);
     }
 }
 
-TEST_F(Probability, counts_overflow_store_the_overflow_value_and_report) {
+// Guards refuse and leave the stack; an overflow stores 9.999999999e99 and
+// drops the stack, and reports besides. Every guard is tested, so the last
+// failing one is shown.
+TEST_F(Probability, count_reports) {
     Global_Variables::bPrint = true;
+    const std::string py = "ERROR: 'Py,x' calculation";
+    const std::string cy = "ERROR: 'Cy,x' calculation";
+    const std::string overflow = "Overflow → result > 10^100";
     const struct {
         const char* name;
         void (*fn)();
         const char* prefix;
         double m, k;
-        const char* title;
-        const char* keyText;
-    } cases[] = {
-        {"permutations_70_70", Calculator::Key4201, "42", 70, 70, "ERROR: 'Py,x' calculation", "[ Py,x ] ="},
-        {"combinations_400_200", Calculator::Key4301, "43", 400, 200, "ERROR: 'Cy,x' calculation", "[ Cy,x ] ="},
-        {"combinations_huge_m", Calculator::Key4301, "43", 1e12, 20, "ERROR: 'Cy,x' calculation", "[ Cy,x ] ="},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Global_Variables::bError = false;
-        Calculator::Stk = {9, c.k, c.m, 2, 1};
-        rec.Clear();
-        Press(c.fn, "", c.prefix);
-        EXPECT_TRUE(Global_Variables::bError);
-        EXPECT_EQ(Global_Variables::errTitle, c.title);
-        EXPECT_EQ(Global_Variables::errMsg, "Overflow → result > 10^100");
-        EXPECT_EQ(Calculator::Stk, (Stack{c.k, kOverflow, 2, 1, 1}));
-        // 9.999999999e99 rounds up to 10 in the two-decimal mantissa.
-        EXPECT_EQ(rec.TapeRows(), (Rows{{c.keyText, "+1.00E+100"}}));
-    }
-}
-
-TEST_F(Probability, count_guards_refuse_and_show_the_last_failure) {
-    Global_Variables::bPrint = true;
-    const struct {
-        const char* name;
-        void (*fn)();
-        const char* prefix;
-        double m, k;
-        const char* title;
-        const char* message;
+        std::string title;
+        std::string message;
+        Stack after; // from LAST X 9, X k, Y m, Z 2, T 1
         Rows tape;
     } cases[] = {
-        {"negative_sample_size", Calculator::Key4201, "42", 5, -1, "ERROR: 'Py,x' calculation",
-         "Sample size < 0", {{"[ Py,x ] =", "-1.00"}}},
-        {"fractional_sample_size", Calculator::Key4301, "43", 5, 1.5, "ERROR: 'Cy,x' calculation",
-         "Non-Integer sample size", {{"[ Cy,x ] =", "+1.50"}}},
-        {"negative_items_and_sample", Calculator::Key4301, "43", -3, -5, "ERROR: 'Cy,x' calculation",
-         "Number of items < 0", {{"[ Cy,x ] =", "-5.00"}}},
-        {"fractional_items", Calculator::Key4201, "42", 4.5, 2, "ERROR: 'Py,x' calculation",
-         "Non-Integer number of items", {{"[ Py,x ] =", "+2.00"}}},
-        {"fewer_items_than_sample", Calculator::Key4201, "42", 2, 5, "ERROR: 'Py,x' calculation",
-         "Number of items < Sample size", {{"[ Py,x ] =", "+5.00"}}},
-        {"three_fail_last_shown", Calculator::Key4301, "43", -1, 2.5, "ERROR: 'Cy,x' calculation",
-         "Number of items < Sample size", {{"[ Cy,x ] =", "+2.50"}}},
+        {"negative_sample_size", Calculator::Key4201, "42", 5, -1, py,
+         "Sample size < 0", {9, -1, 5, 2, 1}, {{"[ Py,x ] =", "-1.00"}}},
+        {"fractional_sample_size", Calculator::Key4301, "43", 5, 1.5, cy,
+         "Non-Integer sample size", {9, 1.5, 5, 2, 1}, {{"[ Cy,x ] =", "+1.50"}}},
+        {"negative_items_and_sample", Calculator::Key4301, "43", -3, -5, cy,
+         "Number of items < 0", {9, -5, -3, 2, 1}, {{"[ Cy,x ] =", "-5.00"}}},
+        {"fractional_items", Calculator::Key4201, "42", 4.5, 2, py,
+         "Non-Integer number of items", {9, 2, 4.5, 2, 1}, {{"[ Py,x ] =", "+2.00"}}},
+        {"fewer_items_than_sample", Calculator::Key4201, "42", 2, 5, py,
+         "Number of items < Sample size", {9, 5, 2, 2, 1}, {{"[ Py,x ] =", "+5.00"}}},
+        {"three_fail_last_shown", Calculator::Key4301, "43", -1, 2.5, cy,
+         "Number of items < Sample size", {9, 2.5, -1, 2, 1}, {{"[ Cy,x ] =", "+2.50"}}},
+        // 9.999999999e99 rounds up to 10 in the two-decimal mantissa.
+        {"overflow_permutations_70_70", Calculator::Key4201, "42", 70, 70, py,
+         overflow, {70, kOverflow, 2, 1, 1}, {{"[ Py,x ] =", "+1.00E+100"}}},
+        {"overflow_combinations_400_200", Calculator::Key4301, "43", 400, 200, cy,
+         overflow, {200, kOverflow, 2, 1, 1}, {{"[ Cy,x ] =", "+1.00E+100"}}},
+        {"overflow_combinations_huge_m", Calculator::Key4301, "43", 1e12, 20, cy,
+         overflow, {20, kOverflow, 2, 1, 1}, {{"[ Cy,x ] =", "+1.00E+100"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +186,7 @@ TEST_F(Probability, count_guards_refuse_and_show_the_last_failure) {
         EXPECT_TRUE(Global_Variables::bError);
         EXPECT_EQ(Global_Variables::errTitle, c.title);
         EXPECT_EQ(Global_Variables::errMsg, c.message);
-        EXPECT_EQ(Calculator::Stk, (Stack{9, c.k, c.m, 2, 1}));
+        EXPECT_EQ(Calculator::Stk, c.after);
         EXPECT_TRUE(Calculator::bLift);
         EXPECT_EQ(rec.TapeRows(), c.tape);
     }
