@@ -194,10 +194,8 @@ TEST_F(Probability, count_reports) {
 
 TEST_F(Probability, count_with_entry_writes_entry_row_first) {
     Global_Variables::bPrint = true;
-    Type("5");
-    Press(Calculator::Key36);
-    Type("2");
-    rec.Clear();
+    Calculator::Stk[1] = 5;
+    Type("2"); // lifts the 5 into Y
     Press(Calculator::Key4301, "", "43");
     EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+2.00"}, {"[ Cy,x ] =", "+10.00"}}));
     EXPECT_EQ(Calculator::Stk[0], 2.0);

@@ -73,10 +73,7 @@ TEST_F(Statistics, sigma_plus_adds_each_point_and_leaves_the_count) {
 
 TEST_F(Statistics, series_marker_keeps_y_sums_out_of_later_points) {
     // 7 ENTER 3 Σ+ 5 Σ+: the second Σ+ finds the marker and adds no y.
-    Type("7");
-    Press(Calculator::Key36);
-    Type("3");
-    Calculator::Key49();
+    AddPoint(3, 7);
     Type("5");
     EXPECT_EQ(Calculator::Stk[2], 7.0) << "digit after Σ+ replaces the count without a lift";
     Calculator::Key49();
