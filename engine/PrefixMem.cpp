@@ -30,7 +30,7 @@ std::string MantissaDigits(double x, int nDigits) {
 
 void Key4235() {
     EndOfEditing();
-    const auto n = static_cast<int>(std::clamp<std::int64_t>(Settings_Vars::nDigits, 1, 17));
+    const auto n = static_cast<int>(std::clamp<std::int64_t>(Settings_Vars::nDigits, 10, 16));
     dspLine = "+" + MantissaDigits(Stk[1], n);
     Tarvo::PrintRow("[ PREFIX ]", dspLine);
 }
