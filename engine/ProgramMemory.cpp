@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -205,10 +206,32 @@ std::string ThreeKeyText(std::string_view first, std::string_view secondField, s
     return "Error";
 }
 
-bool IsLabelStep(const std::string& step, const std::string& label) {
-    constexpr std::string_view kLbl = "42|21|";
-    return step.size() == kLbl.size() + label.size() && step.compare(0, kLbl.size(), kLbl) == 0 &&
-           step.compare(kLbl.size(), std::string::npos, label) == 0;
+// The label step "42|21|" + label, tested size first: most lines are empty or
+// of another length, and this test runs for every line a GTO passes over.
+struct LabelStep {
+    explicit LabelStep(const std::string& label) : want("42|21|" + label) {}
+    bool operator()(const std::string& step) const {
+        return step.size() == want.size() && std::memcmp(step.data(), want.data(), want.size()) == 0;
+    }
+    std::string want;
+};
+
+// The first line of [from, to) that holds the label, or -1. Lines are tested
+// by length eight at a time first: a jump passes over hundreds of empty lines.
+std::int64_t FirstLabel(const LabelStep& isLabel, std::int64_t from, std::int64_t to) {
+    const std::size_t n = isLabel.want.size();
+    std::int64_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        const std::string* s = &PrgLst[static_cast<std::size_t>(i)];
+        const bool any = (s[0].size() == n) | (s[1].size() == n) | (s[2].size() == n) | (s[3].size() == n) |
+                         (s[4].size() == n) | (s[5].size() == n) | (s[6].size() == n) | (s[7].size() == n);
+        if (!any) continue;
+        for (std::int64_t k = 0; k < 8; ++k)
+            if (isLabel(s[k])) return i + k;
+    }
+    for (; i < to; ++i)
+        if (isLabel(PrgLst[static_cast<std::size_t>(i)])) return i;
+    return -1;
 }
 
 void EndEntryForStep() {
@@ -252,12 +275,11 @@ void PrgCodeEntry(const std::string& code) {
 }
 
 std::int64_t FetchLabel(const std::string& label) {
+    const LabelStep isLabel(label);
     const std::int64_t start = (prgLine < 0 || prgLine >= Tarvo::kLastLine) ? 1 : prgLine;
-    for (std::int64_t i = start; i <= Tarvo::kLastLine; ++i)
-        if (IsLabelStep(PrgLst[i], label)) return i;
-    for (std::int64_t i = 0; i <= start; ++i)
-        if (IsLabelStep(PrgLst[i], label)) return i;
-    return -1;
+    std::int64_t line = FirstLabel(isLabel, start, Tarvo::kLastLine + 1);
+    if (line < 0) line = FirstLabel(isLabel, 0, start + 1);
+    return line;
 }
 
 } // namespace Calculator

@@ -161,14 +161,14 @@ StepMatch Matched(RowIndex at, std::string_view operand) {
 } // namespace
 
 StepMatch MatchStep(std::string_view code) {
+    // Split by hand: steps are a few characters, shorter than a library call.
     std::array<std::string_view, 3> field{};
     std::size_t n = 0;
     std::size_t start = 0;
-    while (n < field.size()) {
-        const std::size_t bar = code.find('|', start);
-        field[n++] = code.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
+    for (std::size_t i = 0; i <= code.size() && n < field.size(); ++i) {
+        if (i < code.size() && code[i] != '|') continue;
+        field[n++] = code.substr(start, i - start);
+        start = i + 1;
     }
     const std::uint8_t first = KeyValue(field[0]);
     if (n == 1) return first < kKeySpan ? Matched(kIndex.one[first], code) : StepMatch{};
