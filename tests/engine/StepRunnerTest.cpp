@@ -3,6 +3,7 @@
 #include "engine/StepDispatch.h"
 #include "functions/KeyFunctions.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,102 @@ TEST_F(EngineTest, a_step_ends_a_series_of_statistics_points_unless_it_enters_nu
         C::ExecuteCommand();
         EXPECT_EQ(C::LastFn, row.lastFnAfter);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Programs that need key functions of other groups. Each probes the keys it
+// needs first and is skipped while they are still placeholders.
+class RunnerWithKeys : public EngineTest {
+protected:
+    static bool AddsUp() {
+        C::Stk = {0, 2, 3, 0, 0};
+        C::Key40();
+        return C::Stk[1] == 5;
+    }
+    static bool Recalls() {
+        C::StoReg[6] = 7;
+        TarvoTest::Press(C::Key45, "6", "45");
+        return C::Stk[1] == 7;
+    }
+    static bool CountsDown() {
+        C::StoReg[20] = 3;
+        C::Key4205();
+        return C::StoReg[20] == 2;
+    }
+    static bool Tests() {
+        C::Stk[1] = 0;
+        C::prgLine = 5;
+        C::Key4320();
+        return C::prgLine == 6;
+    }
+    static bool SumsPoints() {
+        C::Key49();
+        return C::StoReg[0] == 1;
+    }
+    static void Reset() {
+        C::InitMemory();
+        G::bError = false;
+    }
+};
+
+TEST_F(RunnerWithKeys, numbers_and_arithmetic_run_to_the_end_of_the_program) {
+    if (!AddsUp()) GTEST_SKIP() << "arithmetic keys not built yet";
+    Reset();
+    Store({"1", "36", "2", "40"});
+    G::bPrint = true;
+    RunProgram(1);
+    EXPECT_EQ(C::Stk[1], 3);
+    EXPECT_EQ(C::prgLine, 0);
+    EXPECT_FALSE(C::bPrgRun);
+    std::vector<std::string> stepRows;
+    for (const auto& [key, shown] : rec.TapeRows())
+        if (key.size() > 4 && key[3] == '-') stepRows.push_back(key);
+    EXPECT_EQ(stepRows, (std::vector<std::string>{"001-1", "002-36", "003-2", "004-40"}));
+}
+
+TEST_F(RunnerWithKeys, a_false_test_skips_exactly_one_line) {
+    if (!Tests()) GTEST_SKIP() << "test keys not built yet";
+    struct Row {
+        const char* first;
+        std::int64_t stopLine;
+    };
+    for (const Row row : {Row{"0", 6}, Row{"5", 4}}) {
+        SCOPED_TRACE(row.first);
+        Reset();
+        Store({row.first, "43|20", "31", "42|21|2", "31"});
+        RunProgram(1);
+        EXPECT_EQ(C::prgLine, row.stopLine);
+        EXPECT_FALSE(G::bError);
+    }
+}
+
+TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
+    if (!CountsDown()) GTEST_SKIP() << "DSE not built yet";
+    Reset();
+    Store({"42|21|1", "42|5", "22|1", "31"});
+    C::StoReg[20] = 3;
+    const int steps = RunProgram(1);
+    EXPECT_EQ(C::StoReg[20], 0);
+    EXPECT_EQ(C::prgLine, 5);
+    EXPECT_EQ(steps, 9); // LBL DSE GTO twice, then LBL DSE (skips the GTO) R/S
+}
+
+TEST_F(RunnerWithKeys, points_recalled_in_a_program_each_add_their_y) {
+    if (!Recalls() || !SumsPoints()) GTEST_SKIP() << "RCL or Σ+ not built yet";
+    Reset();
+    Store({"45|6", "45|7", "49", "45|8", "45|9", "49", "31"});
+    C::StoReg[6] = 10; // y of the first point
+    C::StoReg[7] = 1;
+    C::StoReg[8] = 20;
+    C::StoReg[9] = 2;
+    RunProgram(1);
+    EXPECT_EQ(C::StoReg[0], 2);
+    EXPECT_EQ(C::StoReg[1], 3);
+    EXPECT_EQ(C::StoReg[3], 30);
+    EXPECT_EQ(C::StoReg[5], 10 * 1 + 20 * 2);
 }
 
 } // namespace
