@@ -1,28 +1,29 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/PatternFormat.h"
 #include "engine/ProgramMemory.h"
 #include "engine/Settings_Vars.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace Calculator {
 namespace {
 
-// Every digit of the mantissa of |x|: one digit and nDigits - 1 decimals,
-// rounded to the last of them. Infinity shows nines, not-a-number "Error".
-std::string MantissaDigits(double x, int nDigits) {
+// Every digit of the mantissa of |x|, written by the pattern "0.0…0E+00" with
+// nDigits - 1 decimals, so rounded as every number text is. Infinity shows
+// nines, not-a-number "Error".
+std::string MantissaDigits(double x, std::int64_t nDigits) {
     if (std::isnan(x)) return "Error";
     if (std::isinf(x)) return std::string(static_cast<std::size_t>(nDigits), '9');
-    std::array<char, 64> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
-                                   std::chars_format::scientific, nDigits - 1);
+    const std::string pattern = "0." + std::string(static_cast<std::size_t>(nDigits - 1), '0') + "E+00";
+    const std::string text = Tarvo::FormatPattern(std::fabs(x), pattern);
     std::string digits;
-    for (const char* p = buf.data(); p != res.ptr && *p != 'e'; ++p)
-        if (*p != '.') digits.push_back(*p);
+    for (char c : text) {
+        if (c == 'E') break;
+        if (c != '.') digits.push_back(c);
+    }
     return digits;
 }
 
@@ -30,8 +31,7 @@ std::string MantissaDigits(double x, int nDigits) {
 
 void Key4235() {
     EndOfEditing();
-    const auto n = static_cast<int>(std::clamp<std::int64_t>(Settings_Vars::nDigits, 10, 16));
-    dspLine = "+" + MantissaDigits(Stk[1], n);
+    dspLine = "+" + MantissaDigits(Stk[1], Settings_Vars::nDigitsInRange());
     Tarvo::PrintRow("[ PREFIX ]", dspLine);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/PatternFormat.h"
 #include "engine/Settings_Vars.h"
 
 #include <algorithm>
@@ -15,15 +16,7 @@
 
 namespace Tarvo {
 
-std::string LineText(std::int64_t n) {
-    // The magnitude of INT64_MIN does not fit: no line or count comes near it.
-    const std::uint64_t mag = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    std::array<char, 24> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), mag);
-    std::string digits(buf.data(), res.ptr);
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return digits;
-}
+std::string LineText(std::int64_t n) { return FormatPattern(static_cast<double>(n), "000"); }
 
 std::string LabelName(std::string_view label) {
     if (label.size() == 2 && label[0] == '1' && label[1] >= '1' && label[1] <= '5')

@@ -33,6 +33,7 @@ TEST_F(EngineTest, prefix_shows_every_mantissa_digit_of_x) {
         {"zero_is_all_zeros", 0.0, 10, "+0000000000"},
         {"exponent_dropped", 1.5e-200, 12, "+150000000000"},
         {"rounding_carries_into_the_first_digit", 9.99999999999, 10, "+1000000000"},
+        {"tie_rounds_away_as_every_number_text", 1.0000000005, 10, "+1000000001"},
         {"infinity_shows_nines", std::numeric_limits<double>::infinity(), 10, "+9999999999"},
         {"nan_shows_error", std::numeric_limits<double>::quiet_NaN(), 10, "+Error"},
         {"digit_count_out_of_range_is_clamped", 0.5, 40, "+5000000000000000"},
