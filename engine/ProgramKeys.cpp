@@ -20,37 +20,37 @@ enum class EntryRow { Log, AlreadyLogged };
 
 std::string XText() { return Global_Methods::Display(Stk[1]); }
 
-// GTO label; the operand is read before the end of entry empties parVal.
-void GotoLabel(EntryRow entry) {
-    if (entry == EntryRow::Log) Tarvo::PrintEntryRow();
-    const std::string name = Tarvo::LabelName(parVal);
-    const std::int64_t line = FetchLabel(parVal);
-    EndOfEditing();
-    if (line < 0) {
-        Tarvo::PostError("ERROR: 'GTO' Label", "Label Non-Exist in the program");
-        return;
-    }
-    prgLine = line;
-    if (Global_Variables::bPrint) PrintRow("[ GTO ] [ " + name + " ]→", "Line: " + LineText(line));
-}
+// GTO and GSB to a label differ only in their texts and the return line.
+struct Jump {
+    std::string_view key;   // tape key text up to the label name
+    std::string_view title; // error title when the label is missing
+    std::string_view shown; // tape display text before the line number
+    bool records;           // GSB: the current line becomes a return line
+};
+constexpr Jump kGto{"[ GTO ] [ ", "ERROR: 'GTO' Label", "Line: ", false};
+constexpr Jump kGsb{"[ GSB ] [ ", "ERROR: 'GSB' Label", "Line ", true};
 
-void GosubLabel(EntryRow entry) {
+// The operand is read before the end of entry empties parVal.
+void JumpToLabel(const Jump& jump, EntryRow entry) {
     if (entry == EntryRow::Log) Tarvo::PrintEntryRow();
     const std::string name = Tarvo::LabelName(parVal);
     const std::int64_t line = FetchLabel(parVal);
     EndOfEditing();
     if (line < 0) {
-        Tarvo::PostError("ERROR: 'GSB' Label", "Label Non-Exist in the program");
+        Tarvo::PostError(std::string(jump.title), "Label Non-Exist in the program");
         return;
     }
-    if (GsbRtn.size() >= Tarvo::kMaxReturnDepth) {
-        bPrgRun = false;
-        Tarvo::PostError("ERROR: 'GSB' Nesting", "More than 1000 subroutine levels");
-        return;
+    if (jump.records) {
+        if (GsbRtn.size() >= Tarvo::kMaxReturnDepth) {
+            bPrgRun = false;
+            Tarvo::PostError("ERROR: 'GSB' Nesting", "More than 1000 subroutine levels");
+            return;
+        }
+        GsbRtn.push_back(prgLine);
     }
-    GsbRtn.push_back(prgLine);
     prgLine = line;
-    if (Global_Variables::bPrint) PrintRow("[ GSB ] [ " + name + " ]→", "Line " + LineText(line));
+    if (Global_Variables::bPrint)
+        PrintRow(std::string(jump.key) + name + " ]→", std::string(jump.shown) + LineText(line));
 }
 
 // The integer part of I, brought into a range where every later use is
@@ -111,9 +111,9 @@ void Key21() {
     if (prgLine < 0 || prgLine > Tarvo::kLastLine || PrgLst[prgLine].empty()) prgLine = 0;
 }
 
-void Key22() { GotoLabel(EntryRow::Log); }
+void Key22() { JumpToLabel(kGto, EntryRow::Log); }
 
-void Key32() { GosubLabel(EntryRow::Log); }
+void Key32() { JumpToLabel(kGsb, EntryRow::Log); }
 
 void Key2225() {
     Tarvo::PrintEntryRow();
@@ -131,14 +131,14 @@ void Key2225() {
     }
     parVal = IndexLabel(e);
     PrintRow("[ GTO ] [ I ]→", "");
-    GotoLabel(EntryRow::AlreadyLogged);
+    JumpToLabel(kGto, EntryRow::AlreadyLogged);
 }
 
 void Key3225() {
     Tarvo::PrintEntryRow();
     parVal = IndexLabel(IndexValue());
     PrintRow("[ GSB ] [ I ]→", "");
-    GosubLabel(EntryRow::AlreadyLogged);
+    JumpToLabel(kGsb, EntryRow::AlreadyLogged);
 }
 
 void Key2248() {
