@@ -143,12 +143,13 @@ void Key3225() {
 
 void Key2248() {
     const std::int64_t line = LineOperand(parVal);
-    EndOfEditNeutral();
     if (line < 0) {
+        EndOfEditNeutral();
         Tarvo::PostError("ERROR: 'GTO' Line", "Line number must be 000 to 999");
         return;
     }
-    prgLine = line;
+    prgLine = line; // before the end of entry, which shows it in program mode
+    EndOfEditNeutral();
     PrintRow("[ GTO ] " + LineText(line), XText());
 }
 

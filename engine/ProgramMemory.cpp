@@ -16,7 +16,10 @@
 
 namespace Tarvo {
 
-std::string LineText(std::int64_t n) { return FormatPattern(static_cast<double>(n), "000"); }
+std::string LineText(std::int64_t n) {
+    static constexpr NumberPattern kLineNumber("000");
+    return kLineNumber.Format(static_cast<double>(n));
+}
 
 std::string LabelName(std::string_view label) {
     if (label.size() == 2 && label[0] == '1' && label[1] >= '1' && label[1] <= '5')

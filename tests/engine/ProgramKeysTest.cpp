@@ -184,9 +184,8 @@ TEST_F(ProgramKeys, gto_i_logs_a_pending_entry_once) {
     C::PrgLst[60] = "42|21|3";
     C::StoReg[20] = 3;
     TarvoTest::Type("12");
-    const std::string keyed = X();
     Press(C::Key2225, "25");
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", keyed}, {"[ GTO ] [ I ]→", ""}, {"[ GTO ] [ 3 ]→", "Line: 060"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+12.00"}, {"[ GTO ] [ I ]→", ""}, {"[ GTO ] [ 3 ]→", "Line: 060"}}));
 }
 
 TEST_F(ProgramKeys, gto_point_moves_to_the_keyed_line) {
@@ -306,9 +305,12 @@ TEST_F(ProgramKeys, pse_pauses_only_a_running_program) {
     EXPECT_TRUE(rec.TapeRows().empty());
 
     C::bPrgRun = true;
+    TarvoTest::Type("12");
     Press(C::Key4231);
     EXPECT_TRUE(C::bPause);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"[ PSE ]→", X()}}));
+    EXPECT_FALSE(C::bEdit);
+    EXPECT_EQ(C::dspLine, "+12.00      ");
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"[ PSE ]→", "+12.00"}}));
 }
 
 TEST_F(ProgramKeys, run_labels_find_their_label_or_report_it_missing) {
