@@ -97,6 +97,10 @@ TEST(CodeToKeySeq, fields_that_are_no_plain_code_still_give_a_text) {
         {"42|21|16", "[ f ] [ LBL ] [  ]"}, // none after E
         {"42||3", "[ f ] Error"},
         {"22|-3", "Error"},
+        {"44444444444444444444444444444444", "Error"},
+        {"-0", "[ -0 ]"},
+        {"\xff|\xfe", "Error"},
+        {"45|43|5", "[ RCL ] Error"}, // RCL g d runs as RCL d but has no text of its own
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);

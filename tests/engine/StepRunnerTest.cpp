@@ -147,7 +147,10 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         {"42|22|26", true},   // HYP takes SIN, COS or TAN
         {"42|21|16", true},   // no label 16
         {"42|5|1", true},     // three fields where two are meant
-        {"|", true},
+        {"|", true}, {"||", false}, {"\xff", true}, {"-0", true}, {"1e400", true},
+        {"44444444444444444444444444444444", true},
+        {"45|43|24", true},   // RCL g takes a register digit only
+        {"44|-1", true},      // no register -1
         {"22|48|123", false}, {"36|1|1", false}, {"1|2|3|4", false},
     };
     for (const auto& row : rows) {
