@@ -66,9 +66,9 @@ constexpr std::array kRows = {
 
     Three(42, 7, O::Digit, C::Key4207), Three(42, 8, O::Digit, C::Key4208),
     Three(42, 9, O::Digit, C::Key4209), Three(42, 21, O::Label, C::Key4221),
-    Three(42, 22, O::Trig, C::Key4222),
+    Three(42, 22, O::Any, C::Key4222),
     Three(43, 4, O::Digit, C::Key4304), Three(43, 5, O::Digit, C::Key4305),
-    Three(43, 6, O::Digit, C::Key4306), Three(43, 22, O::Trig, C::Key4322),
+    Three(43, 6, O::Digit, C::Key4306), Three(43, 22, O::Any, C::Key4322),
     Three(44, 10, O::Register, C::Key4410), Three(44, 14, O::Register, C::Key4414),
     Three(44, 20, O::Register, C::Key4420), Three(44, 30, O::Register, C::Key4430),
     Three(44, 40, O::Register, C::Key4440), Three(44, 48, O::Digit, C::Key4448),
@@ -94,12 +94,13 @@ constexpr int SlotOf(std::uint8_t first) {
     return -1;
 }
 
+// v is the operand's key value, kNoKey for a text that is no key code.
 constexpr bool InClass(StepOperand operand, std::uint8_t v) {
     switch (operand) {
     case O::Digit: return v <= 9;
     case O::Label: return v <= 9 || (v >= 11 && v <= 15);
     case O::Register: return v <= 9 || v == 24 || v == 25;
-    case O::Trig: return v >= 23 && v <= 25;
+    case O::Any: return true;
     case O::None:
     case O::Code: return false;
     }

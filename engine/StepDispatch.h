@@ -17,7 +17,7 @@ enum class StepOperand : std::uint8_t {
     Digit,    // "0" to "9"
     Label,    // "0" to "9", "11" to "15"
     Register, // "0" to "9", "24" for (i), "25" for I
-    Trig,     // "23", "24", "25" (SIN, COS, TAN after HYP and HYP⁻¹)
+    Any,      // handed over as it stands: the key function refuses a bad one itself
 };
 
 inline constexpr std::uint8_t kAnyKey = 0xFF; // second key decided by the operand class

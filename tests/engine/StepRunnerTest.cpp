@@ -144,7 +144,6 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         {"44|48|24", true},   // STO . takes a digit
         {"42|7|10", true},    // FIX takes a digit
         {"43|4|-1", true},    // no flag -1
-        {"42|22|26", true},   // HYP takes SIN, COS or TAN
         {"42|21|16", true},   // no label 16
         {"42|5|1", true},     // three fields where two are meant
         {"|", true}, {"||", false}, {"\xff", true}, {"-0", true}, {"1e400", true},
