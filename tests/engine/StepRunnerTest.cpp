@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -275,9 +276,9 @@ protected:
         return C::Stk[1] == 7;
     }
     static bool CountsDown() {
-        C::StoReg[20] = 3;
+        C::StoReg[20] = 3.00001; // count 3, goal 0, step 1
         C::Key4205();
-        return C::StoReg[20] == 2;
+        return std::fabs(C::StoReg[20] - 2.00001) < 1e-9;
     }
     static bool Tests() {
         C::Stk[1] = 0;
@@ -330,9 +331,9 @@ TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
     if (!CountsDown()) GTEST_SKIP() << "DSE not built yet";
     Reset();
     Store({"42|21|1", "42|5", "22|1", "31"});
-    C::StoReg[20] = 3;
+    C::StoReg[20] = 3.00001;
     const int steps = RunProgram(1);
-    EXPECT_EQ(C::StoReg[20], 0);
+    EXPECT_NEAR(C::StoReg[20], 0.00001, 1e-12);
     EXPECT_EQ(C::prgLine, 5);
     EXPECT_EQ(steps, 9); // LBL DSE GTO twice, then LBL DSE (skips the GTO) R/S
 }
