@@ -292,6 +292,7 @@ protected:
     }
     static void Reset() {
         C::InitMemory();
+        C::LastFn.clear(); // the probes may leave the statistics marker
         G::bError = false;
     }
 };
