@@ -5,6 +5,7 @@
 #include "engine/KeyFrame.h"
 #include "engine/PatternFormat.h"
 #include "engine/Settings_Vars.h"
+#include "engine/StepDispatch.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,14 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 namespace Tarvo {
+namespace {
+
+// The letter of the label codes 11 to 15.
+std::string LabelLetter(long code) { return std::string(1, static_cast<char>('A' + (code - 11))); }
+
+} // namespace
 
 std::string LineText(std::int64_t n) {
     static constexpr NumberPattern kLineNumber("000");
@@ -23,7 +29,7 @@ std::string LineText(std::int64_t n) {
 
 std::string LabelName(std::string_view label) {
     if (label.size() == 2 && label[0] == '1' && label[1] >= '1' && label[1] <= '5')
-        return std::string(1, static_cast<char>('A' + (label[1] - '1')));
+        return LabelLetter(10 + (label[1] - '0'));
     return std::string(label);
 }
 
@@ -100,20 +106,6 @@ std::optional<long> FieldValue(std::string_view field) {
 
 bool Within(std::optional<long> v, long lo, long hi) { return v && *v >= lo && *v <= hi; }
 
-std::vector<std::string_view> SplitFields(std::string_view code) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = code.find('|', start);
-        if (bar == std::string_view::npos) {
-            fields.push_back(code.substr(start));
-            return fields;
-        }
-        fields.push_back(code.substr(start, bar - start));
-        start = bar + 1;
-    }
-}
-
 std::string Bracketed(std::string_view text) { return "[ " + std::string(text) + " ]"; }
 
 std::string OneKeyText(std::string_view field) {
@@ -142,7 +134,7 @@ std::string TwoKeyText(std::string_view first, std::string_view second) {
     if (first == "22" || first == "32") {
         const std::string prefix = first == "22" ? "[ GTO ] " : "[ GSB ] ";
         if (Within(v, 0, 10)) return prefix + Bracketed(second);
-        if (Within(v, 11, 15)) return prefix + Bracketed(std::string(1, static_cast<char>('A' + *v - 11)));
+        if (Within(v, 11, 15)) return prefix + Bracketed(Tarvo::LabelLetter(*v));
         if (v == 25L) return prefix + "[ I ]";
         return "Error";
     }
@@ -167,7 +159,7 @@ std::string TrigName(std::string_view operand) {
 std::string LabelChar(std::string_view operand) {
     const auto v = FieldValue(operand);
     if (!v || *v < 10) return std::string(operand);
-    if (*v >= 11 && *v <= 15) return std::string(1, static_cast<char>('A' + *v - 11));
+    if (*v >= 11 && *v <= 15) return Tarvo::LabelLetter(*v);
     return {};
 }
 
@@ -242,10 +234,10 @@ void EndEntryForStep() {
 
 std::string CodeToKeySeq(const std::string& code) {
     if (code.empty()) return {};
-    const auto fields = SplitFields(code);
-    if (fields.size() == 1) return OneKeyText(fields[0]);
-    if (fields.size() == 2) return TwoKeyText(fields[0], fields[1]);
-    return ThreeKeyText(fields[0], fields[1], fields[2]);
+    const auto [field, count] = Tarvo::SplitStep(code);
+    if (count == 1) return OneKeyText(field[0]);
+    if (count == 2) return TwoKeyText(field[0], field[1]);
+    return ThreeKeyText(field[0], field[1], field[2]);
 }
 
 void PrgCodeEntry(const std::string& code) {

@@ -161,16 +161,22 @@ StepMatch Matched(RowIndex at, std::string_view operand) {
 
 } // namespace
 
-StepMatch MatchStep(std::string_view code) {
+StepFields SplitStep(std::string_view code) {
     // Split by hand: steps are a few characters, shorter than a library call.
-    std::array<std::string_view, 3> field{};
-    std::size_t n = 0;
+    StepFields f;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= code.size() && n < field.size(); ++i) {
+    for (std::size_t i = 0; i <= code.size() && f.count < f.field.size(); ++i) {
         if (i < code.size() && code[i] != '|') continue;
-        field[n++] = code.substr(start, i - start);
+        f.field[f.count++] = code.substr(start, i - start);
         start = i + 1;
     }
+    return f;
+}
+
+StepMatch MatchStep(std::string_view code) {
+    const StepFields fields = SplitStep(code);
+    const auto& field = fields.field;
+    const std::size_t n = fields.count;
     const std::uint8_t first = KeyValue(field[0]);
     if (n == 1) return first < kKeySpan ? Matched(kIndex.one[first], code) : StepMatch{};
 

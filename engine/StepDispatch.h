@@ -3,6 +3,8 @@
 // and the face's run-mode dispatch both go through it, so a key typed and the
 // same step run call the same function with the same operand in parVal.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +45,14 @@ struct StepMatch {
     const StepRow* row = nullptr;
     std::string_view operand; // points into the code that was matched
 };
+
+// The first three "|"-separated fields of a StepCode; count is 1, 2 or 3
+// (3 also for a step of more fields, whose later fields nobody reads).
+struct StepFields {
+    std::array<std::string_view, 3> field{};
+    std::size_t count = 0;
+};
+StepFields SplitStep(std::string_view code);
 
 // Fields are compared as exact text: "07" is no key, "7" is.
 StepMatch MatchStep(std::string_view code);
