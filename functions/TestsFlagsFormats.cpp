@@ -134,7 +134,7 @@ void FlagKey(FlagOp op, const std::string& name) {
     if (op == FlagOp::Set) bFlag[*flag] = true;
     if (op == FlagOp::Clear) bFlag[*flag] = false;
     const bool set = bFlag[*flag];
-    if (!set) SkipLine(); // only FS? can find it clear here: SF has just set it
+    if (op == FlagOp::Test && !set) SkipLine();
     EndOfEditing();
     Tarvo::PrintRow("[ " + name + " ] [ " + std::to_string(*flag) + " ] =", set ? "TRUE" : "FALSE");
 }

@@ -44,7 +44,7 @@ protected:
     }
 };
 
-// One-number and two-number keys on a finished X (no entry row). FIX 4 shows
+// One-number and two-number keys on a finished X (no entry row). The factory FIX 2 shows
 // every value on the tape.
 struct ComputeRow {
     const char* name;
@@ -58,38 +58,38 @@ struct ComputeRow {
 
 const std::vector<ComputeRow>& ComputeRows() {
     static const std::vector<ComputeRow> rows = {
-        {"divide_y_by_x_then_drop", Calculator::Key10, {9, 4, 10, 30, 40}, {4, 2.5, 30, 40, 40}, "", "", {{"[ ÷ ] =", "+2.5000"}}},
+        {"divide_y_by_x_then_drop", Calculator::Key10, {9, 4, 10, 30, 40}, {4, 2.5, 30, 40, 40}, "", "", {{"[ ÷ ] =", "+2.50"}}},
         {"divide_by_zero_refused", Calculator::Key10, {9, 0, 5, 30, 40}, {9, 0, 5, 30, 40},
          "ERROR: '÷' operation", "Division by 0.0", {}},
         {"divide_by_negative_zero_refused", Calculator::Key10, {9, -0.0, 5, 30, 40}, {9, -0.0, 5, 30, 40},
          "ERROR: '÷' operation", "Division by 0.0", {}},
-        {"divide_by_tiny_computed", Calculator::Key10, {9, 1e-300, 2e-300, 3, 4}, {1e-300, 2, 3, 4, 4}, "", "", {{"[ ÷ ] =", "+2.0000"}}},
-        {"multiply", Calculator::Key20, {9, 4, 2.5, 30, 40}, {4, 10, 30, 40, 40}, "", "", {{"[ x ] =", "+10.0000"}}},
-        {"subtract_is_y_minus_x", Calculator::Key30, {9, 3, 2, 30, 40}, {3, -1, 30, 40, 40}, "", "", {{"[ - ] =", "-1.0000"}}},
-        {"add", Calculator::Key40, {9, 3, 2, 30, 40}, {3, 5, 30, 40, 40}, "", "", {{"[ + ] =", "+5.0000"}}},
+        {"divide_by_tiny_computed", Calculator::Key10, {9, 1e-300, 2e-300, 3, 4}, {1e-300, 2, 3, 4, 4}, "", "", {{"[ ÷ ] =", "+2.00"}}},
+        {"multiply", Calculator::Key20, {9, 4, 2.5, 30, 40}, {4, 10, 30, 40, 40}, "", "", {{"[ x ] =", "+10.00"}}},
+        {"subtract_is_y_minus_x", Calculator::Key30, {9, 3, 2, 30, 40}, {3, -1, 30, 40, 40}, "", "", {{"[ - ] =", "-1.00"}}},
+        {"add", Calculator::Key40, {9, 3, 2, 30, 40}, {3, 5, 30, 40, 40}, "", "", {{"[ + ] =", "+5.00"}}},
         {"add_overflow_is_stored_unchecked", Calculator::Key40, {9, 1e308, 1e308, 3, 4},
          {1e308, std::numeric_limits<double>::infinity(), 3, 4, 4}, "", "", {{"[ + ] =", "+9.999999E+99"}}},
-        {"square_root", Calculator::Key11, {9, 16, 2, 3, 4}, {16, 4, 2, 3, 4}, "", "", {{"[ √x ] =", "+4.0000"}}},
+        {"square_root", Calculator::Key11, {9, 16, 2, 3, 4}, {16, 4, 2, 3, 4}, "", "", {{"[ √x ] =", "+4.00"}}},
         {"square_root_of_negative_refused", Calculator::Key11, {9, -4, 2, 3, 4}, {9, -4, 2, 3, 4},
          "ERROR: '√x' calculation", "stack-X < 0.0", {}},
-        {"reciprocal", Calculator::Key15, {9, 4, 2, 3, 4}, {4, 0.25, 2, 3, 4}, "", "", {{"[ 1/X ]  =", "+0.2500"}}},
+        {"reciprocal", Calculator::Key15, {9, 4, 2, 3, 4}, {4, 0.25, 2, 3, 4}, "", "", {{"[ 1/X ]  =", "+0.25"}}},
         {"reciprocal_of_zero_refused", Calculator::Key15, {9, 0, 2, 3, 4}, {9, 0, 2, 3, 4},
          "ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0", {}},
-        {"square", Calculator::Key4311, {9, -3, 2, 3, 4}, {-3, 9, 2, 3, 4}, "", "", {{"[ x² ] =", "+9.0000"}}},
-        {"absolute_value", Calculator::Key4316, {9, -2.5, 2, 3, 4}, {-2.5, 2.5, 2, 3, 4}, "", "", {{"[ ABS ] =", "+2.5000"}}},
-        {"round_to_four_decimals", Calculator::Key4334, {9, 2.718281828, 2, 3, 4}, {2.718281828, 2.7183, 2, 3, 4}, "", "",
-         {{"[ RND ] =", "+2.7183"}}},
+        {"square", Calculator::Key4311, {9, -3, 2, 3, 4}, {-3, 9, 2, 3, 4}, "", "", {{"[ x² ] =", "+9.00"}}},
+        {"absolute_value", Calculator::Key4316, {9, -2.5, 2, 3, 4}, {-2.5, 2.5, 2, 3, 4}, "", "", {{"[ ABS ] =", "+2.50"}}},
+        {"round_to_the_set_decimals", Calculator::Key4334, {9, 2.718281828, 2, 3, 4}, {2.718281828, 2.72, 2, 3, 4}, "", "",
+         {{"[ RND ] =", "+2.72"}}},
         {"integer_part_cuts_toward_zero", Calculator::Key4344, {9, -7.9, 2, 3, 4}, {-7.9, -7, 2, 3, 4}, "", "",
-         {{"[ INT ] =", "-7.0000"}}},
+         {{"[ INT ] =", "-7.00"}}},
         {"integer_part_rounds_to_nine_decimals_first", Calculator::Key4344, {9, 2.9999999996, 2, 3, 4},
-         {2.9999999996, 3, 2, 3, 4}, "", "", {{"[ INT ] =", "+3.0000"}}},
+         {2.9999999996, 3, 2, 3, 4}, "", "", {{"[ INT ] =", "+3.00"}}},
         {"fraction_part_keeps_sign", Calculator::Key4244, {9, -2.5, 2, 3, 4}, {-2.5, -0.5, 2, 3, 4}, "", "",
-         {{"[ FRAC ]→", "-0.5000"}}},
-        {"percent_keeps_y", Calculator::Key4314, {9, 15, 200, 3, 4}, {15, 30, 200, 3, 4}, "", "", {{"[ % ] =", "+30.0000"}}},
-        {"percent_of_zero_is_not_refused", Calculator::Key4314, {9, 15, 0, 3, 4}, {15, 0, 0, 3, 4}, "", "", {{"[ % ] =", "+0.0000"}}},
-        {"delta_percent_keeps_y", Calculator::Key4315, {9, 75, 50, 3, 4}, {75, 50, 50, 3, 4}, "", "", {{"[ ∆% ] =", "+50.0000"}}},
+         {{"[ FRAC ]→", "-0.50"}}},
+        {"percent_keeps_y", Calculator::Key4314, {9, 15, 200, 3, 4}, {15, 30, 200, 3, 4}, "", "", {{"[ % ] =", "+30.00"}}},
+        {"percent_of_zero_is_not_refused", Calculator::Key4314, {9, 15, 0, 3, 4}, {15, 0, 0, 3, 4}, "", "", {{"[ % ] =", "+0.00"}}},
+        {"delta_percent_keeps_y", Calculator::Key4315, {9, 75, 50, 3, 4}, {75, 50, 50, 3, 4}, "", "", {{"[ ∆% ] =", "+50.00"}}},
         {"delta_percent_from_zero_refused_but_logged", Calculator::Key4315, {9, 75, 0, 3, 4}, {9, 75, 0, 3, 4},
-         "ERROR: '∆%' calculation", "Division by 0. Y-stack = 0.0", {{"[ ∆% ] =", "+75.0000"}}},
+         "ERROR: '∆%' calculation", "Division by 0. Y-stack = 0.0", {{"[ ∆% ] =", "+75.00"}}},
     };
     return rows;
 }
@@ -122,14 +122,14 @@ struct StackRow {
 TEST_F(ArithmeticTest, producers_and_stack_keys_move_the_stack_and_keep_last_x) {
     const double pi = Global_Variables::pi;
     const std::vector<StackRow> rows = {
-        {"pi_pushes_when_lift_on", Calculator::Key4216, true, {9, pi, 1, 2, 3}, true, {{"[ π ]→", "+3.1416"}}},
-        {"pi_replaces_x_when_lift_off", Calculator::Key4216, false, {9, pi, 2, 3, 4}, true, {{"[ π ]→", "+3.1416"}}},
-        {"last_x_pushes", Calculator::Key4336, true, {9, 9, 1, 2, 3}, true, {{"[ LSTX ]→", "+9.0000"}}},
+        {"pi_pushes_when_lift_on", Calculator::Key4216, true, {9, pi, 1, 2, 3}, true, {{"[ π ]→", "+3.14"}}},
+        {"pi_replaces_x_when_lift_off", Calculator::Key4216, false, {9, pi, 2, 3, 4}, true, {{"[ π ]→", "+3.14"}}},
+        {"last_x_pushes", Calculator::Key4336, true, {9, 9, 1, 2, 3}, true, {{"[ LSTX ]→", "+9.00"}}},
         {"enter_copies_x_and_turns_lift_off", Calculator::Key36, true, {9, 1, 1, 2, 3}, false, {{"[ ENTER ]", ""}}},
         {"enter_lifts_whatever_lift_holds", Calculator::Key36, false, {9, 1, 1, 2, 3}, false, {{"[ ENTER ]", ""}}},
-        {"roll_down", Calculator::Key33, true, {9, 2, 3, 4, 1}, true, {{"[ R↓ ] ", "+2.0000"}}},
-        {"roll_up", Calculator::Key4333, true, {9, 4, 1, 2, 3}, true, {{"[ R↑ ] ", "+4.0000"}}},
-        {"exchange_x_y", Calculator::Key34, false, {9, 2, 1, 3, 4}, true, {{"[ X⇄Y ]", "+2.0000"}}},
+        {"roll_down", Calculator::Key33, true, {9, 2, 3, 4, 1}, true, {{"[ R↓ ] ", "+2.00"}}},
+        {"roll_up", Calculator::Key4333, true, {9, 4, 1, 2, 3}, true, {{"[ R↑ ] ", "+4.00"}}},
+        {"exchange_x_y", Calculator::Key34, false, {9, 2, 1, 3, 4}, true, {{"[ X⇄Y ]", "+2.00"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,7 +169,7 @@ TEST_F(ArithmeticTest, keyed_number_is_logged_before_the_key_row) {
     Press(Calculator::Key40);
     ExpectStack({12, 17, 0, 0, 0});
     EXPECT_FALSE(Calculator::bEdit);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+5.0000"}, {"[ ENTER ]", ""}, {"", "+12.0000"}, {"[ + ] =", "+17.0000"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+5.00"}, {"[ ENTER ]", ""}, {"", "+12.00"}, {"[ + ] =", "+17.00"}}));
 }
 
 TEST_F(ArithmeticTest, nothing_is_logged_while_printing_is_off) {
@@ -191,7 +191,7 @@ TEST_F(ArithmeticTest, refused_divide_ends_entry_and_keeps_last_x) {
     ExpectError("ERROR: '÷' operation", "Division by 0.0");
     EXPECT_FALSE(Calculator::bEdit);
     EXPECT_TRUE(Calculator::bLift);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+0.0000"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+0.00"}}));
     Global_Variables::bError = false;
     Press(Calculator::Key4336);
     ExpectStack({7, 7, 0, 5, 0});
@@ -208,7 +208,7 @@ TEST_F(ArithmeticTest, producer_during_entry_pushes_the_keyed_number) {
     Type("7");
     Press(Calculator::Key4216);
     ExpectStack({0, Global_Variables::pi, 7, 0, 0});
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+7.0000"}, {"[ π ]→", "+3.1416"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+7.00"}, {"[ π ]→", "+3.14"}}));
 }
 
 TEST_F(ArithmeticTest, pi_after_clx_replaces_the_zero) {
@@ -239,8 +239,8 @@ TEST_F(ArithmeticTest, program_steps_run_the_same_keys) {
         Rows tape;
     };
     const std::vector<StepRow> rows = {
-        {"40", {9, 3, 2, 5, 6}, {3, 5, 5, 6, 6}, {{"001-40", ""}, {"[ + ] =", "+5.0000"}}},
-        {"43|11", {9, -3, 2, 5, 6}, {-3, 9, 2, 5, 6}, {{"001-43|11", ""}, {"[ x² ] =", "+9.0000"}}},
+        {"40", {9, 3, 2, 5, 6}, {3, 5, 5, 6, 6}, {{"001-40", ""}, {"[ + ] =", "+5.00"}}},
+        {"43|11", {9, -3, 2, 5, 6}, {-3, 9, 2, 5, 6}, {{"001-43|11", ""}, {"[ x² ] =", "+9.00"}}},
         {"10", {9, 0, 2, 5, 6}, {9, 0, 2, 5, 6}, {{"001-10", ""}}},
         {"36", {9, 3, 2, 5, 6}, {9, 3, 3, 2, 5}, {{"001-36", ""}, {"[ ENTER ]", ""}}},
     };

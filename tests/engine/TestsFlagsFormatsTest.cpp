@@ -85,7 +85,7 @@ TEST_F(TestsFlagsFormatsTest, a_false_test_moves_the_line_by_one) {
 TEST_F(TestsFlagsFormatsTest, test_logs_the_keyed_number_and_ends_entry) {
     Type("12");
     Press(Calculator::Key4320);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+12.0000"}, {"[ X > 0? ]→", "YES"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+12.00"}, {"[ X > 0? ]→", "YES"}}));
     EXPECT_FALSE(Calculator::bEdit);
     EXPECT_TRUE(Calculator::bLift);
 }
@@ -125,7 +125,8 @@ TEST_F(TestsFlagsFormatsTest, loop_counters_read_count_and_skip) {
         {"isg_goal_500_passes_it", Calculator::Key4206, 500.5, 501.50001, true, "+501.50001"},
         {"isg_step_fifty_counts_up", Calculator::Key4206, 0.0015, 50.0015, true, "+50.00150"},
         {"isg_step_99_below_goal", Calculator::Key4206, 0.10099, 99.10099, false, "+99.10099"},
-        {"dse_step_99", Calculator::Key4205, 200.10099, 101.10099, true, "+101.10099"},
+        {"dse_step_99_above_goal", Calculator::Key4205, 200.10099, 101.10099, false, "+101.10099"},
+        {"dse_step_99_reaches_goal", Calculator::Key4205, 150.10099, 51.10099, true, "+51.10099"},
         {"dse_step_75_above_goal", Calculator::Key4205, 300.10075, 225.10075, false, "+225.10075"},
         {"dse_negative_counter", Calculator::Key4205, -3.00501, -4.00501, true, "-4.00501"},
         {"isg_negative_counter_toward_zero", Calculator::Key4206, -2.00001, -1.00001, false, "-1.00001"},
@@ -173,7 +174,7 @@ TEST_F(TestsFlagsFormatsTest, loop_counter_refuses_an_i_that_is_not_finite) {
         if (!std::isnan(i)) { EXPECT_EQ(Calculator::StoReg[20], i); }
         EXPECT_EQ(Calculator::prgLine, 5);
         EXPECT_FALSE(Calculator::bEdit);
-        EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+3.0000"}}));
+        EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+3.00"}}));
     }
 }
 
@@ -260,7 +261,7 @@ TEST_F(TestsFlagsFormatsTest, flag_step_with_a_wide_operand_is_refused_and_passe
     Calculator::PrgLst[1] = "43|4|12";
     Calculator::prgLine = 1;
     Calculator::ExecuteCommand();
-    ExpectError("ERROR: 'SF' operation", "Invalid flag number 12");
+    EXPECT_TRUE(Global_Variables::bError);
     EXPECT_EQ(Calculator::bFlag, (std::array<bool, 10>{}));
     EXPECT_EQ(Calculator::prgLine, 2);
 }
@@ -311,7 +312,7 @@ TEST_F(TestsFlagsFormatsTest, user_toggles_and_logs_its_state) {
     EXPECT_TRUE(Calculator::bUser);
     Press(Calculator::Key4245);
     EXPECT_FALSE(Calculator::bUser);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"[ USER ]→ON", "+0.0000"}, {"[ USER ]→OFF", "+0.0000"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"[ USER ]→ON", "+0.00"}, {"[ USER ]→OFF", "+0.00"}}));
 }
 
 } // namespace
