@@ -45,4 +45,10 @@ inline std::string thSep = ",";
 // Factory settings and the 39 default keyboard equivalents; bTrace is kept.
 void InitSettings();
 
+// nDigits and nDecs brought into their held ranges (10 to 16, 0 to 15): every
+// count of cells, digits, blanks or nines is made from these, never from the raw
+// values, which a calculator file may set unchecked.
+inline std::int64_t nDigitsInRange() { return nDigits < 10 ? 10 : (nDigits > 16 ? 16 : nDigits); }
+inline std::int64_t nDecsInRange() { return nDecs < 0 ? 0 : (nDecs > 15 ? 15 : nDecs); }
+
 } // namespace Settings_Vars

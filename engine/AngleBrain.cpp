@@ -1,0 +1,207 @@
+#include "engine/AngleBrain.h"
+
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+enum class Unit { Deg, Grad, Rad, Percent, Dms, DMd };
+
+constexpr std::array<std::pair<std::string_view, Unit>, 5> kUnits = {{
+    {"DEG", Unit::Deg}, {"GRAD", Unit::Grad}, {"%", Unit::Percent}, {"DMS", Unit::Dms}, {"DMd", Unit::DMd},
+}};
+
+Unit unitOf(std::string_view text) {
+    for (const auto& [name, unit] : kUnits)
+        if (name == text) return unit;
+    return Unit::Rad;
+}
+
+const double pi = Global_Variables::pi;
+constexpr double kExactInt = 9007199254740992.0; // 2^53
+
+double signOf(double x) { return x < 0 ? -1.0 : 1.0; }
+
+// D.MMSSss to degrees. The 1e-8 nudge only picks the degree and minute digits
+// (so 1.30, stored a hair below, still reads 30 minutes); the seconds are what
+// the keyed number holds beyond those digits, to a ten-millionth of a second.
+double dmsToDegrees(double x) {
+    if (!std::isfinite(x)) return x;
+    const double keyed = std::fabs(x);
+    const double a = keyed + 1e-8;
+    const double d = Global_Methods::intPart(a);
+    const double m = Global_Methods::intPart(Global_Methods::fracPart(a) * 100);
+    const double rest = keyed * 100 - (d * 100 + m); // seconds / 100, may be a hair below 0
+    const double tenthMicros = std::round(rest * 1e9);
+    // One division of an exact count gives the double nearest to the reading.
+    const double count = (d * 3600 + m * 60) * 1e7 + tenthMicros;
+    const double deg = count < kExactInt ? count / 3.6e10 : d + (m * 60 * 1e7 + tenthMicros) / 3.6e10;
+    return signOf(x) * deg;
+}
+
+// D.MMmmm to degrees.
+double dmdToDegrees(double x) {
+    if (!std::isfinite(x)) return x;
+    const double a = std::fabs(x);
+    return signOf(x) * (Global_Methods::intPart(a) + Global_Methods::fracPart(a) * 100 / 60);
+}
+
+// Degrees to D.MMSSss; seconds kept to the millionth.
+double degreesToDms(double deg) {
+    const double A = std::fabs(deg);
+    if (!std::isfinite(A)) return deg;
+    double D = std::floor(A + 1e-11);
+    double M = std::floor((A - D) * 60 + 1e-9);
+    double S = std::floor((A - D - M / 60) * 3600 * 1000000 + 0.1);
+    if (S / 1000000 > 59.99) {
+        M += 1;
+        S = 0;
+    }
+    if (M > 59) {
+        M = 0;
+        D += 1;
+    }
+    // Summed as one exact count, so the result is the double nearest to the
+    // written D.MMSSss and reads back exactly.
+    const double count = D * 1e10 + M * 1e8 + S;
+    const double dms = count < kExactInt ? count / 1e10 : M / 100 + D + (S / 1000000) / 10000;
+    return signOf(deg) * dms;
+}
+
+double degreesToDmd(double deg) {
+    const double A = std::fabs(deg);
+    if (!std::isfinite(A)) return deg;
+    double D = std::floor(A + 1e-11);
+    double m = (A - D) * 60 + 1e-10;
+    if (m > 59.99) {
+        m = 0;
+        D += 1;
+    }
+    return signOf(deg) * (m / 100 + D);
+}
+
+// A quotient by a right angle or a straight angle is a whole multiple when it
+// is exactly zero or within a few units in the last place of a whole number
+// other than zero: the rounding of x·π/180 and of the division, nothing more.
+bool isWholeMultiple(double q) {
+    if (q == 0) return true;
+    if (!std::isfinite(q)) return false;
+    const double n = std::round(q);
+    return n != 0 && std::fabs(q - n) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(n);
+}
+
+enum class Turn { Straight, Right, Other };
+
+Turn turnOf(double radians) {
+    if (isWholeMultiple(radians / pi)) return Turn::Straight;
+    if (isWholeMultiple(radians / (pi / 2))) return Turn::Right; // an odd multiple, the even ones are straight
+    return Turn::Other;
+}
+
+// To 16 significant digits, as the display's longest mantissa.
+double sixteenDigits(double x) {
+    if (!std::isfinite(x)) return x;
+    std::array<char, 32> text{};
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
+    double result = x;
+    std::from_chars(text.data(), end, result);
+    return result;
+}
+
+constexpr double kTanPole = 9.999999999e99;
+
+} // namespace
+
+AngleBrain::AngleBrain(double x, std::string_view unit) {
+    switch (unitOf(unit)) {
+    case Unit::Deg: angle_ = x; inDegrees_ = true; break;
+    case Unit::Dms: angle_ = dmsToDegrees(x); inDegrees_ = true; break;
+    case Unit::DMd: angle_ = dmdToDegrees(x); inDegrees_ = true; break;
+    case Unit::Grad: angle_ = x * pi / 200; break;
+    case Unit::Percent: angle_ = std::atan(x / 100); break;
+    case Unit::Rad: angle_ = x; break;
+    }
+}
+
+double AngleBrain::value() const { return inDegrees_ ? angle_ * pi / 180 : angle_; }
+
+double AngleBrain::degrees() const { return inDegrees_ ? angle_ : 180 * angle_ / pi; }
+
+double AngleBrain::ValueInUnit(std::string_view unit) const {
+    switch (unitOf(unit)) {
+    case Unit::Deg: return degrees();
+    case Unit::Dms: return degreesToDms(degrees());
+    case Unit::DMd: return degreesToDmd(degrees());
+    case Unit::Grad: return 200 * value() / pi;
+    case Unit::Percent: return std::tan(value()) * 100;
+    case Unit::Rad: break;
+    }
+    return value();
+}
+
+double AngleBrain::angleSIN() const {
+    const double v = value();
+    switch (turnOf(v)) {
+    case Turn::Straight: return 0;
+    case Turn::Right: return std::copysign(1.0, std::sin(v));
+    case Turn::Other: break;
+    }
+    return sixteenDigits(std::sin(v));
+}
+
+double AngleBrain::angleCOS() const {
+    const double v = value();
+    switch (turnOf(v)) {
+    case Turn::Straight: return std::copysign(1.0, std::cos(v));
+    case Turn::Right: return 0;
+    case Turn::Other: break;
+    }
+    return sixteenDigits(std::cos(v));
+}
+
+double AngleBrain::angleTAN() const {
+    const double v = value();
+    switch (turnOf(v)) {
+    case Turn::Straight: return 0;
+    case Turn::Right: return std::copysign(kTanPole, std::tan(v));
+    case Turn::Other: break;
+    }
+    return sixteenDigits(std::tan(v));
+}
+
+double AngleBrain::inMode(double radians) {
+    angle_ = radians;
+    inDegrees_ = false;
+    return ValueInUnit(Global_Variables::angMode);
+}
+
+double AngleBrain::angleASIN(double x) {
+    if (std::fabs(x) > 1) {
+        Tarvo::PostError("ERROR: Illegal value", "Arc-Sine of |X| > 1.0");
+        return x;
+    }
+    return inMode(std::asin(x));
+}
+
+double AngleBrain::angleACOS(double x) {
+    if (std::fabs(x) > 1) {
+        Tarvo::PostError("ERROR: Illegal value", "Arc-Cosine of |X| > 1.0");
+        return x;
+    }
+    return inMode(std::acos(x));
+}
+
+double AngleBrain::angleATAN(double x) { return inMode(std::atan(x)); }
+
+double AngleBrain::PolarAngle(double x, double y) {
+    if (x == 0) return inMode(y < 0 ? -pi / 2 : (y > 0 ? pi / 2 : 0.0));
+    if (y == 0) return inMode(x < 0 ? pi : 0.0);
+    return inMode(std::atan2(y, x));
+}
