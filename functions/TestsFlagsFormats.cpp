@@ -4,16 +4,16 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/PatternFormat.h"
 #include "engine/Settings_Vars.h"
 #include "functions/Operands.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 // Tests, loop counters, flags, display formats and USER mode. A false test, a
 // clear flag under FS? and a loop counter that skips add 1 to prgLine (the
@@ -83,22 +83,10 @@ double WriteLoopNumber(double counter, int goal, int step) {
     return (counter - g) - s;
 }
 
-// The new I on the tape: five decimals, thousands grouped with ",", the point
-// ".", a sign always; the calculator's separator settings do not apply.
-std::string LoopNumberText(double value) {
-    char buf[400];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 5);
-    if (ec != std::errc{}) return value < 0.0 ? "-" : "+";
-    const std::string plain(buf, end);
-    const std::size_t point = plain.find('.');
-    std::string text = value < 0.0 ? "-" : "+";
-    for (std::size_t k = 0; k < point; ++k) {
-        if (k > 0 && (point - k) % 3 == 0) text += ',';
-        text += plain[k];
-    }
-    return text + plain.substr(point);
-}
+// The new I on the tape, by its own pattern: the calculator's separator
+// settings do not apply to it.
+constexpr std::string_view kLoopNumberPattern =
+    "+#,###,###,###,###,##0.00000;-#,###,###,###,###,##0.00000;+#,###,###,###,###,##0.00000";
 
 enum class Count { Down, Up };
 
@@ -116,7 +104,7 @@ void LoopKey(Count count) {
     StoReg[kIndexRegister] = WriteLoopNumber(next, loop->goal, loop->step);
     if (down ? next <= loop->goal : next > loop->goal) SkipLine();
     EndOfEditing();
-    Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", LoopNumberText(StoReg[kIndexRegister]));
+    Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
 }
 
 enum class FlagOp { Set, Clear, Test };
