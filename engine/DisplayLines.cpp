@@ -1,9 +1,125 @@
-#include "engine/Calculator.h"
+#include "engine/DisplayLines.h"
 
-// Not built yet: placeholders so the library links.
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/PatternFormat.h"
+#include "engine/Settings_Vars.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Tarvo {
+
+namespace {
+
+constexpr std::size_t kMaxBlankFill = 16;
+
+void appendGroupedDigits(std::string& line, std::string_view integerText) {
+    std::string digits;
+    for (char c : integerText) {
+        if (c < '0' || c > '9') continue;
+        if (digits.empty() && c == '0') continue;
+        digits += c;
+    }
+    if (digits.empty()) digits = "0";
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        line += digits[k];
+        const std::size_t left = digits.size() - k - 1;
+        if (left > 0 && left % 3 == 0) line += Settings_Vars::thSep;
+    }
+}
+
+} // namespace
+
+std::string NumberLine(bool negative, std::string_view integerText, std::size_t integerCells,
+                       std::string_view decimals, std::string_view exponent) {
+    const auto room = Settings_Vars::nDigitsInRange() - static_cast<std::int64_t>(integerCells) -
+                      static_cast<std::int64_t>(exponent.size()) + 1;
+    std::string line(1, negative ? '-' : '+');
+    appendGroupedDigits(line, integerText);
+    line += Settings_Vars::decSep;
+    if (room > 0) {
+        const auto cells = static_cast<std::size_t>(room);
+        const std::size_t keyed = std::min(cells, decimals.size());
+        line.append(decimals.substr(0, keyed));
+        line.append(std::min(cells - keyed, kMaxBlankFill), ' ');
+    }
+    line += exponent;
+    return line;
+}
+
+} // namespace Tarvo
+
 namespace Calculator {
 
-void DisplayX() {}
-void DisplayPrg() {}
+namespace {
+
+// Cells the integer part takes: its text without the group separators.
+std::size_t integerCells(std::string_view integer) {
+    const std::string_view sep = Settings_Vars::thSep;
+    if (sep.empty()) return integer.size();
+    std::size_t cells = integer.size();
+    for (std::size_t at = integer.find(sep); at != std::string_view::npos; at = integer.find(sep, at + sep.size()))
+        cells -= sep.size();
+    return cells;
+}
+
+// The six cells after the line number: the key codes of the step laid out so
+// that each sits under its place, the commas of a three-key step in the gaps.
+std::string codePart(std::string_view code) {
+    std::array<std::string_view, 3> keys;
+    std::size_t count = 0;
+    while (true) {
+        if (count == keys.size()) return "    ";
+        const std::size_t bar = code.find('|');
+        keys[count++] = code.substr(0, bar);
+        if (bar == std::string_view::npos) break;
+        code.remove_prefix(bar + 1);
+    }
+    auto pad = [](std::string_view key) { return std::string(key.size() == 1 ? 1 : 0, ' '); };
+    const std::string_view a = keys[0], b = keys[1], d = keys[2];
+    switch (count) {
+    case 3: return std::string(a) + "," + pad(b) + std::string(b) + "," + pad(d) + std::string(d);
+    case 2: return " " + pad(b) + std::string(a) + " " + std::string(b);
+    default: return "    " + pad(a) + std::string(a);
+    }
+}
+
+constexpr Tarvo::NumberPattern kLineNumber("000");
+
+} // namespace
+
+void DisplayX() {
+    const double x = Stk[1];
+    if (std::isnan(x)) {
+        dspLine = " Error"; // the sign cell stays blank
+        return;
+    }
+    const std::string text = Global_Methods::Display(x);
+    const std::string_view t = text;
+    const std::size_t e = t.find('E');
+    const std::string_view mantissa = t.substr(0, e);
+    const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : t.substr(e + 1);
+    const std::string_view sep = Settings_Vars::decSep;
+    const std::size_t point = sep.empty() ? std::string_view::npos : mantissa.find(sep);
+    const std::string_view integer = mantissa.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + sep.size());
+    dspLine = Tarvo::NumberLine(x < 0.0, integer, integerCells(integer), decimals, exponent);
+}
+
+void DisplayPrg() {
+    if (prgLine < 0 || prgLine >= kProgramLines) prgLine = 0;
+    std::string line = " ";
+    kLineNumber.AppendTo(line, static_cast<double>(prgLine));
+    line += '-';
+    const std::string& code = PrgLst[static_cast<std::size_t>(prgLine)];
+    if (!code.empty()) {
+        line.append(static_cast<std::size_t>(Settings_Vars::nDigitsInRange() - 10), ' ');
+        line += codePart(code);
+    }
+    dspLine = std::move(line);
+}
 
 } // namespace Calculator

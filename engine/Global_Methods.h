@@ -7,7 +7,9 @@
 
 namespace Global_Methods {
 
-// Number formatting (NumberFormat.cpp): the NumberText of x, sign first.
+// Number formatting (NumberFormat.cpp): the NumberText of x, sign first, by
+// the format settings. An infinity gives the overflow form with its sign,
+// not-a-number "Error". An unknown fixMode is set to "FIX".
 std::string Display(double x);
 // The four formats of a magnitude (x >= 0), without the number's sign.
 std::string FormatFIX(double x);

@@ -1,5 +1,6 @@
 #include "engine/Global_Methods.h"
 #include "engine/Settings_Vars.h"
+#include "tests/support/DisplayText.h"
 #include "tests/support/FreshState.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,11 @@ namespace {
 
 using TarvoTest::EngineTest;
 
-struct Row {
-    const char* rule;
-    const char* mode;
-    std::int64_t decs;
-    std::int64_t digits;
-    const char* decSep;
-    double value;
-    const char* expected;
-};
+using Row = TarvoTest::FormatRow;
 
 class NumberFormat : public EngineTest {
 protected:
-    void Use(const Row& row) {
-        Settings_Vars::fixMode = row.mode;
-        Settings_Vars::nDecs = row.decs;
-        Settings_Vars::nDigits = row.digits;
-        Settings_Vars::decSep = row.decSep;
-        Settings_Vars::thSep = std::string(row.decSep) == "." ? "," : ".";
-    }
+    void Use(const Row& row) { TarvoTest::UseFormat(row); }
     void RunRows(std::initializer_list<Row> rows) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.rule);
