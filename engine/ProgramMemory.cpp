@@ -1,10 +1,273 @@
+#include "engine/ProgramMemory.h"
+
 #include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
+#include "engine/PatternFormat.h"
+#include "engine/Settings_Vars.h"
+#include "engine/StepDispatch.h"
 
-// Not built yet: placeholders so the library links.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace Tarvo {
+namespace {
+
+// The letter of the label codes 11 to 15.
+std::string LabelLetter(long code) { return std::string(1, static_cast<char>('A' + (code - 11))); }
+
+} // namespace
+
+std::string LineText(std::int64_t n) {
+    static constexpr NumberPattern kLineNumber("000");
+    return kLineNumber.Format(static_cast<double>(n));
+}
+
+std::string LabelName(std::string_view label) {
+    if (label.size() == 2 && label[0] == '1' && label[1] >= '1' && label[1] <= '5')
+        return LabelLetter(10 + (label[1] - '0'));
+    return std::string(label);
+}
+
+} // namespace Tarvo
+
 namespace Calculator {
+namespace {
 
-void PrgCodeEntry(const std::string&) {}
-std::string CodeToKeySeq(const std::string&) { return "Error"; }
-std::int64_t FetchLabel(const std::string&) { return -1; }
+// Labels of the key vocabulary as program listings show them; "" where a
+// layer stores no step of its own under that key. Digits build their own.
+struct KeyLabels {
+    int code;
+    std::string_view primary;
+    std::string_view f;
+    std::string_view g;
+};
+
+constexpr KeyLabels kKeyLabels[] = {
+    {0, "", "[ X! ]", "[ ẍ ]"},
+    {1, "", "[ Py,x ]", "[ Cy,x ]"},
+    {2, "", "[ →HMS ]", "[ →H ]"},
+    {3, "", "[ →RAD ]", "[ →DEG ]"},
+    {4, "", "[ X⇄ ]", ""},
+    {5, "", "[ DSE ]", ""},
+    {6, "", "[ ISG ]", ""},
+    {7, "", "", "[ DEG ]"},
+    {8, "", "", "[ RAD ]"},
+    {9, "", "", "[ GRAD ]"},
+    {10, "[ ÷ ]", "[ X≤Y? ]", "[ X<0? ]"},
+    {11, "[ √x ]", "", "[ x² ]"},
+    {12, "[ eˣ ]", "", "[ LN ]"},
+    {13, "[ 10ˣ ]", "", "[ LOG ]"},
+    {14, "[ yˣ ]", "", "[ % ]"},
+    {15, "[ 1/X ]", "", "[ ∆% ]"},
+    {16, "[ CHS ]", "[ π ]", "[ ABS ]"},
+    {20, "[ x ]", "[ X>Y? ]", "[ X>0? ]"},
+    {23, "[ SIN ]", "[ X⇄( i ) ]", "[ SIN⁻¹ ]"},
+    {24, "[ COS ]", "[ ( i ) ]", "[ COS⁻¹ ]"},
+    {25, "[ TAN ]", "[ I ]", "[ TAN⁻¹ ]"},
+    {26, "[ EXX ]", "[ →R ]", "[ →P ]"},
+    {30, "[ - ]", "[ X≠Y? ]", "[ X≠0? ]"},
+    {31, "[ R/S ]", "[ PSE ]", ""},
+    {32, "", "Clear [ ∑ ]", "[ RTN ]"},
+    {33, "[ R↓ ]", "", "[ R↑ ]"},
+    {34, "[ X⇄Y ]", "Clear [ REG ]", "[ RND ]"},
+    {35, "", "", "[ CLX ]"},
+    {36, "[ ENTER ]", "[ RAN# ]", "[ LSTX ]"},
+    {40, "[ + ]", "[ X=Y? ]", "[ X=0? ]"},
+    {44, "", "[ FRAC ]", "[ INT ]"},
+    {48, "[ • ]", "[ Ý,r ]", "[ s ]"},
+    {49, "[ ∑+ ]", "[ L.R. ]", "[ ∑- ]"},
+};
+
+enum class Layer { Primary, F, G };
+
+// The label of a key on a layer, or "" when the table has none.
+std::string_view LabelOf(std::optional<long> code, Layer layer) {
+    if (!code) return {};
+    for (const auto& k : kKeyLabels) {
+        if (k.code != *code) continue;
+        return layer == Layer::Primary ? k.primary : layer == Layer::F ? k.f : k.g;
+    }
+    return {};
+}
+
+// A field read as a number and cut toward zero; nothing for a text that is no
+// number or lies far outside every key code.
+std::optional<long> FieldValue(std::string_view field) {
+    double v = 0.0;
+    const auto res = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (res.ec != std::errc{} || !std::isfinite(v) || std::fabs(v) > 1e9) return std::nullopt;
+    return static_cast<long>(std::trunc(v));
+}
+
+bool Within(std::optional<long> v, long lo, long hi) { return v && *v >= lo && *v <= hi; }
+
+std::string Bracketed(std::string_view text) { return "[ " + std::string(text) + " ]"; }
+
+std::string OneKeyText(std::string_view field) {
+    const auto v = FieldValue(field);
+    if (Within(v, 0, 9)) return Bracketed(field);
+    const auto label = LabelOf(v, Layer::Primary);
+    return label.empty() ? "Error" : std::string(label);
+}
+
+// The operand of a two-key STO or RCL step.
+std::string StoreOperandText(std::string_view field, bool recall) {
+    const auto v = FieldValue(field);
+    if (Within(v, 0, 10)) return std::string(field);
+    if (!v) return "Error";
+    switch (*v) {
+    case 24: return "[ ( i ) ]";
+    case 25: return "[ I ]";
+    case 36: return "[ RAN# ]";
+    case 49: return recall ? "[ ∑+ ]" : "Error";
+    default: return "Error";
+    }
+}
+
+std::string TwoKeyText(std::string_view first, std::string_view second) {
+    const auto v = FieldValue(second);
+    if (first == "22" || first == "32") {
+        const std::string prefix = first == "22" ? "[ GTO ] " : "[ GSB ] ";
+        if (Within(v, 0, 10)) return prefix + Bracketed(second);
+        if (Within(v, 11, 15)) return prefix + Bracketed(Tarvo::LabelLetter(*v));
+        if (v == 25L) return prefix + "[ I ]";
+        return "Error";
+    }
+    if (first == "42" || first == "43") {
+        const auto label = LabelOf(v, first == "42" ? Layer::F : Layer::G);
+        return (first == "42" ? "[ f ] " : "[ g ]") + (label.empty() ? std::string("Error") : std::string(label));
+    }
+    if (first == "44") return "[ STO ] " + StoreOperandText(second, false);
+    if (first == "45") return "[ RCL ] " + StoreOperandText(second, true);
+    return "Error";
+}
+
+std::string TrigName(std::string_view operand) {
+    if (operand == "23") return "SIN";
+    if (operand == "24") return "COS";
+    if (operand == "25") return "TAN";
+    return "Error";
+}
+
+// The label character of LBL: the operand itself below 10, "A" to "E" for 11
+// to 15, nothing for any other value.
+std::string LabelChar(std::string_view operand) {
+    const auto v = FieldValue(operand);
+    if (!v || *v < 10) return std::string(operand);
+    if (*v >= 11 && *v <= 15) return Tarvo::LabelLetter(*v);
+    return {};
+}
+
+std::string ShiftedText(bool f, long second, std::string_view operand) {
+    constexpr std::array<std::string_view, 3> kFormats = {"[ FIX ] ", "[ SCI ] ", "[ ENG ] "};
+    constexpr std::array<std::string_view, 3> kFlags = {"[ SF ] ", "[ CF ] ", "[ FS? ] "};
+    if (f && second >= 7 && second <= 9) return std::string(kFormats[second - 7]) + std::string(operand);
+    if (!f && second >= 4 && second <= 6) return std::string(kFlags[second - 4]) + std::string(operand);
+    if (f && second == 21) return "[ LBL ] [ " + LabelChar(operand) + " ]";
+    if (second == 22) return (f ? "[ HYP ] [" : "[ HYP⁻¹ ] [") + TrigName(operand) + " ]";
+    return "Error";
+}
+
+std::string RegisterArithText(long second, std::string_view operand) {
+    switch (second) {
+    case 10: return "[ ÷ ] " + std::string(operand);
+    case 14: return "[ ^ ] " + std::string(operand);
+    case 20: return "[ x ] " + std::string(operand);
+    case 30: return "[ - ] " + std::string(operand);
+    case 40: return "[ + ] " + std::string(operand);
+    case 48: return "[ • ] " + std::string(operand);
+    default: return "Error";
+    }
+}
+
+std::string ThreeKeyText(std::string_view first, std::string_view secondField, std::string_view operand) {
+    const long second = FieldValue(secondField).value_or(-1);
+    if (first == "42") return "[ f ] " + ShiftedText(true, second, operand);
+    if (first == "43") return "[ g ] " + ShiftedText(false, second, operand);
+    if (first == "44") return "[ STO ] " + RegisterArithText(second, operand);
+    if (first == "45") return "[ RCL ] " + RegisterArithText(second, operand);
+    return "Error";
+}
+
+// The label step "42|21|" + label, tested size first: most lines are empty or
+// of another length, and this test runs for every line a GTO passes over.
+struct LabelStep {
+    explicit LabelStep(const std::string& label) : want("42|21|" + label) {}
+    bool operator()(const std::string& step) const {
+        return step.size() == want.size() && std::memcmp(step.data(), want.data(), want.size()) == 0;
+    }
+    std::string want;
+};
+
+// The first line of [from, to) that holds the label, or -1. Lines are tested
+// by length eight at a time first: a jump passes over hundreds of empty lines.
+std::int64_t FirstLabel(const LabelStep& isLabel, std::int64_t from, std::int64_t to) {
+    const std::size_t n = isLabel.want.size();
+    std::int64_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        const std::string* s = &PrgLst[static_cast<std::size_t>(i)];
+        const bool any = (s[0].size() == n) | (s[1].size() == n) | (s[2].size() == n) | (s[3].size() == n) |
+                         (s[4].size() == n) | (s[5].size() == n) | (s[6].size() == n) | (s[7].size() == n);
+        if (!any) continue;
+        for (std::int64_t k = 0; k < 8; ++k)
+            if (isLabel(s[k])) return i + k;
+    }
+    for (; i < to; ++i)
+        if (isLabel(PrgLst[static_cast<std::size_t>(i)])) return i;
+    return -1;
+}
+
+void EndEntryForStep() {
+    bEdit = false;
+    bUndo = false;
+    parVal.clear();
+    LastFn.clear();
+    bLift = true;
+}
+
+} // namespace
+
+std::string CodeToKeySeq(const std::string& code) {
+    if (code.empty()) return {};
+    const auto [field, count] = Tarvo::SplitStep(code);
+    if (count == 1) return OneKeyText(field[0]);
+    if (count == 2) return TwoKeyText(field[0], field[1]);
+    return ThreeKeyText(field[0], field[1], field[2]);
+}
+
+void PrgCodeEntry(const std::string& code) {
+    // Insert mode would push a stored step off line 999: refuse as a full memory.
+    const bool full = prgLine >= Tarvo::kLastLine ||
+                      (Settings_Vars::bPrgIns && !PrgLst[Tarvo::kLastLine].empty());
+    if (!full && prgLine < 1) {
+        PrgLst[0].clear();
+        prgLine = 0;
+    }
+    EndEntryForStep();
+    if (full) {
+        prgLine = std::min(prgLine, Tarvo::kLastLine);
+        Tarvo::PostError("ERROR: Program Memory Overflow", "Program Memory Full");
+        return;
+    }
+    ++prgLine;
+    const auto at = PrgLst.begin() + prgLine;
+    if (Settings_Vars::bPrgIns) std::move_backward(at, PrgLst.end() - 1, PrgLst.end());
+    *at = code;
+    DisplayPrg();
+    if (Global_Variables::bPrint) Tarvo::PrintRow(CodeToKeySeq(code), dspLine);
+}
+
+std::int64_t FetchLabel(const std::string& label) {
+    const LabelStep isLabel(label);
+    const std::int64_t start = (prgLine < 0 || prgLine >= Tarvo::kLastLine) ? 1 : prgLine;
+    std::int64_t line = FirstLabel(isLabel, start, Tarvo::kLastLine + 1);
+    if (line < 0) line = FirstLabel(isLabel, 0, start + 1);
+    return line;
+}
 
 } // namespace Calculator

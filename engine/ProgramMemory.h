@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces the program memory, the step runner and the program-control
+// keys share: line-number text, label names and the memory's bounds.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Tarvo {
+
+inline constexpr std::int64_t kLastLine = 999;
+// Deepest subroutine nesting a GSB may open; one more posts an error.
+inline constexpr std::size_t kMaxReturnDepth = 1000;
+
+// A line number or count written with the pattern "000": the magnitude, at
+// least three digits ("007", "1000"; -1 gives "001").
+std::string LineText(std::int64_t n);
+
+// The text tapes show for a label operand: "A" to "E" for "11" to "15", the
+// operand as it stands otherwise.
+std::string LabelName(std::string_view label);
+
+} // namespace Tarvo

@@ -1,0 +1,64 @@
+#pragma once
+// One table from a StepCode to the key function that runs it. The step runner
+// and the face's run-mode dispatch both go through it, so a key typed and the
+// same step run call the same function with the same operand in parVal.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace Tarvo {
+
+using KeyFn = void (*)();
+
+// What the operand (the last field) of a step must be for the step to run.
+enum class StepOperand : std::uint8_t {
+    None,     // one-key step: parVal is left alone
+    Code,     // two-key step with a fixed second key: parVal is that key's code
+    Digit,    // "0" to "9"
+    Label,    // "0" to "9", "11" to "15"
+    Register, // "0" to "9", "24" for (i), "25" for I
+    Any,      // handed over as it stands: the key function refuses a bad one itself
+};
+
+inline constexpr std::uint8_t kAnyKey = 0xFF; // second key decided by the operand class
+
+struct StepRow {
+    std::uint8_t fields; // 1, 2 or 3 (a step of more fields uses its first three)
+    std::uint8_t first;  // first key code
+    std::uint8_t second; // second key code, or kAnyKey
+    StepOperand operand;
+    KeyFn fn;            // nullptr for the digit keys, which run Key0_9 with the digit
+    bool advances;       // false for GTO and GSB: they choose the next line themselves
+    bool keepsSigmaMark; // number entry, Σ+ and Σ− leave LastFn "49" in a run
+};
+
+enum class StepKind : std::uint8_t {
+    Run,        // a row matched and its operand is valid
+    Refused,    // no row, or an operand out of its class: an error
+    PassedOver, // three or more fields with a first key other than 42 to 45
+};
+
+struct StepMatch {
+    StepKind kind = StepKind::Refused;
+    const StepRow* row = nullptr;
+    std::string_view operand; // points into the code that was matched
+};
+
+// The first three "|"-separated fields of a StepCode; count is 1, 2 or 3
+// (3 also for a step of more fields, whose later fields nobody reads).
+struct StepFields {
+    std::array<std::string_view, 3> field{};
+    std::size_t count = 0;
+};
+StepFields SplitStep(std::string_view code);
+
+// Fields are compared as exact text: "07" is no key, "7" is.
+StepMatch MatchStep(std::string_view code);
+
+// Hands the operand over in Calculator::parVal (not for one-key steps) and
+// calls the row's function. match.kind must be Run.
+void RunStep(const StepMatch& match);
+
+} // namespace Tarvo
