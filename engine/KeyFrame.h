@@ -2,6 +2,10 @@
 // Pieces every key function shares: tape rows only while printing, the
 // pending-entry row, and posting an error report.
 
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+
 #include <string>
 
 namespace Tarvo {
@@ -12,5 +16,25 @@ void PrintRow(const std::string& keyText, const std::string& displayText);
 void PrintEntryRow();
 // Sets the pending error report (Global_Variables::bError, errTitle, errMsg).
 void PostError(const std::string& title, const std::string& message);
+
+// The frame of a key that replaces X by one result: the pending-entry row,
+// LAST X, the end of number entry and the key's own tape row.
+enum class TapeOnRefusal { Print, Skip };
+
+// compute(X) returns the new X, or posts a pending error and leaves the stack
+// and LAST X as they were.
+template <class Compute>
+void OneResultKey(const std::string& keyText, Compute compute, TapeOnRefusal onRefusal = TapeOnRefusal::Print) {
+    PrintEntryRow();
+    const double result = compute(Calculator::Stk[1]);
+    const bool refused = Global_Variables::bError;
+    if (!refused) {
+        Calculator::Stk[0] = Calculator::Stk[1];
+        Calculator::Stk[1] = result;
+    }
+    Calculator::EndOfEditing();
+    if (!refused || onRefusal == TapeOnRefusal::Print)
+        PrintRow(keyText, Global_Methods::Display(Calculator::Stk[1]));
+}
 
 } // namespace Tarvo

@@ -29,12 +29,8 @@ void Finish(const char* keyText) {
     Tarvo::PrintRow(keyText, Global_Methods::Display(X()));
 }
 
-// One-number keys: X replaced by its result, Y, Z and T kept.
-void SetX(double result, const char* keyText) {
-    Stk[0] = X();
-    X() = result;
-    Finish(keyText);
-}
+using Tarvo::OneResultKey;
+using Tarvo::TapeOnRefusal;
 
 // Two-number keys: Y replaced by the result of Y and X, then dropped into X.
 void Combine(double (*op)(double y, double x), const char* keyText) {
@@ -75,57 +71,41 @@ void Key40() {
 }
 
 void Key11() {
-    Tarvo::PrintEntryRow();
-    const double root = Global_Methods::sqRoot(X());
-    if (Global_Variables::bError) return Refuse("ERROR: '√x' calculation", "stack-X < 0.0");
-    SetX(root, "[ √x ] =");
+    OneResultKey("[ √x ] =", [](double x) {
+        const double root = Global_Methods::sqRoot(x);
+        if (Global_Variables::bError) Tarvo::PostError("ERROR: '√x' calculation", "stack-X < 0.0");
+        return root;
+    }, TapeOnRefusal::Skip);
 }
 
 void Key15() {
-    Tarvo::PrintEntryRow();
-    if (X() == 0.0) return Refuse("ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0");
-    SetX(1.0 / X(), "[ 1/X ]  =");
+    OneResultKey("[ 1/X ]  =", [](double x) {
+        if (x != 0.0) return 1.0 / x;
+        Tarvo::PostError("ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0");
+        return x;
+    }, TapeOnRefusal::Skip);
 }
 
-void Key4311() {
-    Tarvo::PrintEntryRow();
-    SetX(X() * X(), "[ x² ] =");
-}
-
-void Key4316() {
-    Tarvo::PrintEntryRow();
-    SetX(std::fabs(X()), "[ ABS ] =");
-}
+void Key4311() { OneResultKey("[ x² ] =", [](double x) { return x * x; }); }
+void Key4316() { OneResultKey("[ ABS ] =", [](double x) { return std::fabs(x); }); }
+void Key4344() { OneResultKey("[ INT ] =", Global_Methods::intPart); }
+void Key4244() { OneResultKey("[ FRAC ]→", Global_Methods::fracPart); }
 
 void Key4334() {
-    Tarvo::PrintEntryRow();
-    SetX(Global_Methods::roundTo(X(), Settings_Vars::nDecs), "[ RND ] =");
-}
-
-void Key4344() {
-    Tarvo::PrintEntryRow();
-    SetX(Global_Methods::intPart(X()), "[ INT ] =");
-}
-
-void Key4244() {
-    Tarvo::PrintEntryRow();
-    SetX(Global_Methods::fracPart(X()), "[ FRAC ]→");
+    OneResultKey("[ RND ] =", [](double x) { return Global_Methods::roundTo(x, Settings_Vars::nDecs); });
 }
 
 void Key4314() {
-    Tarvo::PrintEntryRow();
-    SetX((X() * Y()) / 100.0, "[ % ] =");
+    OneResultKey("[ % ] =", [](double x) { return (x * Stk[2]) / 100.0; });
 }
 
 // Δ% still logs its row after a refusal, beside the unchanged X.
 void Key4315() {
-    Tarvo::PrintEntryRow();
-    if (Y() == 0.0) {
-        Refuse("ERROR: '∆%' calculation", "Division by 0. Y-stack = 0.0");
-        Tarvo::PrintRow("[ ∆% ] =", Global_Methods::Display(X()));
-        return;
-    }
-    SetX((100.0 * (X() - Y())) / Y(), "[ ∆% ] =");
+    OneResultKey("[ ∆% ] =", [](double x) {
+        if (Stk[2] != 0.0) return (100.0 * (x - Stk[2])) / Stk[2];
+        Tarvo::PostError("ERROR: '∆%' calculation", "Division by 0. Y-stack = 0.0");
+        return x;
+    });
 }
 
 void Key4216() {

@@ -4,7 +4,6 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
-#include "functions/OneResultKey.h"
 
 #include <array>
 #include <cmath>
