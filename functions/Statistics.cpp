@@ -20,7 +20,7 @@ using Calculator::StoReg;
 
 constexpr std::string_view kSeriesMarker = "49";
 constexpr std::string_view kNoSamples = "Insufficient number of data samples. 'R₀' = 0";
-// A negative spread within this fraction of n·Σx² (n·Σy²) is rounding error.
+// A spread within this fraction of n·Σx² (n·Σy²) is rounding error.
 constexpr double kSpreadTolerance = 1e-12;
 
 struct Sums {
@@ -38,9 +38,9 @@ struct Sums {
     double Sxy() const { return n * sxy - sy * sx; }
 };
 
-// Zero spread (equal values) can come out a hair below zero.
+// Zero spread (equal values) can come out a hair off zero, either side.
 double SpreadOrZero(double spread, double scale) {
-    if (spread < 0 && -spread <= kSpreadTolerance * std::fabs(scale)) return 0.0;
+    if (std::fabs(spread) <= kSpreadTolerance * std::fabs(scale)) return 0.0;
     return spread;
 }
 
@@ -154,7 +154,7 @@ void Key4348() {
 void Key4249() {
     Tarvo::PrintEntryRow();
     const Sums s;
-    const double sxx = s.Sxx();
+    const double sxx = SpreadOrZero(s.Sxx(), s.n * s.sx2);
     const double sxy = s.Sxy();
     Refusal refusal("ERROR: 'L.R.' calculation");
     // n = 0 would divide the intercept by zero.
@@ -171,8 +171,8 @@ void Key4249() {
 void Key4248() {
     Tarvo::PrintEntryRow();
     const Sums s;
-    const double sxx = s.Sxx();
-    const double syy = s.Syy();
+    const double sxx = SpreadOrZero(s.Sxx(), s.n * s.sx2);
+    const double syy = SpreadOrZero(s.Syy(), s.n * s.sy2);
     const double sxy = s.Sxy();
     Refusal refusal("ERROR: 'Ŷ,r' calculation");
     refusal.Check(s.n == 0.0, kNoSamples);

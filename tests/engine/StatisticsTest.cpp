@@ -204,6 +204,40 @@ TEST_F(Statistics, deviation_of_equal_values_is_zero) {
     }
 }
 
+// Points on a vertical line: the x spread rounds to -3.55e-15, not 0, yet no
+// line can be fitted through them.
+TEST_F(Statistics, regression_through_equal_x_values_is_refused) {
+    struct Case {
+        const char* name;
+        void (*fn)();
+        const char* prefix;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"linear_regression", Calculator::Key4249, "42", "ERROR: 'L.R.' calculation",
+         "Insufficient number of data samples. 'R₀' = 0"},
+        {"estimate", Calculator::Key4248, "42", "ERROR: 'Ŷ,r' calculation",
+         "[R₀•∑x^2-(∑x)^2]•[R₀•∑y^2-(∑y)^2] ≤ 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculator::StoReg.fill(0);
+        Global_Variables::bError = false;
+        for (double y : {1.0, 2.0, 3.0}) AddPoint(1.7, y);
+        ASSERT_NE(Calculator::StoReg[0] * Calculator::StoReg[2] - Calculator::StoReg[1] * Calculator::StoReg[1], 0.0)
+            << "the case must round off zero to be a case";
+        Calculator::Stk[1] = 4;
+        Calculator::Stk[2] = 3;
+        Press(c.fn, "", c.prefix);
+        EXPECT_TRUE(Global_Variables::bError);
+        EXPECT_EQ(Global_Variables::errTitle, c.title);
+        EXPECT_EQ(Global_Variables::errMsg, c.message);
+        EXPECT_EQ(Calculator::Stk[1], 4.0);
+        EXPECT_EQ(Calculator::Stk[2], 3.0);
+    }
+}
+
 struct RefusalCase {
     const char* name;
     void (*fn)();
