@@ -16,7 +16,8 @@
 
 // x!, Py,x, Cy,x and the random-number keys. Counts are exact while they stay
 // below 2^53 (every whole number there is a double); past that, log-gamma
-// gives the size of the result and the overflow test.
+// gives the overflow test, and the size of the result when it has too many
+// factors to multiply out.
 namespace {
 
 using Calculator::Stk;
@@ -25,6 +26,10 @@ constexpr double kFactorialLimit = 70;
 constexpr double kOverflowValue = 9.999999999e99;
 constexpr std::uint64_t kExactLimit = (std::uint64_t{1} << 53) - 1; // largest exact count
 constexpr double kExactBound = 9007199254740992.0;                  // 2^53
+// Up to this many factors a product in doubles keeps about 13 digits; the
+// difference of two log-gammas of large arguments keeps few or none
+// (1e16 ENTER 1 Py,x would give 1).
+constexpr double kMaxProductFactors = 1000;
 const double kOverflowLog = std::log(1e100);
 
 enum class Count { Permutations, Combinations };
@@ -102,6 +107,18 @@ std::optional<double> ExactCount(Count kind, double m, double k) {
     return static_cast<double>(*r);
 }
 
+// The count multiplied out in doubles, when it has few factors.
+std::optional<double> ProductCount(Count kind, double m, double k) {
+    const double factors = kind == Count::Permutations ? k : std::min(k, m - k);
+    if (!(factors <= kMaxProductFactors) || !std::isfinite(m)) return std::nullopt;
+    double r = 1;
+    for (double i = 0; i < factors; ++i) {
+        r *= m - i;
+        if (kind == Count::Combinations) r /= i + 1;
+    }
+    return std::round(r);
+}
+
 double LogCount(Count kind, double m, double k) {
     double l = Gamma::GammaLN(m + 1) - Gamma::GammaLN(m - k + 1);
     if (kind == Count::Combinations) l -= Gamma::GammaLN(k + 1);
@@ -114,11 +131,12 @@ double CountResult(Count kind, const CountKey& key, double m, double k) {
     if (const auto exact = ExactCount(kind, m, k)) return *exact;
     const double l = LogCount(kind, m, k);
     const bool noNumber = std::isnan(l) && !std::isnan(m) && !std::isnan(k);
-    if (l > kOverflowLog || noNumber) {
+    const auto product = l > kOverflowLog || noNumber ? std::nullopt : ProductCount(kind, m, k);
+    if (l > kOverflowLog || noNumber || (product && *product >= 1e100)) {
         Tarvo::PostError(std::string(key.title), "Overflow → result > 10^100");
         return kOverflowValue;
     }
-    return std::round(std::exp(l));
+    return product ? *product : std::round(std::exp(l));
 }
 
 void CountKeyFunction(Count kind) {

@@ -20,7 +20,7 @@ using Calculator::StoReg;
 
 constexpr std::string_view kSeriesMarker = "49";
 constexpr std::string_view kNoSamples = "Insufficient number of data samples. 'R₀' = 0";
-// A spread within this fraction of n·Σx² (n·Σy²) is rounding error.
+// A negative spread within this fraction of n·Σx² (n·Σy²) is rounding error.
 constexpr double kSpreadTolerance = 1e-12;
 
 struct Sums {
@@ -38,9 +38,10 @@ struct Sums {
     double Sxy() const { return n * sxy - sy * sx; }
 };
 
-// Zero spread (equal values) can come out a hair off zero, either side.
+// Zero spread (equal values) can come out a hair below zero; a small positive
+// spread may be real (x = 1000001, 1000002, 1000003) and is kept.
 double SpreadOrZero(double spread, double scale) {
-    if (std::fabs(spread) <= kSpreadTolerance * std::fabs(scale)) return 0.0;
+    if (spread < 0 && -spread <= kSpreadTolerance * std::fabs(scale)) return 0.0;
     return spread;
 }
 

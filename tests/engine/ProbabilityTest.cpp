@@ -121,10 +121,15 @@ const CountCase kCounts[] = {
     {"combinations_billion_minus_one_exact", Calculator::Key4301, "43", 1e9, 1e9 - 1, 1e9, 0},
     {"permutations_18_18_exact", Calculator::Key4201, "42", 18, 18, 6402373705728000, 0},
     {"permutations_just_below_2_53", Calculator::Key4201, "42", 94906265, 2, 9007199041343960, 0},
-    // Past 2^53 the size comes from log-gamma.
-    {"permutations_19_19_log_gamma", Calculator::Key4201, "42", 19, 19, 121645100408832000, 1e-12},
-    {"combinations_100_50_log_gamma", Calculator::Key4301, "43", 100, 50, 1.0089134454556419e29, 1e-11},
-    {"permutations_69_69_finite", Calculator::Key4201, "42", 69, 69, 1.7112245242814131e98, 1e-11},
+    // Past 2^53 few factors are multiplied out; log-gamma of huge arguments loses them all.
+    {"permutations_19_19_multiplied", Calculator::Key4201, "42", 19, 19, 121645100408832000, 1e-14},
+    {"combinations_100_50_multiplied", Calculator::Key4301, "43", 100, 50, 1.0089134454556419e29, 1e-13},
+    {"permutations_69_69_finite", Calculator::Key4201, "42", 69, 69, 1.7112245242814131e98, 1e-13},
+    {"permutations_1e16_1", Calculator::Key4201, "42", 1e16, 1, 1e16, 0},
+    {"permutations_1e10_2", Calculator::Key4201, "42", 1e10, 2, 9.999999999e19, 1e-14},
+    {"permutations_1e20_2", Calculator::Key4201, "42", 1e20, 2, 1e40, 1e-14},
+    {"combinations_1e20_2", Calculator::Key4301, "43", 1e20, 2, 5e39, 1e-14},
+    {"combinations_3000_10", Calculator::Key4301, "43", 3000, 10, 1.602980391559486e28, 1e-13},
 };
 
 TEST_F(Probability, counts_drop_the_stack) {

@@ -225,8 +225,8 @@ TEST_F(Statistics, regression_through_equal_x_values_is_refused) {
         Calculator::StoReg.fill(0);
         Global_Variables::bError = false;
         for (double y : {1.0, 2.0, 3.0}) AddPoint(1.7, y);
-        ASSERT_NE(Calculator::StoReg[0] * Calculator::StoReg[2] - Calculator::StoReg[1] * Calculator::StoReg[1], 0.0)
-            << "the case must round off zero to be a case";
+        ASSERT_LT(Calculator::StoReg[0] * Calculator::StoReg[2] - Calculator::StoReg[1] * Calculator::StoReg[1], 0.0)
+            << "the case must round below zero to be a case";
         Calculator::Stk[1] = 4;
         Calculator::Stk[2] = 3;
         Press(c.fn, "", c.prefix);
@@ -236,6 +236,19 @@ TEST_F(Statistics, regression_through_equal_x_values_is_refused) {
         EXPECT_EQ(Calculator::Stk[1], 4.0);
         EXPECT_EQ(Calculator::Stk[2], 3.0);
     }
+}
+
+// Large values with a small real spread are not rounding error.
+TEST_F(Statistics, small_real_spread_of_large_values_is_kept) {
+    for (double v : {1.0, 2.0, 3.0}) AddPoint(1000000 + v, 1000000 + v);
+    Press(Calculator::Key4348, "", "43");
+    EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    EXPECT_EQ(Calculator::Stk[1], 1.0);
+    EXPECT_EQ(Calculator::Stk[2], 1.0);
+    Press(Calculator::Key4249, "", "42");
+    EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    EXPECT_EQ(Calculator::Stk[1], 0.0); // intercept
+    EXPECT_EQ(Calculator::Stk[2], 1.0); // slope
 }
 
 struct RefusalCase {
