@@ -64,17 +64,19 @@ constexpr std::array kRows = {
     TwoAny(45, O::Digit, C::Key45), Two(45, 24, C::Key4524), Two(45, 25, C::Key4525),
     Two(45, 36, C::Key4536), Two(45, 49, C::Key4549),
 
-    Three(42, 7, O::Digit, C::Key4207), Three(42, 8, O::Digit, C::Key4208),
-    Three(42, 9, O::Digit, C::Key4209), Three(42, 21, O::Label, C::Key4221),
+    // Flags, formats and register keys take any last field of a loaded step and
+    // refuse a bad one with their own report.
+    Three(42, 7, O::Any, C::Key4207), Three(42, 8, O::Any, C::Key4208),
+    Three(42, 9, O::Any, C::Key4209), Three(42, 21, O::Label, C::Key4221),
     Three(42, 22, O::Any, C::Key4222),
-    Three(43, 4, O::Digit, C::Key4304), Three(43, 5, O::Digit, C::Key4305),
-    Three(43, 6, O::Digit, C::Key4306), Three(43, 22, O::Any, C::Key4322),
-    Three(44, 10, O::Register, C::Key4410), Three(44, 14, O::Register, C::Key4414),
-    Three(44, 20, O::Register, C::Key4420), Three(44, 30, O::Register, C::Key4430),
-    Three(44, 40, O::Register, C::Key4440), Three(44, 48, O::Digit, C::Key4448),
-    Three(45, 10, O::Register, C::Key4510), Three(45, 14, O::Register, C::Key4514),
-    Three(45, 20, O::Register, C::Key4520), Three(45, 30, O::Register, C::Key4530),
-    Three(45, 40, O::Register, C::Key4540), Three(45, 48, O::Digit, C::Key4548),
+    Three(43, 4, O::Any, C::Key4304), Three(43, 5, O::Any, C::Key4305),
+    Three(43, 6, O::Any, C::Key4306), Three(43, 22, O::Any, C::Key4322),
+    Three(44, 10, O::Any, C::Key4410), Three(44, 14, O::Any, C::Key4414),
+    Three(44, 20, O::Any, C::Key4420), Three(44, 30, O::Any, C::Key4430),
+    Three(44, 40, O::Any, C::Key4440), Three(44, 48, O::Any, C::Key4448),
+    Three(45, 10, O::Any, C::Key4510), Three(45, 14, O::Any, C::Key4514),
+    Three(45, 20, O::Any, C::Key4520), Three(45, 30, O::Any, C::Key4530),
+    Three(45, 40, O::Any, C::Key4540), Three(45, 48, O::Any, C::Key4548),
     // RCL g d: the keyboard stores RCL with a g pressed in between this way.
     Three(45, 43, O::Digit, C::Key45),
 };
@@ -99,7 +101,6 @@ constexpr bool InClass(StepOperand operand, std::uint8_t v) {
     switch (operand) {
     case O::Digit: return v <= 9;
     case O::Label: return v <= 9 || (v >= 11 && v <= 15);
-    case O::Register: return v <= 9 || v == 24 || v == 25;
     case O::Any: return true;
     case O::None:
     case O::Code: return false;

@@ -18,7 +18,6 @@ enum class StepOperand : std::uint8_t {
     Code,     // two-key step with a fixed second key: parVal is that key's code
     Digit,    // "0" to "9"
     Label,    // "0" to "9", "11" to "15"
-    Register, // "0" to "9", "24" for (i), "25" for I
     Any,      // handed over as it stands: the key function refuses a bad one itself
 };
 

@@ -141,10 +141,10 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         {"44|11", true}, {"45|48", true}, {"36|1", true}, {"43|07", true}, {"42|7|1 ", true},
         {"22|10", true},      // no label 10
         {"22|07", true},      // a label is written without a leading zero
-        {"44|10|99", true},   // no register 99
-        {"44|48|24", true},   // STO . takes a digit
-        {"42|7|10", true},    // FIX takes a digit
-        {"43|4|-1", true},    // no flag -1
+        {"44|10|99", true},   // STO ÷ refuses register 99
+        {"44|48|24", true},   // STO . refuses register 34
+        {"42|7|10", true},    // FIX refuses 10 decimals
+        {"43|4|-1", true},    // SF refuses flag -1
         {"42|21|16", true},   // no label 16
         {"42|5|1", true},     // three fields where two are meant
         {"|", true}, {"||", false}, {"\xff", true}, {"-0", true}, {"1e400", true},

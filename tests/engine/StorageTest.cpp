@@ -264,7 +264,7 @@ TEST_F(StorageTest, program_steps_hand_over_their_operand) {
         {"44|48|5", 15, 5, ""},
         {"44|10|24", 3, 0.7, ""},  // I = 3: R3 = 3.5 / 5
         {"44|40|25", 20, 8, ""},   // I = 3 + 5
-        {"44|48|25", 5, 5.5, "refused"}, // by the runner or by STO .: nothing stored
+        {"44|48|25", 5, 5.5, "refused"}, // STO . 35: nothing stored
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
@@ -277,6 +277,38 @@ TEST_F(StorageTest, program_steps_hand_over_their_operand) {
         Calculator::ExecuteCommand();
         EXPECT_DOUBLE_EQ(Calculator::StoReg[row.reg], row.value);
         EXPECT_EQ(Global_Variables::bError, *row.refused != '\0');
+        EXPECT_EQ(Calculator::prgLine, 2);
+    }
+}
+
+// A loaded step may carry any last field; the key itself refuses a bad one,
+// with its own texts, and the run passes the line.
+TEST_F(StorageTest, loaded_step_operand_is_refused_by_the_key) {
+    struct StepRow {
+        const char* step;
+        const char* title;
+        const char* message;
+    };
+    const std::vector<StepRow> rows = {
+        {"44|48|25", "ERROR: 'STO.' operation", "Invalid register index 35"},
+        {"45|48|24", "ERROR: 'RCL.' operation", "Invalid Register  34"},
+        {"44|40|12", "ERROR: 'STO +' operation", "Invalid register index 12"},
+        {"45|10|99", "ERROR: 'RCL÷' operation", "Invalid register  99"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        Global_Variables::bError = false;
+        Calculator::StoReg.fill(1.5);
+        Calculator::Stk[1] = 5;
+        Calculator::PrgLst[1] = row.step;
+        Calculator::prgLine = 1;
+        Calculator::ExecuteCommand();
+        EXPECT_TRUE(Global_Variables::bError);
+        EXPECT_EQ(Global_Variables::errTitle, row.title);
+        EXPECT_EQ(Global_Variables::errMsg, row.message);
+        EXPECT_EQ(Calculator::StoReg, (std::array<double, 21>{1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5,
+                                                              1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5}));
+        EXPECT_EQ(Calculator::Stk[1], 5);
         EXPECT_EQ(Calculator::prgLine, 2);
     }
 }

@@ -257,13 +257,24 @@ TEST_F(TestsFlagsFormatsTest, flag_and_digit_operands_are_checked) {
     }
 }
 
-TEST_F(TestsFlagsFormatsTest, flag_step_with_a_wide_operand_is_refused_and_passed) {
-    Calculator::PrgLst[1] = "43|4|12";
-    Calculator::prgLine = 1;
-    Calculator::ExecuteCommand();
-    EXPECT_TRUE(Global_Variables::bError);
-    EXPECT_EQ(Calculator::bFlag, (std::array<bool, 10>{}));
-    EXPECT_EQ(Calculator::prgLine, 2);
+TEST_F(TestsFlagsFormatsTest, step_with_a_wide_operand_is_refused_by_the_key_and_passed) {
+    const std::vector<std::tuple<const char*, const char*, const char*>> rows = {
+        {"43|4|12", "ERROR: 'SF' operation", "Invalid flag number 12"},
+        {"43|6|-1", "ERROR: 'FS?' operation", "Invalid flag number -1"},
+        {"42|7|10", "ERROR: 'FIX' operation", "Invalid number of decimals 10"},
+    };
+    for (const auto& [step, title, message] : rows) {
+        SCOPED_TRACE(step);
+        Global_Variables::bError = false;
+        Settings_Vars::nDecs = 4;
+        Calculator::PrgLst[1] = step;
+        Calculator::prgLine = 1;
+        Calculator::ExecuteCommand();
+        ExpectError(title, message);
+        EXPECT_EQ(Calculator::bFlag, (std::array<bool, 10>{}));
+        EXPECT_EQ(Settings_Vars::nDecs, 4);
+        EXPECT_EQ(Calculator::prgLine, 2);
+    }
 }
 
 TEST_F(TestsFlagsFormatsTest, formats_set_mode_and_decimals_before_the_display) {
