@@ -21,4 +21,9 @@ void PostError(const std::string& title, const std::string& message) {
     Global_Variables::errMsg = message;
 }
 
+void RefuseKey(const std::string& title, const std::string& message) {
+    PostError(title, message);
+    Calculator::EndOfEditing();
+}
+
 } // namespace Tarvo

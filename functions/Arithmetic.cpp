@@ -19,11 +19,6 @@ namespace {
 double& X() { return Stk[1]; }
 double& Y() { return Stk[2]; }
 
-void Refuse(const std::string& title, const std::string& message) {
-    Tarvo::PostError(title, message);
-    EndOfEditing();
-}
-
 void Finish(const char* keyText) {
     EndOfEditing();
     Tarvo::PrintRow(keyText, Global_Methods::Display(X()));
@@ -51,7 +46,7 @@ void Produce(double value, const char* keyText) {
 
 void Key10() {
     Tarvo::PrintEntryRow();
-    if (X() == 0.0) return Refuse("ERROR: '÷' operation", "Division by 0.0");
+    if (X() == 0.0) return Tarvo::RefuseKey("ERROR: '÷' operation", "Division by 0.0");
     Combine([](double y, double x) { return y / x; }, "[ ÷ ] =");
 }
 

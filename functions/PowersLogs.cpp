@@ -36,9 +36,7 @@ void hypKey(Hyp kind) {
         if (k.code == parVal) key = &k;
     if (key == nullptr) {
         Tarvo::PrintEntryRow();
-        Tarvo::PostError("ERROR: 'HYP' error", "Function doesn't exist");
-        EndOfEditing();
-        return;
+        return Tarvo::RefuseKey("ERROR: 'HYP' error", "Function doesn't exist");
     }
     const std::string fn(kind == Hyp::Direct ? key->name : key->inverse);
     const std::string keyText =

@@ -95,10 +95,8 @@ void LoopKey(Count count) {
     const bool down = count == Count::Down;
     const auto loop = ReadLoopNumber(StoReg[kIndexRegister]);
     if (!loop) {
-        Tarvo::PostError(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
-                         "Index Register content is not a finite number.");
-        EndOfEditing();
-        return;
+        return Tarvo::RefuseKey(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
+                                "Index Register content is not a finite number.");
     }
     const double next = down ? loop->counter - loop->step : loop->counter + loop->step;
     StoReg[kIndexRegister] = WriteLoopNumber(next, loop->goal, loop->step);
@@ -115,9 +113,8 @@ void FlagKey(FlagOp op, const std::string& name) {
     Tarvo::PrintEntryRow();
     const auto flag = Tarvo::SmallOperand(parVal, kFlagCount - 1);
     if (!flag) {
-        Tarvo::PostError("ERROR: '" + name + "' operation", "Invalid flag number " + Tarvo::OperandText(parVal));
-        EndOfEditing();
-        return;
+        return Tarvo::RefuseKey("ERROR: '" + name + "' operation",
+                                "Invalid flag number " + Tarvo::OperandText(parVal));
     }
     if (op == FlagOp::Set) bFlag[*flag] = true;
     if (op == FlagOp::Clear) bFlag[*flag] = false;
@@ -134,9 +131,8 @@ void FormatKey(const std::string& mode) {
     const std::string keyed = parVal;
     const auto digits = Tarvo::SmallOperand(keyed, 9);
     if (!digits) {
-        Tarvo::PostError("ERROR: '" + mode + "' operation", "Invalid number of decimals " + Tarvo::OperandText(keyed));
-        EndOfEditing();
-        return;
+        return Tarvo::RefuseKey("ERROR: '" + mode + "' operation",
+                                "Invalid number of decimals " + Tarvo::OperandText(keyed));
     }
     Settings_Vars::nDecs = *digits;
     Settings_Vars::fixMode = mode;
