@@ -18,8 +18,6 @@ public:
     virtual void RepaintKeyboards() {}
     // Cut the key pictures again (USER pictures follow Calculator::bUser).
     virtual void UpdKeyImgs() {}
-    // Draw a display line at once (SST, BST, PREFIX, MEM).
-    virtual void DspNumber(const std::string& line) { (void)line; }
 };
 
 // What the engine asks of the paper tape. Callers test Global_Variables::bPrint first.
@@ -32,11 +30,10 @@ public:
     }
 };
 
-// What the engine asks of the memory view.
+// The memory view; the engine asks nothing of it yet.
 class MemoryServices {
 public:
     virtual ~MemoryServices() = default;
-    virtual void UpdValues() {}
 };
 
 // Sound, speech and the modal stop box. Failures inside are silence, never errors.

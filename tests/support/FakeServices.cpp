@@ -9,11 +9,9 @@ using K = Event::Kind;
 void Recorder::UpdateDisplay() { events.push_back({K::FaceUpdate, {}, {}, 0}); }
 void Recorder::RepaintKeyboards() { events.push_back({K::FaceKeyboards, {}, {}, 0}); }
 void Recorder::UpdKeyImgs() { events.push_back({K::FaceKeyImgs, {}, {}, 0}); }
-void Recorder::DspNumber(const std::string& line) { events.push_back({K::FaceDraw, line, {}, 0}); }
 void Recorder::PrintKey(const std::string& keyText, const std::string& displayText) {
     events.push_back({K::TapeRow, keyText, displayText, 0});
 }
-void Recorder::UpdValues() { events.push_back({K::MemUpdate, {}, {}, 0}); }
 void Recorder::PlaySound(const std::string& file, std::int64_t volume) {
     events.push_back({K::Sound, file, {}, volume});
 }
@@ -25,7 +23,6 @@ void Recorder::ShowStopBox(const std::string& title, const std::string& message)
 void Recorder::Install() {
     Global_Variables::objCalc = this;
     Global_Variables::objTape = this;
-    Global_Variables::objMem = this;
     Global_Variables::platform = this;
 }
 

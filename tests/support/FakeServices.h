@@ -12,7 +12,7 @@
 namespace TarvoTest {
 
 struct Event {
-    enum class Kind { TapeRow, Sound, Speech, StopBox, FaceUpdate, FaceKeyboards, FaceKeyImgs, FaceDraw, MemUpdate };
+    enum class Kind { TapeRow, Sound, Speech, StopBox, FaceUpdate, FaceKeyboards, FaceKeyImgs };
     Kind kind;
     std::string a; // key text / sound file / spoken text / box title / drawn line
     std::string b; // display text / box message
@@ -22,15 +22,12 @@ struct Event {
 
 class Recorder : public Tarvo::FaceServices,
                  public Tarvo::TapeServices,
-                 public Tarvo::MemoryServices,
                  public Tarvo::PlatformServices {
 public:
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
-    void DspNumber(const std::string& line) override;
     void PrintKey(const std::string& keyText, const std::string& displayText) override;
-    void UpdValues() override;
     void PlaySound(const std::string& file, std::int64_t volume) override;
     void Speak(const std::string& text) override;
     void ShowStopBox(const std::string& title, const std::string& message) override;
