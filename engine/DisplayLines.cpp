@@ -3,7 +3,9 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/PatternFormat.h"
+#include "engine/ProgramMemory.h"
 #include "engine/Settings_Vars.h"
+#include "engine/StepDispatch.h"
 
 #include <algorithm>
 #include <array>
@@ -68,15 +70,8 @@ std::size_t integerCells(std::string_view integer) {
 // The six cells after the line number: the key codes of the step laid out so
 // that each sits under its place, the commas of a three-key step in the gaps.
 std::string codePart(std::string_view code) {
-    std::array<std::string_view, 3> keys;
-    std::size_t count = 0;
-    while (true) {
-        if (count == keys.size()) return "    ";
-        const std::size_t bar = code.find('|');
-        keys[count++] = code.substr(0, bar);
-        if (bar == std::string_view::npos) break;
-        code.remove_prefix(bar + 1);
-    }
+    if (std::count(code.begin(), code.end(), '|') > 2) return "    ";
+    const auto [keys, count] = Tarvo::SplitStep(code);
     auto pad = [](std::string_view key) { return std::string(key.size() == 1 ? 1 : 0, ' '); };
     const std::string_view a = keys[0], b = keys[1], d = keys[2];
     switch (count) {
@@ -85,8 +80,6 @@ std::string codePart(std::string_view code) {
     default: return "    " + pad(a) + std::string(a);
     }
 }
-
-constexpr Tarvo::NumberPattern kLineNumber("000");
 
 } // namespace
 
@@ -111,9 +104,7 @@ void DisplayX() {
 
 void DisplayPrg() {
     if (prgLine < 0 || prgLine >= kProgramLines) prgLine = 0;
-    std::string line = " ";
-    kLineNumber.AppendTo(line, static_cast<double>(prgLine));
-    line += '-';
+    std::string line = " " + Tarvo::LineText(prgLine) + "-";
     const std::string& code = PrgLst[static_cast<std::size_t>(prgLine)];
     if (!code.empty()) {
         line.append(static_cast<std::size_t>(Settings_Vars::nDigitsInRange() - 10), ' ');
