@@ -30,10 +30,12 @@ public:
     }
 };
 
-// The memory view; the engine asks nothing of it yet.
+// The memory view, refreshed by the face after each display refresh while it is shown.
 class MemoryServices {
 public:
     virtual ~MemoryServices() = default;
+    // Rewrite every cell and box from the calculator state.
+    virtual void UpdValues() {}
 };
 
 // Sound, speech and the modal stop box. Failures inside are silence, never errors.
