@@ -270,4 +270,6 @@ std::int64_t FetchLabel(const std::string& label) {
     return line;
 }
 
+void PrgLinesChanged() {}
+
 } // namespace Calculator
