@@ -2,12 +2,11 @@
 
 #include "app/App.h"
 #include "app/MainWindow.h"
+#include "app/ShellServices.h"
 #include "engine/Global_Variables.h"
 #include "face/HandlerGuard.h"
-
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
+#include "memoryview/MemoryContainer.h"
+#include "tape/TapeContainer.h"
 
 #include <vector>
 
@@ -20,23 +19,16 @@ std::vector<std::function<void()>>& closeHooks() {
     return hooks;
 }
 
-// Closing the main window takes the one quit road, also while another window
-// (settings, About, save) would keep the application alive.
-class CloseQuits : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close) App::requestQuit();
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 void makePanels() {
-    // The face, the tape and the memory view are built on their own branches;
-    // their getInstance calls go here, with the tape's and the memory view's
-    // Event_Close added as close hooks in that order.
+    // The face (CalcContainer::getInstance into objCalc) is made here too once it is in place.
+    TapeContainer* tape = TapeContainer::getInstance();
+    MemoryContainer* memory = MemoryContainer::getInstance();
+    Global_Variables::objTape = tape;
+    Global_Variables::objMem = memory;
+    addCloseHook([tape] { tape->Event_Close(); });
+    addCloseHook([memory] { memory->Event_Close(); });
 }
 
 void updateHelpTags() {
@@ -49,11 +41,20 @@ void drawDisplay() {
 }
 
 QWidget* showMainWindow() {
-    static QPointer<MainWindow> window;
-    if (!window) {
-        window = new MainWindow;
-        window->installEventFilter(new CloseQuits(window));
-    }
+    MainWindow* window = MainWindow::instance();
+    MainPanels panels;
+    TapeContainer* tape = TapeContainer::getInstance();
+    MemoryContainer* memory = MemoryContainer::getInstance();
+    panels.tape = tape;
+    panels.memory = memory;
+    panels.tapeOpen = [tape] { tape->Event_Open(); };
+    panels.memoryOpen = [memory] { memory->Event_Open(); };
+    panels.memoryLayout = [memory] { memory->UpdLayout(); };
+    window->setPanels(panels);
+    // Closing the main window takes the one quit road, also while another window
+    // (settings, About, save) would keep the application alive.
+    window->setCloseHandler(&App::requestQuit);
+    window->Event_Open(shell().availableScreenArea());
     window->show();
     return window;
 }
