@@ -39,7 +39,7 @@ QCheckBox* box(QWidget* parent, const char* name, const QString& text, int top) 
     check->setAccessibleName(text);
     check->setGeometry(30, top, 150, 20);
     QFont font = check->font();
-    font.setPointSize(14);
+    font.setPixelSize(14);
     check->setFont(font);
     check->setChecked(true);
     return check;
@@ -57,12 +57,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 
 WFileData* WFileData::instance() {
     auto& dialog = openDialog();
-    if (!dialog) {
-        dialog = new WFileData;
-        dialog->show();
+    if (dialog) {
+        dialog->raise();
+        dialog->activateWindow();
+        return dialog;
     }
-    dialog->raise();
-    dialog->activateWindow();
+    dialog = new WFileData;
+    dialog->show();
     return dialog;
 }
 
@@ -80,7 +81,7 @@ WFileData::WFileData() {
     title->setGeometry(0, 0, 200, 30);
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
-    titleFont.setPointSize(16);
+    titleFont.setPixelSize(16);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: black;"));
 
