@@ -3,7 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
-#include "face/GuardSeam.h"
+#include "face/HandlerGuard.h"
 #include "face/ResourcesSeam.h"
 
 namespace {
@@ -83,11 +83,11 @@ void CalcContainer::createControls() {
     PSETimer_->setObjectName(QStringLiteral("PSETimer"));
     PSETimer_->setInterval(kPauseMs);
     PSETimer_->setSingleShot(true);
-    connect(PSETimer_, &QTimer::timeout, this, [this] { Tarvo::guardFace([this] { PSETimer_Action(); }); });
+    connect(PSETimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { PSETimer_Action(); }); });
     RSTimer_ = new QTimer(this);
     RSTimer_->setObjectName(QStringLiteral("RSTimer"));
     RSTimer_->setInterval(kRunTickMs);
-    connect(RSTimer_, &QTimer::timeout, this, [this] { Tarvo::guardFace([this] { RSTimer_Action(); }); });
+    connect(RSTimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { RSTimer_Action(); }); });
 
     lblUser_ = new Tarvo::CustLabel(this, QStringLiteral("lblUser"), QStringLiteral("USER"), annunciator(90, 160));
 }
@@ -104,12 +104,12 @@ void CalcContainer::Event_Open() {
 }
 
 bool CalcContainer::Key_MouseDown(int index) {
-    Tarvo::guardFace([this, index] { kbdDown(index); });
+    Tarvo::guardHandler([this, index] { kbdDown(index); });
     return true;
 }
 
 void CalcContainer::Key_MouseUp(int index) {
-    Tarvo::guardFace([this, index] { kbdUp(index); });
+    Tarvo::guardHandler([this, index] { kbdUp(index); });
 }
 
 void CalcContainer::RepaintKeyboards() {

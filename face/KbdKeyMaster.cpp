@@ -2,7 +2,7 @@
 
 #include "engine/Calculator.h"
 #include "engine/KeyTable.h"
-#include "face/GuardSeam.h"
+#include "face/HandlerGuard.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,7 +28,7 @@ void KbdKeyMaster::setPictures(QImage normal, QImage highlighted) {
 }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
-    Tarvo::guardFace([this] {
+    Tarvo::guardHandler([this] {
         if (picNor.isNull()) return; // before the first cut there is nothing to show
         QPainter p(this);
         const qreal dpr = devicePixelRatioF();

@@ -2,7 +2,7 @@
 
 #include "engine/Calculator.h"
 #include "engine/KeyTable.h"
-#include "face/GuardSeam.h"
+#include "face/HandlerGuard.h"
 #include "face/ResourcesSeam.h"
 
 #include <QPaintEvent>
@@ -20,7 +20,7 @@ const QImage* KeyboardCanvas::currentPicture() const {
 }
 
 void KeyboardCanvas::paintEvent(QPaintEvent*) {
-    guardFace([this] {
+    guardHandler([this] {
         QPainter p(this);
         // Clearing an opaque canvas means its own background; a transparent one was
         // already erased to what lies beneath it.

@@ -8,7 +8,7 @@
 #include "face/CalcContainer.h"
 #include "face/ResourcesSeam.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -79,3 +79,14 @@ void BM_EventOpen(benchmark::State& state) {
 BENCHMARK(BM_EventOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The face needs a QApplication; offscreen unless the caller chose a platform.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,4 @@
-#include "tests/gui/FaceFixture.h"
+#include "tests/gui/support/FaceFixture.h"
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"

@@ -1,6 +1,6 @@
 // The face in a real window on Xvfb, pressed by real pointer events from xdotool.
 
-#include "tests/gui/FaceFixture.h"
+#include "tests/gui/support/FaceFixture.h"
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
