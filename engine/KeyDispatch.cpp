@@ -28,18 +28,18 @@ constexpr When kRunLabel{T::RunLabel, ""};
 constexpr When kElse{T::Otherwise, ""};
 
 // A completed sequence; start: run mode calls it with the label instead and starts a run (A1).
-constexpr KeyRow S(std::uint8_t key, When w, std::string_view phrase, std::string_view step,
+constexpr DispatchRow S(std::uint8_t key, When w, std::string_view phrase, std::string_view step,
                    KeyFn start = nullptr, KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Step, step, {}, start, A::None};
 }
-constexpr KeyRow P(std::uint8_t key, When w, std::string_view phrase, std::string_view lastFn,
+constexpr DispatchRow P(std::uint8_t key, When w, std::string_view phrase, std::string_view lastFn,
                    std::string_view seq, KeyAction action = A::None) {
     return {key, w.test, w.pending, KeyMode::Both, phrase, KeyDoes::Prefix, lastFn, seq, nullptr, action};
 }
-constexpr KeyRow B(std::uint8_t key, When w, std::string_view phrase, KeyFn fn) {
+constexpr DispatchRow B(std::uint8_t key, When w, std::string_view phrase, KeyFn fn) {
     return {key, w.test, w.pending, KeyMode::Both, phrase, KeyDoes::BothModes, {}, {}, fn, A::None};
 }
-constexpr KeyRow Act(std::uint8_t key, When w, std::string_view phrase, KeyAction action,
+constexpr DispatchRow Act(std::uint8_t key, When w, std::string_view phrase, KeyAction action,
                      KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Action, {}, {}, nullptr, action};
 }
@@ -240,7 +240,7 @@ constexpr std::array kRows = {
     S(49, kElse, "Sum", "49"),
 };
 
-bool Holds(const KeyRow& row) {
+bool Holds(const DispatchRow& row) {
     switch (row.test) {
     case T::Is: return C::LastFn == row.pending;
     case T::Begins: return C::LastFn.starts_with(row.pending);
@@ -279,7 +279,7 @@ void LineDigit(const std::string& digit) {
     else C::Key2248();
 }
 
-FaceStep RunStart(const KeyRow& row, const std::string& step) {
+FaceStep RunStart(const DispatchRow& row, const std::string& step) {
     const StepFields fields = SplitStep(step);
     C::parVal = std::string(fields.field[fields.count - 1]);
     row.fn();
@@ -339,11 +339,11 @@ FaceStep Perform(KeyAction action, std::int64_t code) {
 
 } // namespace
 
-std::span<const KeyRow> KeyRows() { return kRows; }
+std::span<const DispatchRow> DispatchRows() { return kRows; }
 
-const KeyRow* FindKeyRow(std::int64_t code) {
+const DispatchRow* FindKeyRow(std::int64_t code) {
     const bool digit = code >= 0 && code <= 9;
-    for (const KeyRow& row : kRows) {
+    for (const DispatchRow& row : kRows) {
         const bool keyFits = row.key == kAnyDigit ? digit : row.key == code;
         if (keyFits && ModeFits(row.mode) && Holds(row)) return &row;
     }
@@ -362,7 +362,7 @@ std::string FillText(std::string_view text, std::int64_t code) {
 }
 
 FaceStep DispatchKey(std::int64_t code) {
-    const KeyRow* row = FindKeyRow(code);
+    const DispatchRow* row = FindKeyRow(code);
     if (row == nullptr) return FaceStep::None;
     if (WritesOwnCode(code)) C::parVal = std::to_string(code);
     // Texts are filled before the action changes the prefix they read.

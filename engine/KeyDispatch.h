@@ -64,7 +64,7 @@ inline constexpr std::uint8_t kAnyDigit = 0xFE;
 // Texts may hold placeholders: '#' the digit pressed, '@' the pending LastFn,
 // '%' the register form of a pending STO or RCL (LastFn when it is an
 // arithmetic form such as "44|10", else its first two characters).
-struct KeyRow {
+struct DispatchRow {
     std::uint8_t key; // KeyCode, or kAnyDigit
     PendingTest test;
     std::string_view pending;
@@ -78,11 +78,11 @@ struct KeyRow {
 };
 
 // The whole table, in the order its rows are tried.
-std::span<const KeyRow> KeyRows();
+std::span<const DispatchRow> DispatchRows();
 
 // The first row that fits the key in the present state, nullptr for a code
 // that is no key.
-const KeyRow* FindKeyRow(std::int64_t code);
+const DispatchRow* FindKeyRow(std::int64_t code);
 
 // A row's text with its placeholders filled for this key in the present state.
 std::string FillText(std::string_view text, std::int64_t code);

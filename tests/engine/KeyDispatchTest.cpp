@@ -189,7 +189,7 @@ TEST_F(KeyDispatch, every_step_the_keyboard_forms_is_one_the_runner_runs) {
     const std::vector<std::string> sto = {"44", "44|10", "44|20", "44|30", "44|40", "44|14", "44|48"};
     const std::vector<std::string> rcl = {"45", "45|10", "45|20", "45|30", "45|40", "45|14", "45|48", "45|43"};
     int checked = 0;
-    for (const Tarvo::KeyRow& row : Tarvo::KeyRows()) {
+    for (const Tarvo::DispatchRow& row : Tarvo::DispatchRows()) {
         if (row.does != Tarvo::KeyDoes::Step) continue;
         std::vector<std::string> pendings = {std::string(row.pending)};
         if (row.test == Tarvo::PendingTest::Begins && row.pending == "44") pendings = sto;
