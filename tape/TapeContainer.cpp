@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace {
@@ -144,7 +145,10 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
     const int h = height();
     bckRect_->setGeometry(0, -1, w, h + 1);
     lbList_->setGeometry(5, 20, w - 10, std::max(0, h - 70));
-    lbList_->setColumnWidth(0, static_cast<int>(lbList_->viewport()->width() * 0.45));
+    // The viewport is sized later; its width follows from the list's own.
+    const int inner = lbList_->width() - 2 * lbList_->frameWidth() -
+                      lbList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbList_);
+    lbList_->setColumnWidth(0, static_cast<int>(inner * 0.45));
     buPrintDsp_->move(10, h - 40);
     buTrace_->move(70, h - 40);
     buCopy_->move(w - kPanelWidth + 130, h - 40);
@@ -161,6 +165,8 @@ void TapeContainer::appendRow(const QString& key, const QString& display) {
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     Global_Methods::PlaySound(6);
     appendRow(QString::fromStdString(keyText), QString::fromStdString(displayText));
+    // The list updates its scroll range later on its own; the scroll needs it now.
+    lbList_->doItemsLayout();
     lbList_->scrollToItem(lbList_->item(lbList_->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
