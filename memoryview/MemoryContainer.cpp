@@ -135,8 +135,10 @@ void MemoryContainer::makeFlags() {
         auto* box = new QCheckBox(QString("Flag %1").arg(n), this);
         box->setObjectName(QString("cbFlag%1").arg(n));
         box->setFocusPolicy(Qt::NoFocus);
+        // The design's 60 pixels hold the box and "Flag 0" only at a 13-pixel sans face.
         QFont f("Helvetica Neue");
-        f.setPixelSize(14);
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(13);
         box->setFont(f);
         QPalette pal = box->palette();
         pal.setColor(QPalette::WindowText, kTitleColor);

@@ -39,6 +39,8 @@ struct SaveParts {
 class MemoryContainer : public QWidget, public Tarvo::MemoryServices {
     Q_OBJECT
 public:
+    // The application's one view comes from getInstance; tests make their own.
+    explicit MemoryContainer(QWidget* parent = nullptr);
     static MemoryContainer* getInstance();
 
     QTableView* lbPrg() const { return lbPrg_; }
@@ -81,7 +83,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit MemoryContainer(QWidget* parent = nullptr);
     QLabel* makeTitle(const char* name, const QString& text);
     QFrame* makePane(const char* name);
     void makeLists();

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace TarvoTest {
 
 class PanelTest : public EngineTest {
