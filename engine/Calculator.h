@@ -67,6 +67,10 @@ std::int64_t FetchLabel(const std::string& label);
 
 // Step runner (StepRunner.cpp).
 void ExecuteCommand();
+// The fast-speed run: steps while bPrgRun is set, no pause and no error is
+// pending, at most maxSteps of them. An error or a line outside 0..999 after a
+// step runs R/S (Key31). Returns the steps run; dspLine is exact on return.
+std::int64_t RunFastSlice(std::int64_t maxSteps);
 
 // Program-control keys (ProgramKeys.cpp).
 void Key21();    // SST press

@@ -257,6 +257,75 @@ TEST_F(EngineTest, a_step_ends_a_series_of_statistics_points_unless_it_enters_nu
     }
 }
 
+TEST_F(EngineTest, fast_slice_runs_until_the_run_stops_pauses_or_fails) {
+    struct Row {
+        const char* rule;
+        std::vector<std::string> steps;
+        std::int64_t maxSteps;
+        std::int64_t stepsRun;
+        std::int64_t lineAfter;
+        bool running;
+        bool paused;
+        bool error;
+        const char* lastTapeRow; // while printing
+    };
+    const Row rows[] = {
+        {"end_of_program_stops_the_run", {"1", "36", "2", "40"}, 100, 5, 0, false, false, false, "[ + ] ="},
+        {"slice_ends_after_max_steps", {"42|21|1", "22|1"}, 7, 7, 2, true, false, false, "[ LBL ] [ 1 ] "},
+        {"error_runs_r_s", {"0", "36", "10", "1"}, 100, 3, 4, false, false, true, "[ R/S ]"},
+        {"pse_pauses_and_keeps_the_run", {"5", "42|31", "6"}, 100, 2, 3, true, true, false, "[ PSE ]→"},
+        {"r_s_step_stops", {"7", "31", "8"}, 100, 2, 3, false, false, false, "[ R/S ]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        C::InitMemory();
+        G::bError = false;
+        C::bPause = false;
+        G::bPrint = true;
+        rec.Clear();
+        Store(row.steps);
+        C::prgLine = 1;
+        C::bPrgRun = true;
+        EXPECT_EQ(C::RunFastSlice(row.maxSteps), row.stepsRun);
+        EXPECT_EQ(C::prgLine, row.lineAfter);
+        EXPECT_EQ(C::bPrgRun, row.running);
+        EXPECT_EQ(C::bPause, row.paused);
+        EXPECT_EQ(G::bError, row.error);
+        ASSERT_FALSE(rec.TapeRows().empty());
+        EXPECT_EQ(rec.TapeRows().back().first, row.lastTapeRow);
+        const std::string shown = C::dspLine;
+        C::DisplayX(); // what the face draws after the slice: the line of X
+        EXPECT_EQ(shown, C::dspLine);
+    }
+}
+
+TEST_F(EngineTest, fast_slice_stops_a_line_that_leaves_the_memory_with_r_s) {
+    C::PrgLst[999] = "43|30"; // X≠0? with X 0 skips past the last line
+    C::prgLine = 999;
+    C::bPrgRun = true;
+    G::bPrint = true;
+    EXPECT_EQ(C::RunFastSlice(100), 1);
+    EXPECT_EQ(C::prgLine, 1001);
+    EXPECT_FALSE(C::bPrgRun);
+    EXPECT_EQ(rec.TapeRows().back().first, "[ R/S ]");
+}
+
+TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
+    Store({"1", "2"});
+    const auto runFrom = [](bool running, bool paused, bool error) {
+        C::prgLine = 1;
+        C::bPrgRun = running;
+        C::bPause = paused;
+        G::bError = error;
+        return C::RunFastSlice(100);
+    };
+    EXPECT_EQ(runFrom(false, false, false), 0);
+    EXPECT_EQ(runFrom(true, true, false), 0);
+    EXPECT_EQ(runFrom(true, false, true), 0);
+    EXPECT_EQ(C::prgLine, 1);
+    EXPECT_EQ(runFrom(true, false, false), 3);
+}
+
 } // namespace
 
 namespace {
