@@ -16,9 +16,11 @@ const char* const WAbout::kSupportMail = "support@tarvo-software.example";
 
 namespace {
 
-QFont systemFont(int pointSize, bool bold) {
+// Sizes in pixels: the window's rectangles are drawn for text of these pixel heights, and a
+// point size would outgrow them on a 96 dpi screen.
+QFont systemFont(int pixelSize, bool bold) {
     QFont f = QFont();
-    f.setPointSize(pointSize);
+    f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
 }
