@@ -3,6 +3,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "settings/GuardedHandler.h"
+#include "settings/SingleWindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -75,20 +76,14 @@ void AboutLink::leaveEvent(QEvent* event) {
 }
 
 WAbout* WAbout::getInstance() {
-    if (instance_.isNull()) {
-        instance_ = new WAbout;
-        instance_->Event_Open();
-    }
-    return instance_.data();
+    return Tarvo::singleWindow(instance_, [] {
+        auto* window = new WAbout;
+        window->Event_Open();
+        return window;
+    });
 }
 
-WAbout* WAbout::showInstance() {
-    WAbout* window = getInstance();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
+WAbout* WAbout::showInstance() { return Tarvo::showAndRaise(getInstance()); }
 
 // A plain widget with a dialog frame rather than a QDialog, whose Escape would close it.
 WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

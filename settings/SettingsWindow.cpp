@@ -7,6 +7,7 @@
 #include "engine/Settings_Vars.h"
 #include "settings/GuardedHandler.h"
 #include "settings/KeyEquivContainer.h"
+#include "settings/SingleWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -132,20 +133,14 @@ const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& Settings
 }
 
 SettingsWindow* SettingsWindow::getInstance() {
-    if (instance_.isNull()) {
-        instance_ = new SettingsWindow;
-        instance_->Event_Open();
-    }
-    return instance_.data();
+    return Tarvo::singleWindow(instance_, [] {
+        auto* window = new SettingsWindow;
+        window->Event_Open();
+        return window;
+    });
 }
 
-SettingsWindow* SettingsWindow::showInstance() {
-    SettingsWindow* window = getInstance();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
+SettingsWindow* SettingsWindow::showInstance() { return Tarvo::showAndRaise(getInstance()); }
 
 SettingsWindow::SettingsWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
