@@ -6,10 +6,7 @@
 
 namespace Tarvo {
 
-const QPixmap& editorKeyboardPicture() {
-    static const QPixmap none;
-    return none;
-}
+const QImage* editorKeyboardPicture() { return nullptr; }
 
 // The editor draws the face's keyboard area (design rows 440 to 1400) at a quarter size.
 QRect editorFieldRect(int keyIndex) {

@@ -3,13 +3,13 @@
 // from each key's design rectangle, where that key's field lies on the editor's
 // quarter-size copy of the picture.
 
-#include <QPixmap>
+#include <QImage>
 #include <QRect>
 
 namespace Tarvo {
 
-// The face's KxNxN picture, loaded once for the process; null when it is missing.
-const QPixmap& editorKeyboardPicture();
+// The face's KxNxN picture, kept once loaded; nullptr while it is missing.
+const QImage* editorKeyboardPicture();
 
 // The field of KeyIndex 0..38 on the 600 x 240 picture: left and width a quarter of the
 // key's, top 15 above the key's lower edge, 20 high; each cut toward zero.

@@ -249,3 +249,11 @@ TEST_F(EditorTest, defaults_refill_the_fields_and_keep_the_selection) {
     EXPECT_FALSE(editor->keySelect()->isHidden());
     EXPECT_TRUE(fake.log.empty());
 }
+
+TEST_F(EditorTest, a_missing_keyboard_picture_leaves_the_canvas_cleared_without_a_box) {
+    KeyEquivContainer* editor = open();
+    const QImage canvas = editor->keyboard()->grab().toImage();
+    EXPECT_EQ(canvas.size(), QSize(600, 240));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(300, 5), QPoint(599, 239)}) EXPECT_EQ(canvas.pixelColor(p), QColor(0x46, 0x46, 0x46));
+    EXPECT_TRUE(fake.log.empty());
+}
