@@ -97,13 +97,15 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     buClose->setGeometry(350, 275, 80, 25);
     buClose->setFont(systemFont(14, false));
     buClose->setFocusPolicy(Qt::NoFocus);
-    connect(buClose, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { buClose_Action(); }); });
+    connect(buClose, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { buClose_Action(); }); });
 
     auto* urlHome2 = new AboutLink(QString::fromUtf8(kHomeHost), Global_Variables::appWebPage, this);
     urlHome2->setObjectName(QStringLiteral("urlHome2"));
     urlHome2->setGeometry(30, 176, 390, 25);
 
-    auto* mailSupport = new AboutLink(QString::fromUtf8(kSupportMail), std::string("mailto:") + kSupportMail, this);
+    auto* mailSupport =
+        new AboutLink(QString::fromUtf8(kSupportMail), std::string("mailto:") + kSupportMail, this);
     mailSupport->setObjectName(QStringLiteral("MailSupport"));
     mailSupport->setGeometry(30, 210, 390, 25);
 
@@ -118,7 +120,8 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
 }
 
 void WAbout::Event_Open() {
-    lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") + shortVersionText());
+    lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
+                      shortVersionText());
 }
 
 void WAbout::buClose_Action() { close(); }

@@ -13,8 +13,7 @@
 
 namespace {
 
-template <class Window>
-void openUntilExposed(benchmark::State& state) {
+template <class Window> void openUntilExposed(benchmark::State& state) {
     Settings_Vars::InitSettings();
     for (auto _ : state) {
         QPointer<Window> window = Window::showInstance();
@@ -34,7 +33,10 @@ void BM_AboutWindowShown(benchmark::State& state) { openUntilExposed<WAbout>(sta
 } // namespace
 
 // The first opening in the process also loads fonts and the style: registered first.
-BENCHMARK(BM_SettingsWindowShown)->Name("BM_SettingsWindowShown/first")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsWindowShown)
+    ->Name("BM_SettingsWindowShown/first")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsWindowShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AboutWindowShown)->Unit(benchmark::kMillisecond);
 

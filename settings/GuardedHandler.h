@@ -10,8 +10,7 @@
 
 namespace Tarvo {
 
-template <class Handler>
-void guardedHandler(Handler&& handler) noexcept {
+template <class Handler> void guardedHandler(Handler&& handler) noexcept {
     try {
         try {
             handler();

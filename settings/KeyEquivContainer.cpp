@@ -20,10 +20,10 @@ std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::K
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
 class KeyboardCanvas : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         Tarvo::guardedHandler([this] {
             QPainter painter(this);
@@ -40,7 +40,7 @@ protected:
         });
     }
 
-private:
+  private:
     QImage scaled_;
     qint64 sourceKey_ = 0;
 };
@@ -124,7 +124,8 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     ClrClear_->setFont(QFont(QStringLiteral("Verdana"), 12));
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
-    connect(ClrClear_, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { ClrClear_Action(); }); });
+    connect(ClrClear_, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { ClrClear_Action(); }); });
 
     for (int i = 0; i < kKeys; ++i) efT_[static_cast<std::size_t>(i)] = new KeyEquivField(i, this, this);
 

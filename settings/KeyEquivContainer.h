@@ -20,29 +20,31 @@ class KeyEquivContainer;
 // to the editor (never to QLineEdit's own editing).
 class KeyEquivField : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* parent);
     int keyIndex() const { return keyIndex_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     int keyIndex_;
     KeyEquivContainer* editor_;
 };
 
 class KeyEquivContainer : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kKeys = 39;
 
     explicit KeyEquivContainer(QWidget* parent);
 
-    KeyEquivField* efT(int i) const { return i >= 0 && i < kKeys ? efT_[static_cast<std::size_t>(i)] : nullptr; }
+    KeyEquivField* efT(int i) const {
+        return i >= 0 && i < kKeys ? efT_[static_cast<std::size_t>(i)] : nullptr;
+    }
     QWidget* keyboard() const { return keyboard_; }
     QPushButton* ClrClear() const { return ClrClear_; }
     QFrame* keySelect() const { return keySelect_; }
@@ -64,7 +66,7 @@ public:
     void efT_MouseExit(KeyEquivField& field);
     void ClrClear_Action();
 
-private:
+  private:
     void setField(int i, std::int64_t code);
 
     QWidget* keyboard_ = nullptr;

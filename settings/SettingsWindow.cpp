@@ -56,7 +56,9 @@ int itemIndex(std::int64_t value, int count) {
 }
 
 // The popups show volume / 10; a volume outside 0..100 shows no item.
-int volumeIndex(std::int64_t volume) { return volume >= 0 && volume <= 100 ? static_cast<int>(volume / 10) : -1; }
+int volumeIndex(std::int64_t volume) {
+    return volume >= 0 && volume <= 100 ? static_cast<int>(volume / 10) : -1;
+}
 
 // Compared with case, as the number formatter does; any other text becomes "FIX".
 int formatIndex() {
@@ -98,6 +100,7 @@ struct SettingsWindow::PopupRow {
 };
 
 const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& SettingsWindow::popupRows() {
+    // clang-format off
     static const std::array<PopupRow, PopupCount> rows = {{
         {Numbers, "ppNumFormat", {190, 30, 80, 20}, "lblNumFormat", {30, 30, 150, 20}, "Number Format",
          {"FIX|SCI|ENG|ALL", 0, 0}, "Select the display number format", &SettingsWindow::ppNumFormat_Change},
@@ -129,6 +132,7 @@ const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& Settings
         {Behavior, "ppOnKey", {440, 260, 140, 20}, "lblOPT", {310, 260, 130, 20}, "ON Key Function ",
          {"Calculator OFF|Quit Application", 0, 0}, "Select ON key behavior", &SettingsWindow::ppOnKey_Change},
     }};
+    // clang-format on
     return rows;
 }
 
@@ -143,7 +147,8 @@ SettingsWindow* SettingsWindow::getInstance() {
 SettingsWindow* SettingsWindow::showInstance() { return Tarvo::showAndRaise(getInstance()); }
 
 SettingsWindow::SettingsWindow()
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calculator Settings"));
@@ -179,7 +184,8 @@ void SettingsWindow::buildControls() {
         });
         pp_[p] = box;
     }
-    findChild<QLabel*>(QStringLiteral("lblClkSound"))->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
+    findChild<QLabel*>(QStringLiteral("lblClkSound"))
+        ->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
 
     gKeyboard_ = groups[Keyboard];
     gKeyboard_->setFocusPolicy(Qt::StrongFocus); // the editor hands the focus here at opening
@@ -195,7 +201,8 @@ void SettingsWindow::buildControls() {
     buOk_->setObjectName(QStringLiteral("buOk"));
     buOk_->setGeometry(470, 650, 80, 20);
     buOk_->setToolTip(QStringLiteral("Close the settings window"));
-    connect(buDefault_, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { buDefault_Action(); }); });
+    connect(buDefault_, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { buDefault_Action(); }); });
     connect(buOk_, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { buOk_Action(); }); });
 }
 
@@ -301,7 +308,8 @@ void SettingsWindow::ppInsPrgm_Change(int i) {
 
 void SettingsWindow::ppExecPrgm_Change(int i) {
     Settings_Vars::bFast = i == 1;
-    speak(Settings_Vars::bFast ? "Program execution speed set to fast" : "Program execution speed set to normal");
+    speak(Settings_Vars::bFast ? "Program execution speed set to fast"
+                               : "Program execution speed set to normal");
 }
 
 void SettingsWindow::ppOnKey_Change(int i) { Settings_Vars::bOnKeyQuit = i == 1; }

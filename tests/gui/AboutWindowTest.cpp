@@ -13,7 +13,7 @@ namespace {
 // Catches the addresses the links open, in place of a browser and a mail client.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     UrlCatcher() {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
@@ -24,12 +24,12 @@ public:
     }
     std::vector<std::string> opened;
 
-public slots:
+  public slots:
     void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
 };
 
 class AboutTest : public TarvoTest::WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));
@@ -44,7 +44,8 @@ TEST_F(AboutTest, shows_name_and_version_in_a_fixed_frame_without_close_box) {
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(about->findChild<QLabel*>("lbTitle")->text(), QStringLiteral("Tarvo-Q9X v4.0"));
     EXPECT_EQ(about->findChild<QLabel*>("urlHome2")->text(), QStringLiteral("tarvo-software.example"));
-    EXPECT_EQ(about->findChild<QLabel*>("MailSupport")->text(), QStringLiteral("support@tarvo-software.example"));
+    EXPECT_EQ(about->findChild<QLabel*>("MailSupport")->text(),
+              QStringLiteral("support@tarvo-software.example"));
     EXPECT_EQ(about->windowTitle(), QString());
     EXPECT_EQ(about->minimumSize(), QSize(450, 310));
     EXPECT_EQ(about->maximumSize(), QSize(450, 310));
@@ -86,9 +87,14 @@ TEST_F(AboutTest, links_open_on_release_with_click_sounds_while_clicks_are_on) {
         std::string url;
     };
     const Row rows[] = {
-        {"urlHome2", true, {"sound Click.wav 100", "sound ClickUp.wav 100"},
+        {"urlHome2",
+         true,
+         {"sound Click.wav 100", "sound ClickUp.wav 100"},
          "https://tarvo-software.example/Desktop/Q9X/main.html"},
-        {"MailSupport", true, {"sound Click.wav 100", "sound ClickUp.wav 100"}, "mailto:support@tarvo-software.example"},
+        {"MailSupport",
+         true,
+         {"sound Click.wav 100", "sound ClickUp.wav 100"},
+         "mailto:support@tarvo-software.example"},
         {"urlHome2", false, {}, "https://tarvo-software.example/Desktop/Q9X/main.html"},
     };
     for (const Row& row : rows) {
@@ -98,7 +104,7 @@ TEST_F(AboutTest, links_open_on_release_with_click_sounds_while_clicks_are_on) {
         urls.opened.clear();
         auto* link = about->findChild<QLabel*>(QString::fromUtf8(row.link));
         QTest::mousePress(link, Qt::LeftButton, {}, QPoint(10, 10));
-        EXPECT_TRUE(urls.opened.empty()); // a press alone opens nothing
+        EXPECT_TRUE(urls.opened.empty());                                // a press alone opens nothing
         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(600, -40)); // outside the link
         EXPECT_EQ(fake.log, row.sounds);
         EXPECT_EQ(urls.opened, std::vector<std::string>{row.url});

@@ -18,12 +18,13 @@ namespace {
 using Entries = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 // The factory characters by KeyIndex, as the fields name them.
-const char* const kFactoryNames[39] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/", "a", "b",
-                                       "c", "d", "v", "_", "*", "t", "G", "S", "C", "T", "E", "-", "R",
-                                       "B", "D", "TAB", "\u2190", "\u2B90", "+", "q", "f", "g", "s", "r", ".", "z"};
+const char* const kFactoryNames[39] = {"0",      "1", "2", "3", "4", "5", "6", "7", "8",   "9",
+                                       "/",      "a", "b", "c", "d", "v", "_", "*", "t",   "G",
+                                       "S",      "C", "T", "E", "-", "R", "B", "D", "TAB", "\u2190",
+                                       "\u2B90", "+", "q", "f", "g", "s", "r", ".", "z"};
 
 class EditorTest : public TarvoTest::WindowTest {
-protected:
+  protected:
     KeyEquivContainer* open() {
         window = SettingsWindow::showInstance();
         return window->kbdEquiv();
@@ -61,8 +62,11 @@ protected:
 
 TEST_F(EditorTest, fields_sit_over_their_keys_and_show_the_factory_names) {
     KeyEquivContainer* editor = open();
-    struct Place { int key; QRect rect; };
-    const Place places[] = {{0, {365, 210, 46, 20}}, {11, {12, 37, 46, 20}}, {8, {423, 37, 46, 20}},
+    struct Place {
+        int key;
+        QRect rect;
+    };
+    const Place places[] = {{0, {365, 210, 46, 20}},  {11, {12, 37, 46, 20}},  {8, {423, 37, 46, 20}},
                             {30, {306, 210, 46, 20}}, {10, {541, 37, 46, 20}}, {38, {482, 210, 46, 20}}};
     for (const Place& p : places) {
         SCOPED_TRACE(p.key);
@@ -96,7 +100,7 @@ TEST_F(EditorTest, entries_without_a_name_or_a_key_are_skipped_and_dropped_at_th
     Settings_Vars::keyAsciiEquiv.Set(200, 6);  // no name
     Settings_Vars::keyAsciiEquiv.Set('A', 39); // no such key
     Settings_Vars::keyAsciiEquiv.Set('B', -1);
-    Settings_Vars::keyAsciiEquiv.Set('m', 7);  // two codes on one key: the later is shown
+    Settings_Vars::keyAsciiEquiv.Set('m', 7); // two codes on one key: the later is shown
     Settings_Vars::keyAsciiEquiv.Set('n', 7);
     Settings_Vars::keyAsciiEquiv.Set(32, 8);
     open();
@@ -158,8 +162,10 @@ TEST_F(EditorTest, space_and_unnamed_characters_are_refused_with_their_boxes) {
     click(4);
     const Entries table = Settings_Vars::keyAsciiEquiv.Entries();
     press(4, Qt::Key_Space, QStringLiteral(" "));
-    EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "stopbox |The Space Key is not allowed.\nIt is used for spoken feedback, if it is enabled."}));
+    EXPECT_EQ(
+        fake.log,
+        (std::vector<std::string>{
+            "stopbox |The Space Key is not allowed.\nIt is used for spoken feedback, if it is enabled."}));
     EXPECT_FALSE(Global_Variables::bError);
     fake.log.clear();
     press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));
@@ -171,8 +177,10 @@ TEST_F(EditorTest, space_and_unnamed_characters_are_refused_with_their_boxes) {
 
 TEST_F(EditorTest, backspace_return_escape_and_delete_are_captured_not_acted_on) {
     open();
-    const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_Backspace, "\u2190"}, {Qt::Key_Return, "\u2B90"}, {Qt::Key_Escape, "ESC"}, {Qt::Key_Delete, "DEL"}};
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Backspace, "\u2190"},
+                                                    {Qt::Key_Return, "\u2B90"},
+                                                    {Qt::Key_Escape, "ESC"},
+                                                    {Qt::Key_Delete, "DEL"}};
     int field = 0;
     for (const auto& [key, name] : keys) {
         SCOPED_TRACE(name);
@@ -254,6 +262,7 @@ TEST_F(EditorTest, a_missing_keyboard_picture_leaves_the_canvas_cleared_without_
     KeyEquivContainer* editor = open();
     const QImage canvas = editor->keyboard()->grab().toImage();
     EXPECT_EQ(canvas.size(), QSize(600, 240));
-    for (const QPoint& p : {QPoint(0, 0), QPoint(300, 5), QPoint(599, 239)}) EXPECT_EQ(canvas.pixelColor(p), QColor(0x46, 0x46, 0x46));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(300, 5), QPoint(599, 239)})
+        EXPECT_EQ(canvas.pixelColor(p), QColor(0x46, 0x46, 0x46));
     EXPECT_TRUE(fake.log.empty());
 }

@@ -26,7 +26,9 @@ QComboBox* popup(QWidget* window, const char* name) {
 }
 
 // Position of a control in window coordinates.
-QRect inWindow(QWidget* control) { return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size()); }
+QRect inWindow(QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
 
 struct Shown {
     const char* popup;
@@ -34,10 +36,13 @@ struct Shown {
 };
 
 constexpr Shown kFactory[] = {
-    {"ppNumFormat", "FIX"}, {"ppNdecs", "2"},       {"ppDecSep", "Dot"},         {"ppNdigits", "10"},
-    {"ppClkSound", "ON"},   {"ppClkVol", "10"},     {"ppEffSound", "ON"},        {"ppEffVol", "5"},
-    {"ppDspBrght", "9"},    {"ppHighLight", "ON"},  {"ppInsPrgm", "Insert"},     {"ppExecPrgm", "Normal"},
-    {"ppSpoken", "OFF"},    {"ppOnKey", "Calculator OFF"},
+    {"ppNumFormat", "FIX"},  {"ppNdecs", "2"},
+    {"ppDecSep", "Dot"},     {"ppNdigits", "10"},
+    {"ppClkSound", "ON"},    {"ppClkVol", "10"},
+    {"ppEffSound", "ON"},    {"ppEffVol", "5"},
+    {"ppDspBrght", "9"},     {"ppHighLight", "ON"},
+    {"ppInsPrgm", "Insert"}, {"ppExecPrgm", "Normal"},
+    {"ppSpoken", "OFF"},     {"ppOnKey", "Calculator OFF"},
 };
 
 void expectShows(QWidget* window, const Shown (&rows)[14]) {
@@ -51,11 +56,14 @@ void expectShows(QWidget* window, const Shown (&rows)[14]) {
 
 // Everything the window can change, to show that a key or a close changed nothing.
 struct SettingsSnapshot {
-    std::string fixMode = Settings_Vars::fixMode, decSep = Settings_Vars::decSep, thSep = Settings_Vars::thSep;
-    std::int64_t nDecs = Settings_Vars::nDecs, nDigits = Settings_Vars::nDigits, iClickVol = Settings_Vars::iClickVol,
-                 iEffVol = Settings_Vars::iEffVol, iDspBrth = Settings_Vars::iDspBrth;
-    bool flags[8] = {Settings_Vars::bClickSnd, Settings_Vars::bEffSnd, Settings_Vars::bSpeak, Settings_Vars::bFast,
-                     Settings_Vars::bPrgIns,   Settings_Vars::bOnKeyQuit, Settings_Vars::bHilight, Settings_Vars::bTrace};
+    std::string fixMode = Settings_Vars::fixMode, decSep = Settings_Vars::decSep,
+                thSep = Settings_Vars::thSep;
+    std::int64_t nDecs = Settings_Vars::nDecs, nDigits = Settings_Vars::nDigits,
+                 iClickVol = Settings_Vars::iClickVol, iEffVol = Settings_Vars::iEffVol,
+                 iDspBrth = Settings_Vars::iDspBrth;
+    bool flags[8] = {Settings_Vars::bClickSnd, Settings_Vars::bEffSnd, Settings_Vars::bSpeak,
+                     Settings_Vars::bFast,     Settings_Vars::bPrgIns, Settings_Vars::bOnKeyQuit,
+                     Settings_Vars::bHilight,  Settings_Vars::bTrace};
     std::vector<std::pair<std::int64_t, std::int64_t>> keys = Settings_Vars::keyAsciiEquiv.Entries();
     bool operator==(const SettingsSnapshot&) const = default;
 };
@@ -77,15 +85,19 @@ TEST_F(WindowTest, factory_open_shows_the_defaults_enabled_and_records_nothing) 
     expectShows(window, kFactory);
     EXPECT_TRUE(fake.log.empty());
 
-    EXPECT_EQ(popup(window, "ppHighLight")->toolTip(), QStringLiteral("Enable \"f\" and \"g\" functions highlight"));
-    EXPECT_EQ(window->findChild<QLabel*>("lblClkSound")->toolTip(), QStringLiteral("Key click feedback sound ON or OFF"));
+    EXPECT_EQ(popup(window, "ppHighLight")->toolTip(),
+              QStringLiteral("Enable \"f\" and \"g\" functions highlight"));
+    EXPECT_EQ(window->findChild<QLabel*>("lblClkSound")->toolTip(),
+              QStringLiteral("Key click feedback sound ON or OFF"));
     EXPECT_EQ(window->findChild<QLabel*>("lblOPT")->text(), QStringLiteral("ON Key Function "));
     EXPECT_EQ(popup(window, "ppNdecs")->count(), 16);
     EXPECT_EQ(popup(window, "ppNdigits")->itemText(6), QStringLiteral("16"));
     const std::pair<const char*, QRect> places[] = {
-        {"ppNumFormat", {190, 30, 80, 20}},  {"lblNumFormat", {30, 30, 150, 20}}, {"ppEffVol", {500, 105, 80, 20}},
-        {"ppOnKey", {440, 260, 140, 20}},    {"lblPrgmExec", {30, 260, 130, 20}}, {"gKeyboard", {10, 310, 620, 330}},
-        {"kbdEquiv", {20, 340, 600, 280}},   {"buDefault", {90, 650, 80, 20}},    {"buOk", {470, 650, 80, 20}},
+        {"ppNumFormat", {190, 30, 80, 20}},  {"lblNumFormat", {30, 30, 150, 20}},
+        {"ppEffVol", {500, 105, 80, 20}},    {"ppOnKey", {440, 260, 140, 20}},
+        {"lblPrgmExec", {30, 260, 130, 20}}, {"gKeyboard", {10, 310, 620, 330}},
+        {"kbdEquiv", {20, 340, 600, 280}},   {"buDefault", {90, 650, 80, 20}},
+        {"buOk", {470, 650, 80, 20}},
     };
     for (const auto& [name, rect] : places) {
         SCOPED_TRACE(name);
@@ -129,26 +141,38 @@ TEST_F(WindowTest, each_popup_writes_then_plays_speaks_and_draws) {
     using V = std::vector<std::string>;
     const Row rows[] = {
         {"ppNumFormat", Qt::Key_Down, [] { return Settings_Vars::fixMode == "SCI"; },
-         [&] { return V{"speak Display format set to SCI", line()}; }},
+         [&] {
+             return V{"speak Display format set to SCI", line()};
+         }},
         {"ppNumFormat", Qt::Key_Up, [] { return Settings_Vars::fixMode == "FIX"; },
-         [&] { return V{"speak Display format set to FIX", line()}; }},
+         [&] {
+             return V{"speak Display format set to FIX", line()};
+         }},
         {"ppNdecs", Qt::Key_Down, [] { return Settings_Vars::nDecs == 3; },
-         [&] { return V{"speak Number of decimals set to 3", line()}; }},
+         [&] {
+             return V{"speak Number of decimals set to 3", line()};
+         }},
         {"ppDecSep", Qt::Key_Down, [] { return Settings_Vars::decSep == "," && Settings_Vars::thSep == "."; },
          [] { return V{"draw +1.234,500   "}; }},
         {"ppDecSep", Qt::Key_Up, [] { return Settings_Vars::decSep == "." && Settings_Vars::thSep == ","; },
          [] { return V{"draw +1,234.500   "}; }},
         {"ppNdigits", Qt::Key_Down, [] { return Settings_Vars::nDigits == 11; },
-         [&] { return V{"speak Number of digits set to 11", "frame", line()}; }},
+         [&] {
+             return V{"speak Number of digits set to 11", "frame", line()};
+         }},
         {"ppClkVol", Qt::Key_Up, [] { return Settings_Vars::iClickVol == 90; },
          [] { return V{"sound ClickUp.wav 90"}; }},
         {"ppClkSound", Qt::Key_Down, [] { return !Settings_Vars::bClickSnd; }, [] { return V{}; }},
-        {"ppClkSound", Qt::Key_Up, [] { return Settings_Vars::bClickSnd; }, [] { return V{"sound ClickUp.wav 90"}; }},
+        {"ppClkSound", Qt::Key_Up, [] { return Settings_Vars::bClickSnd; },
+         [] { return V{"sound ClickUp.wav 90"}; }},
         {"ppEffVol", Qt::Key_Down, [] { return Settings_Vars::iEffVol == 60; },
          [] { return V{"sound StaplerDown.wav 60"}; }},
         {"ppEffSound", Qt::Key_Down, [] { return !Settings_Vars::bEffSnd; }, [] { return V{}; }},
         {"ppEffVol", Qt::Key_Down, [] { return Settings_Vars::iEffVol == 70; }, [] { return V{}; }},
-        {"ppDspBrght", Qt::Key_Up, [] { return Settings_Vars::iDspBrth == 8 && Global_Variables::colorDsp == Tarvo::Color{198, 217, 170}; },
+        {"ppDspBrght", Qt::Key_Up,
+         [] {
+             return Settings_Vars::iDspBrth == 8 && Global_Variables::colorDsp == Tarvo::Color{198, 217, 170};
+         },
          [] { return V{"frame"}; }},
         {"ppHighLight", Qt::Key_Down, [] { return !Settings_Vars::bHilight; }, [] { return V{}; }},
         {"ppInsPrgm", Qt::Key_Down, [] { return !Settings_Vars::bPrgIns; },
@@ -162,7 +186,8 @@ TEST_F(WindowTest, each_popup_writes_then_plays_speaks_and_draws) {
         {"ppOnKey", Qt::Key_Down, [] { return Settings_Vars::bOnKeyQuit; }, [] { return V{}; }},
         {"ppSpoken", Qt::Key_Down, [] { return !Settings_Vars::bSpeak; }, [] { return V{}; }},
         {"ppInsPrgm", Qt::Key_Down, [] { return !Settings_Vars::bPrgIns; }, [] { return V{}; }},
-        {"ppSpoken", Qt::Key_Up, [] { return Settings_Vars::bSpeak; }, [] { return V{"speak Spoken Feedback Enabled"}; }},
+        {"ppSpoken", Qt::Key_Up, [] { return Settings_Vars::bSpeak; },
+         [] { return V{"speak Spoken Feedback Enabled"}; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.popup) + (row.key == Qt::Key_Down ? " down" : " up"));
@@ -175,8 +200,9 @@ TEST_F(WindowTest, each_popup_writes_then_plays_speaks_and_draws) {
 
 TEST_F(WindowTest, brightness_items_give_the_display_colours) {
     SettingsWindow* window = SettingsWindow::getInstance();
-    const Tarvo::Color colours[9] = {{116, 127, 100}, {128, 140, 110}, {140, 153, 120}, {151, 166, 130}, {163, 178, 140},
-                                     {174, 191, 150}, {186, 204, 160}, {198, 217, 170}, {210, 230, 180}};
+    const Tarvo::Color colours[9] = {{116, 127, 100}, {128, 140, 110}, {140, 153, 120},
+                                     {151, 166, 130}, {163, 178, 140}, {174, 191, 150},
+                                     {186, 204, 160}, {198, 217, 170}, {210, 230, 180}};
     Global_Variables::bOFF = true; // the colour is the chosen one, on or off
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i + 1);
@@ -235,8 +261,8 @@ TEST_F(WindowTest, defaults_puts_back_the_factory_settings_quietly_and_keeps_tra
     Settings_Vars::bTrace = true;
     Settings_Vars::keyAsciiEquiv.Set('x', 5);
     SettingsWindow* window = SettingsWindow::getInstance();
-    for (const char* name : {"ppNumFormat", "ppNdecs", "ppDecSep", "ppNdigits", "ppClkSound", "ppEffVol", "ppSpoken",
-                             "ppExecPrgm", "ppOnKey", "ppHighLight", "ppInsPrgm"})
+    for (const char* name : {"ppNumFormat", "ppNdecs", "ppDecSep", "ppNdigits", "ppClkSound", "ppEffVol",
+                             "ppSpoken", "ppExecPrgm", "ppOnKey", "ppHighLight", "ppInsPrgm"})
         QTest::keyClick(popup(window, name), Qt::Key_Down);
     QTest::keyClick(popup(window, "ppDspBrght"), Qt::Key_Up);
     ASSERT_EQ(Settings_Vars::fixMode, "SCI");
