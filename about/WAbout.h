@@ -13,24 +13,24 @@
 // is then) plays ClickUp and opens the address; a hand cursor while over it.
 class AboutLink : public QLabel {
     Q_OBJECT
-  public:
+public:
     AboutLink(const QString& text, std::string address, QWidget* parent);
     const std::string& address() const { return address_; }
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-  private:
+private:
     std::string address_;
     bool pressed_ = false;
 };
 
 class WAbout : public QWidget {
     Q_OBJECT
-  public:
+public:
     // The open window, or a new hidden one with its title set. Callers show it
     // (showInstance does that and raises it).
     static WAbout* getInstance();
@@ -39,7 +39,7 @@ class WAbout : public QWidget {
     static const char* const kHomeHost;
     static const char* const kSupportMail;
 
-  private:
+private:
     WAbout();
     void Event_Open();
     void buClose_Action();

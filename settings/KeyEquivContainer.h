@@ -20,24 +20,24 @@ class KeyEquivContainer;
 // to the editor (never to QLineEdit's own editing).
 class KeyEquivField : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* parent);
     int keyIndex() const { return keyIndex_; }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-  private:
+private:
     int keyIndex_;
     KeyEquivContainer* editor_;
 };
 
 class KeyEquivContainer : public QWidget {
     Q_OBJECT
-  public:
+public:
     static constexpr int kKeys = 39;
 
     explicit KeyEquivContainer(QWidget* parent);
@@ -66,7 +66,7 @@ class KeyEquivContainer : public QWidget {
     void efT_MouseExit(KeyEquivField& field);
     void ClrClear_Action();
 
-  private:
+private:
     void setField(int i, std::int64_t code);
 
     QWidget* keyboard_ = nullptr;

@@ -16,7 +16,7 @@ class QPushButton;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
-  public:
+public:
     // The open window, or a new hidden one with its popups and the editor set from the
     // settings. Callers show it (showInstance does that and raises it).
     static SettingsWindow* getInstance();
@@ -24,28 +24,17 @@ class SettingsWindow : public QWidget {
 
     KeyEquivContainer* kbdEquiv() const { return kbdEquiv_; }
 
-  protected:
+protected:
     // Escape and Return close the window, as "Close" does; the key fields never pass them on.
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
+    // clang-format off
     enum Popup : int {
-        NumFormat,
-        Ndecs,
-        DecSep,
-        Ndigits,
-        ClkSound,
-        ClkVol,
-        EffSound,
-        EffVol,
-        DspBrght,
-        HighLight,
-        InsPrgm,
-        ExecPrgm,
-        Spoken,
-        OnKey,
-        PopupCount
+        NumFormat, Ndecs, DecSep, Ndigits, ClkSound, ClkVol, EffSound, EffVol,
+        DspBrght, HighLight, InsPrgm, ExecPrgm, Spoken, OnKey, PopupCount
     };
+    // clang-format on
     struct PopupRow;
     static const std::array<PopupRow, PopupCount>& popupRows();
 

@@ -13,7 +13,7 @@ namespace {
 // Catches the addresses the links open, in place of a browser and a mail client.
 class UrlCatcher : public QObject {
     Q_OBJECT
-  public:
+public:
     UrlCatcher() {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
@@ -24,12 +24,12 @@ class UrlCatcher : public QObject {
     }
     std::vector<std::string> opened;
 
-  public slots:
+public slots:
     void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
 };
 
 class AboutTest : public TarvoTest::WindowTest {
-  protected:
+protected:
     void SetUp() override {
         WindowTest::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));

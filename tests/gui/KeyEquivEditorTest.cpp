@@ -24,7 +24,7 @@ const char* const kFactoryNames[39] = {"0",      "1", "2", "3", "4", "5", "6", "
                                        "\u2B90", "+", "q", "f", "g", "s", "r", ".", "z"};
 
 class EditorTest : public TarvoTest::WindowTest {
-  protected:
+protected:
     KeyEquivContainer* open() {
         window = SettingsWindow::showInstance();
         return window->kbdEquiv();

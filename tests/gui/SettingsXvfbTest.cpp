@@ -14,7 +14,7 @@
 namespace {
 
 class SettingsXvfb : public TarvoTest::WindowTest {
-  protected:
+protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
         WindowTest::SetUp();

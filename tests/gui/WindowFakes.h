@@ -16,7 +16,7 @@
 namespace TarvoTest {
 
 class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public Tarvo::PlatformServices {
-  public:
+public:
     // "draw <line>", "frame", "tag <index> <text>", "update"
     void UpdateDisplay() override { log.push_back("update"); }
     void ShowDisplayLine(const std::string& line) override { log.push_back("draw " + line); }
@@ -48,7 +48,7 @@ class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public
 // Fresh process state, the start-up reset with the log installed, an empty log; open
 // settings and About windows are closed and deleted afterwards.
 class WindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     WindowLog fake;
