@@ -20,10 +20,10 @@ std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::K
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
 class KeyboardCanvas : public QWidget {
-  public:
+public:
     using QWidget::QWidget;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override {
         Tarvo::guardedHandler([this] {
             QPainter painter(this);
@@ -40,7 +40,7 @@ class KeyboardCanvas : public QWidget {
         });
     }
 
-  private:
+private:
     QImage scaled_;
     qint64 sourceKey_ = 0;
 };
