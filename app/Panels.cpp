@@ -1,6 +1,7 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
 #include "engine/Global_Variables.h"
@@ -42,6 +43,11 @@ void drawDisplay() {
 
 QWidget* showMainWindow() {
     MainWindow* window = MainWindow::instance();
+    MainMenuBar* bar = MainMenuBar::instance();
+    if (!bar->property("commandsConnected").toBool()) {
+        connectMenuCommands(bar);
+        bar->setProperty("commandsConnected", true);
+    }
     MainPanels panels;
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
