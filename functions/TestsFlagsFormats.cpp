@@ -102,7 +102,8 @@ void LoopKey(Count count) {
     StoReg[kIndexRegister] = WriteLoopNumber(next, loop->goal, loop->step);
     if (down ? next <= loop->goal : next > loop->goal) SkipLine();
     EndOfEditing();
-    Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
 }
 
 enum class FlagOp { Set, Clear, Test };
@@ -121,7 +122,8 @@ void FlagKey(FlagOp op, const std::string& name) {
     const bool set = bFlag[*flag];
     if (op == FlagOp::Test && !set) SkipLine();
     EndOfEditing();
-    Tarvo::PrintRow("[ " + name + " ] [ " + std::to_string(*flag) + " ] =", set ? "TRUE" : "FALSE");
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow("[ " + name + " ] [ " + std::to_string(*flag) + " ] =", set ? "TRUE" : "FALSE");
 }
 
 // FIX, SCI, ENG: the format and the digit count are set before the end of
@@ -137,7 +139,7 @@ void FormatKey(const std::string& mode) {
     Settings_Vars::nDecs = *digits;
     Settings_Vars::fixMode = mode;
     EndOfEditing();
-    Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace
@@ -166,7 +168,8 @@ void Key4245() {
     Tarvo::PrintEntryRow();
     bUser = !bUser;
     EndOfEditing();
-    Tarvo::PrintRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"), Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"), Global_Methods::Display(Stk[1]));
 }
 
 } // namespace Calculator
