@@ -3,6 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/KeyTable.h"
 #include "engine/PatternFormat.h"
 #include "engine/Settings_Vars.h"
 #include "engine/StepDispatch.h"
@@ -38,61 +39,13 @@ std::string LabelName(std::string_view label) {
 namespace Calculator {
 namespace {
 
-// Labels of the key vocabulary as program listings show them; "" where a
-// layer stores no step of its own under that key. Digits build their own.
-struct KeyLabels {
-    int code;
-    std::string_view primary;
-    std::string_view f;
-    std::string_view g;
-};
-
-constexpr KeyLabels kKeyLabels[] = {
-    {0, "", "[ X! ]", "[ ẍ ]"},
-    {1, "", "[ Py,x ]", "[ Cy,x ]"},
-    {2, "", "[ →HMS ]", "[ →H ]"},
-    {3, "", "[ →RAD ]", "[ →DEG ]"},
-    {4, "", "[ X⇄ ]", ""},
-    {5, "", "[ DSE ]", ""},
-    {6, "", "[ ISG ]", ""},
-    {7, "", "", "[ DEG ]"},
-    {8, "", "", "[ RAD ]"},
-    {9, "", "", "[ GRAD ]"},
-    {10, "[ ÷ ]", "[ X≤Y? ]", "[ X<0? ]"},
-    {11, "[ √x ]", "", "[ x² ]"},
-    {12, "[ eˣ ]", "", "[ LN ]"},
-    {13, "[ 10ˣ ]", "", "[ LOG ]"},
-    {14, "[ yˣ ]", "", "[ % ]"},
-    {15, "[ 1/X ]", "", "[ ∆% ]"},
-    {16, "[ CHS ]", "[ π ]", "[ ABS ]"},
-    {20, "[ x ]", "[ X>Y? ]", "[ X>0? ]"},
-    {23, "[ SIN ]", "[ X⇄( i ) ]", "[ SIN⁻¹ ]"},
-    {24, "[ COS ]", "[ ( i ) ]", "[ COS⁻¹ ]"},
-    {25, "[ TAN ]", "[ I ]", "[ TAN⁻¹ ]"},
-    {26, "[ EXX ]", "[ →R ]", "[ →P ]"},
-    {30, "[ - ]", "[ X≠Y? ]", "[ X≠0? ]"},
-    {31, "[ R/S ]", "[ PSE ]", ""},
-    {32, "", "Clear [ ∑ ]", "[ RTN ]"},
-    {33, "[ R↓ ]", "", "[ R↑ ]"},
-    {34, "[ X⇄Y ]", "Clear [ REG ]", "[ RND ]"},
-    {35, "", "", "[ CLX ]"},
-    {36, "[ ENTER ]", "[ RAN# ]", "[ LSTX ]"},
-    {40, "[ + ]", "[ X=Y? ]", "[ X=0? ]"},
-    {44, "", "[ FRAC ]", "[ INT ]"},
-    {48, "[ • ]", "[ Ý,r ]", "[ s ]"},
-    {49, "[ ∑+ ]", "[ L.R. ]", "[ ∑- ]"},
-};
-
 enum class Layer { Primary, F, G };
 
-// The label of a key on a layer, or "" when the table has none.
+// The text of a key on a layer, or "" when that layer stores no step of its own.
 std::string_view LabelOf(std::optional<long> code, Layer layer) {
-    if (!code) return {};
-    for (const auto& k : kKeyLabels) {
-        if (k.code != *code) continue;
-        return layer == Layer::Primary ? k.primary : layer == Layer::F ? k.f : k.g;
-    }
-    return {};
+    const Tarvo::KeyRow* k = code ? Tarvo::keyByCode(*code) : nullptr;
+    if (!k) return {};
+    return layer == Layer::Primary ? k->text : layer == Layer::F ? k->fText : k->gText;
 }
 
 // A field read as a number and cut toward zero; nothing for a text that is no

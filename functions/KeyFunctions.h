@@ -7,112 +7,112 @@
 namespace Calculator {
 
 // Arithmetic, stack and number-part keys (Arithmetic.cpp)
-void Key10();
-void Key11();
-void Key15();
-void Key20();
-void Key30();
-void Key33();
-void Key34();
-void Key36();
-void Key40();
-void Key4216();
-void Key4244();
-void Key4311();
-void Key4314();
-void Key4315();
-void Key4316();
-void Key4333();
-void Key4334();
-void Key4336();
-void Key4344();
+void Key10();   // ÷
+void Key11();   // √x
+void Key15();   // 1/x
+void Key20();   // ×
+void Key30();   // −
+void Key33();   // R↓
+void Key34();   // x⇄y
+void Key36();   // ENTER
+void Key40();   // +
+void Key4216(); // π
+void Key4244(); // FRAC
+void Key4311(); // x²
+void Key4314(); // %
+void Key4315(); // Δ%
+void Key4316(); // ABS
+void Key4333(); // R↑
+void Key4334(); // RND
+void Key4336(); // LSTx
+void Key4344(); // INT
 
 // Tests, loop counters, flags, display formats and USER mode (TestsFlagsFormats.cpp)
-void Key4205();
-void Key4206();
-void Key4207();
-void Key4208();
-void Key4209();
-void Key4210();
-void Key4220();
-void Key4230();
-void Key4240();
-void Key4245();
-void Key4304();
-void Key4305();
-void Key4306();
-void Key4310();
-void Key4320();
-void Key4330();
-void Key4340();
+void Key4205(); // DSE
+void Key4206(); // ISG
+void Key4207(); // FIX n
+void Key4208(); // SCI n
+void Key4209(); // ENG n
+void Key4210(); // x≤y?
+void Key4220(); // x>y?
+void Key4230(); // x≠y?
+void Key4240(); // x=y?
+void Key4245(); // USER
+void Key4304(); // SF n
+void Key4305(); // CF n
+void Key4306(); // FS? n
+void Key4310(); // x<0?
+void Key4320(); // x>0?
+void Key4330(); // x≠0?
+void Key4340(); // x=0?
 
 // Powers, logarithms and hyperbolic functions (PowersLogs.cpp)
-void Key12();
-void Key13();
-void Key14();
-void Key4222();
-void Key4312();
-void Key4313();
-void Key4322();
+void Key12();   // eˣ
+void Key13();   // 10ˣ
+void Key14();   // yˣ
+void Key4222(); // HYP SIN, COS, TAN
+void Key4312(); // LN
+void Key4313(); // LOG
+void Key4322(); // HYP⁻¹ SIN, COS, TAN
 
 // Trigonometry, coordinates, angle and time conversions, angle modes (Trigonometry.cpp)
-void Key23();
-void Key24();
-void Key25();
-void Key4202();
-void Key4203();
-void Key4226();
-void Key4302();
-void Key4303();
-void Key4307();
-void Key4308();
-void Key4309();
-void Key4323();
-void Key4324();
-void Key4325();
-void Key4326();
+void Key23();   // SIN
+void Key24();   // COS
+void Key25();   // TAN
+void Key4202(); // →HMS
+void Key4203(); // →RAD
+void Key4226(); // →R
+void Key4302(); // →H
+void Key4303(); // →DEG
+void Key4307(); // DEG
+void Key4308(); // RAD
+void Key4309(); // GRAD
+void Key4323(); // SIN⁻¹
+void Key4324(); // COS⁻¹
+void Key4325(); // TAN⁻¹
+void Key4326(); // →P
 
 // Statistics (Statistics.cpp)
-void Key4232();
-void Key4248();
-void Key4249();
-void Key4300();
-void Key4348();
-void Key4349();
-void Key4549();
-void Key49();
+void Key4232(); // CLEAR Σ
+void Key4248(); // ŷ,r
+void Key4249(); // L.R.
+void Key4300(); // x̄
+void Key4348(); // s
+void Key4349(); // Σ−
+void Key4549(); // RCL Σ
+void Key49();   // Σ+
 
 // Probability and random numbers (Probability.cpp)
-void Key4200();
-void Key4201();
-void Key4236();
-void Key4301();
-void Key4436();
-void Key4536();
+void Key4200(); // x!
+void Key4201(); // Py,x
+void Key4236(); // RAN#
+void Key4301(); // Cy,x
+void Key4436(); // STO RAN#
+void Key4536(); // RCL RAN#
 
 // Storage registers and indirect addressing (Storage.cpp)
-void Key4204();
-void Key4223();
-void Key4224();
-void Key4225();
-void Key4234();
-void Key44();
-void Key4410();
-void Key4414();
-void Key4420();
-void Key4424();
-void Key4425();
-void Key4430();
-void Key4440();
-void Key4448();
-void Key45();
-void Key4510();
-void Key4514();
-void Key4520();
-void Key4524();
-void Key4525();
-void Key4530();
-void Key4540();
-void Key4548();
+void Key4204(); // x⇄I
+void Key4223(); // x⇄(i)
+void Key4224(); // (i)
+void Key4225(); // I
+void Key4234(); // CLEAR REG
+void Key44();   // STO n
+void Key4410(); // STO ÷
+void Key4414(); // STO yˣ
+void Key4420(); // STO ×
+void Key4424(); // STO (i)
+void Key4425(); // STO I
+void Key4430(); // STO −
+void Key4440(); // STO +
+void Key4448(); // STO • n
+void Key45();   // RCL n
+void Key4510(); // RCL ÷
+void Key4514(); // RCL yˣ
+void Key4520(); // RCL ×
+void Key4524(); // RCL (i)
+void Key4525(); // RCL I
+void Key4530(); // RCL −
+void Key4540(); // RCL +
+void Key4548(); // RCL • n
 
 } // namespace Calculator
