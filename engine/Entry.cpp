@@ -23,7 +23,7 @@ void clearLastFnKeepingMarker() {
     if (LastFn != kSigmaMarker) LastFn.clear();
 }
 
-void refuseKey() { Global_Methods::PlaySound(-1); }
+void playErrorSound() { Global_Methods::PlaySound(-1); }
 
 // A text of only a sign, or a mantissa without digits, reads as 0.
 double entryValue(std::string_view text) {
@@ -78,7 +78,7 @@ void EndOfEditing() {
 
 void Key0_9(const std::string& digit) {
     if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
-        refuseKey(); // not a digit key: a malformed step, refused like a key too many
+        playErrorSound(); // not a digit key: a malformed step, refused like a key too many
         return;
     }
     if (!entryOpen()) {
@@ -93,7 +93,7 @@ void Key0_9(const std::string& digit) {
     } else {
         const auto keyed = editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
         if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
-            refuseKey();
+            playErrorSound();
             return;
         }
         editNum += digit;
@@ -110,7 +110,7 @@ void Key48() {
         if (LastFn != kSigmaMarker) LastFn = "48";
         Stk[1] = 0.0;
     } else if (inExponent() || editNum.find('.') != std::string::npos) {
-        refuseKey();
+        playErrorSound();
     } else {
         editNum += '.';
     }
@@ -125,7 +125,7 @@ void Key26() {
         Stk[1] = 1.0;
         bLift = true;
     } else if (inExponent()) {
-        refuseKey();
+        playErrorSound();
         return;
     } else {
         editNum += "E+00";

@@ -21,7 +21,7 @@ void PostError(const std::string& title, const std::string& message) {
     Global_Variables::errMsg = message;
 }
 
-void RefuseKey(const std::string& title, const std::string& message) {
+void PostErrorAndEndEntry(const std::string& title, const std::string& message) {
     PostError(title, message);
     Calculator::EndOfEditing();
 }

@@ -19,7 +19,7 @@ void PrintEntryRow();
 // Sets the pending error report (Global_Variables::bError, errTitle, errMsg).
 void PostError(const std::string& title, const std::string& message);
 // A refused key: the report, then the end of entry every key ends with.
-void RefuseKey(const std::string& title, const std::string& message);
+void PostErrorAndEndEntry(const std::string& title, const std::string& message);
 
 // The frame of a key that replaces X by one result: the pending-entry row,
 // LAST X, the end of number entry and the key's own tape row.

@@ -161,22 +161,27 @@ public:
     // The first line at or after start holding the label, else the first
     // before it (a search that wraps round the memory), or -1.
     std::int64_t Find(std::string_view label, std::int64_t start) {
+        const bool fresh = stale_;
         if (stale_) Rebuild();
-        const int slot = Slot(label);
-        const std::vector<std::int16_t>* lines = slot >= 0 ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
-        for (std::size_t i = 0; lines == nullptr && i < others_.size(); ++i)
-            if (others_[i].first == label) lines = &others_[i].second;
-        if (lines == nullptr) return -1;
-        const std::int64_t line = First(*lines, start);
-        // A line changed without notice: search again from the lines as they are.
-        if (line >= 0 && !Holds(line, label)) {
+        std::int64_t line = FindIn(label, start);
+        // A writer that changed lines without notice: a label missing or gone
+        // from its line is looked for again in the lines as they are.
+        if (!fresh && (line < 0 || !Holds(line, label))) {
             Rebuild();
-            return Find(label, start);
+            line = FindIn(label, start);
         }
         return line;
     }
 
 private:
+    std::int64_t FindIn(std::string_view label, std::int64_t start) const {
+        const int slot = Slot(label);
+        if (slot >= 0) return First(slots_[static_cast<std::size_t>(slot)], start);
+        for (const auto& [text, lines] : others_)
+            if (text == label) return First(lines, start);
+        return -1;
+    }
+
     // 0 to 15 for a label written as a key code ("7", "12"), else -1.
     static int Slot(std::string_view t) {
         auto digit = [](char c) { return c >= '0' && c <= '9'; };

@@ -95,7 +95,7 @@ void LoopKey(Count count) {
     const bool down = count == Count::Down;
     const auto loop = ReadLoopNumber(StoReg[kIndexRegister]);
     if (!loop) {
-        return Tarvo::RefuseKey(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
+        return Tarvo::PostErrorAndEndEntry(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
                                 "Index Register content is not a finite number.");
     }
     const double next = down ? loop->counter - loop->step : loop->counter + loop->step;
@@ -114,7 +114,7 @@ void FlagKey(FlagOp op, const std::string& name) {
     Tarvo::PrintEntryRow();
     const auto flag = Tarvo::SmallOperand(parVal, kFlagCount - 1);
     if (!flag) {
-        return Tarvo::RefuseKey("ERROR: '" + name + "' operation",
+        return Tarvo::PostErrorAndEndEntry("ERROR: '" + name + "' operation",
                                 "Invalid flag number " + Tarvo::OperandText(parVal));
     }
     if (op == FlagOp::Set) bFlag[*flag] = true;
@@ -133,7 +133,7 @@ void FormatKey(const std::string& mode) {
     const std::string keyed = parVal;
     const auto digits = Tarvo::SmallOperand(keyed, 9);
     if (!digits) {
-        return Tarvo::RefuseKey("ERROR: '" + mode + "' operation",
+        return Tarvo::PostErrorAndEndEntry("ERROR: '" + mode + "' operation",
                                 "Invalid number of decimals " + Tarvo::OperandText(keyed));
     }
     Settings_Vars::nDecs = *digits;

@@ -269,6 +269,11 @@ TEST_F(EngineTest, label_search_follows_every_writer_of_program_lines) {
              C::PrgLst[50].clear(); // a writer that forgot the notice
              C::PrgLst[60] = "42|21|3";
          }, "3", 60},
+        {"label_added_without_notice", [] {
+             C::prgLine = 1;
+             (void)C::FetchLabel("5");
+             C::PrgLst[80] = "42|21|5";
+         }, "5", 80},
         {"memory_reset", [] {
              C::PrgLst[70] = "42|21|4";
              C::PrgLinesChanged();
