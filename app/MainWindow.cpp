@@ -1,7 +1,267 @@
 #include "app/MainWindow.h"
 
+#include "app/MainMenuBar.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "face/KeyEventCode.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFaceRatio = 1.7142857142857142; // 2400 : 1400
+constexpr int kTapeWidth = 250;
+constexpr int kMemoryHeight = 300;
+
+int faceWidth(double s) { return static_cast<int>(std::max(600.0, 2400.0 * s)); }
+int faceHeight(double s) { return static_cast<int>(std::max(340.0, 1400.0 * s)); }
+
+// The KeyIndex a typed code maps to, or -1 when the table has none in 0..38.
+int mappedIndex(int code) {
+    const std::int64_t* index = Settings_Vars::keyAsciiEquiv.Find(code);
+    if (!index || *index < 0 || *index > 38) return -1;
+    return static_cast<int>(*index);
+}
+
+} // namespace
+
+// A plain focusable widget, not a QLineEdit: it must see Tab and leave every menu shortcut
+// to its item, and it keeps no text.
+class KeyInputField : public QWidget {
+public:
+    explicit KeyInputField(MainWindow* owner, QWidget* parent) : QWidget(parent), window(owner) {
+        setObjectName("efKeyInput");
+        setAccessibleName("Key input");
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(0, -50, 80, 22);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // Tab would move the focus before keyPressEvent sees it; here it is x<>y.
+        if (e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        e->accept();
+        const int code = Tarvo::keyEventCode(*e);
+        if (code < 0) return;
+        pressed[e->key()] = code;
+        window->efKeyInput_KeyDown(code);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        e->accept();
+        if (e->isAutoRepeat()) return;
+        // A release whose press never reached us (a menu shortcut took it) is not a key here.
+        const auto held = pressed.find(e->key());
+        if (held == pressed.end()) return;
+        int code = Tarvo::keyEventCode(*e);
+        if (code < 0) code = held->second;
+        pressed.erase(held);
+        window->efKeyInput_KeyUp(code);
+    }
+
+private:
+    MainWindow* window;
+    std::map<int, int> pressed; // Qt key -> code of its press, for releases that bring no text
+};
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainWindow");
     setWindowTitle(QStringLiteral("Tarvo-Q9X Scientific Calculator"));
-    resize(720, 420);
+    MainMenuBar* bar = MainMenuBar::instance();
+    setMenuBar(bar);
+    // Shortcuts live on the window, so they act while the menus are hidden (Ctrl+Q when off).
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) addActions(menu->actions());
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::Event_EnableMenuItems);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::Event_EnableMenuItems);
+
+    central = new QWidget(this);
+    central->setObjectName("MainContent");
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, QColor(50, 50, 50));
+    central->setPalette(pal);
+    central->setMinimumSize(600, 338);
+    central->setMaximumSize(4800, 2700);
+    central->installEventFilter(this);
+    setCentralWidget(central);
+    keyField = new KeyInputField(this, central);
+    setFocusProxy(keyField);
+    resizeContent(QSize(1200, 675));
+
+    resizeEnd.setSingleShot(true);
+    resizeEnd.setInterval(150);
+    connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);
+}
+
+MainWindow::~MainWindow() = default;
+
+MainWindow* MainWindow::instance() {
+    static QPointer<MainWindow> window;
+    if (!window) window = new MainWindow;
+    return window;
+}
+
+QWidget* MainWindow::efKeyInput() const { return keyField; }
+
+QSize MainWindow::contentSize() const { return central->size(); }
+
+void MainWindow::setPanels(const MainPanels& p) {
+    panels = p;
+    for (QWidget* panel : {panels.face, panels.tape, panels.memory})
+        if (panel) panel->setParent(central);
+}
+
+void MainWindow::Event_Open(const QRect& available) {
+    double s = std::max(0.25, std::min(1.0, Global_Variables::scrScale));
+    Global_Variables::scrScale = s;
+    const int w = static_cast<int>(2400.0 * s);
+    const int h = static_cast<int>(1400.0 * s);
+    resizeContent(QSize(w, h));
+    move(static_cast<int>(available.left() + (available.width() - w) / 2.0),
+         static_cast<int>(available.top() + (available.height() - h) / 2.0));
+    // Embedded panels get no open event of their own: open each as it is embedded.
+    if (panels.face) panels.face->setGeometry(0, 0, 2400, 1400);
+    if (panels.faceOpen) panels.faceOpen();
+    if (panels.tape) panels.tape->setGeometry(2400, 0, 250, 1400);
+    if (panels.tapeOpen) panels.tapeOpen();
+    if (panels.memory) panels.memory->setGeometry(0, 1400, 850, 300);
+    if (panels.memoryOpen) panels.memoryOpen();
+    UpdateLayout();
+}
+
+void MainWindow::UpdateLayout() {
+    layingOut = true;
+    const double s = Global_Variables::scrScale;
+    const int W = faceWidth(s);
+    const int H = faceHeight(s);
+    const bool tape = Global_Variables::bWinTape;
+    const bool mem = Global_Variables::bWinMem;
+    if (tape && panels.tape) panels.tape->setGeometry(W, 0, kTapeWidth, mem && W > 600 ? H + kMemoryHeight : H);
+    if (mem && panels.memory) {
+        panels.memory->setGeometry(0, H, tape && W == 600 ? W + kTapeWidth : W, kMemoryHeight);
+        if (panels.memoryLayout) panels.memoryLayout();
+    }
+    auto showPanels = [&] {
+        if (panels.tape) panels.tape->setVisible(tape);
+        if (panels.memory) panels.memory->setVisible(mem);
+    };
+    showPanels();
+    resizeContent(QSize(W + (tape ? kTapeWidth : 0), H + (mem ? kMemoryHeight : 0)));
+    if (panels.face) {
+        panels.face->setGeometry(0, 0, W, H);
+        if (panels.faceLayout) panels.faceLayout();
+    }
+    showPanels();
+    layingOut = false;
+}
+
+void MainWindow::resizeContent(const QSize& size) {
+    lastLayoutSize = size;
+    // Asking only for a new size keeps a window manager that clamps sizes from starting a loop.
+    if (central->size() == size) return;
+    const int menuHeight = menuWidget() && menuWidget()->isVisibleTo(this) ? menuWidget()->sizeHint().height() : 0;
+    central->resize(size);
+    resize(size.width(), size.height() + menuHeight);
+}
+
+void MainWindow::Event_Resizing() {
+    const QSize size = central->size();
+    const double w = size.width();
+    const double h = size.height();
+    double s = w / h < kFaceRatio ? w / 2400.0 : h / 1400.0;
+    s = std::min(std::max(0.25, s), 1.0);
+    Global_Variables::scrScale = s;
+    UpdateLayout();
+    resizeEnd.start();
+}
+
+void MainWindow::Event_Resized() { UpdateLayout(); }
+
+void MainWindow::centreOn(const QRect& available) {
+    const QSize size = contentSize();
+    move(static_cast<int>((available.width() - size.width()) / 2.0 + available.left()),
+         static_cast<int>((available.height() - size.height()) / 2.0 + available.top()));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central && event->type() == QEvent::Resize && !layingOut) {
+        // The size the last layout asked for comes back as a resize: it is no user step.
+        if (central->size() != lastLayoutSize) Event_Resizing();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) keyField->setFocus();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (closeHandler) closeHandler();
+}
+
+void MainWindow::efKeyInput_KeyDown(int code) {
+    if (code == 32) {
+        Global_Variables::platform->Speak(Global_Methods::Display(Calculator::Stk[1]));
+        return;
+    }
+    const int index = mappedIndex(code);
+    if (index >= 0 && keyRoutes.down) keyRoutes.down(index);
+    else Global_Methods::PlaySound(-1);
+}
+
+void MainWindow::efKeyInput_KeyUp(int code) {
+    Global_Methods::PlaySound(1);
+    if (code == 32) return;
+    const int index = mappedIndex(code);
+    if (index >= 0 && keyRoutes.up) keyRoutes.up(index);
+    else Global_Methods::PlaySound(-1);
+    Event_EnableMenuItems();
+}
+
+void MainWindow::Event_EnableMenuItems() {
+    MainMenuBar* bar = MainMenuBar::instance();
+    const bool on = !Global_Variables::bOFF;
+    auto enable = [bar](const char* name, bool enabled) {
+        if (QAction* a = bar->item(name)) a->setEnabled(enabled);
+    };
+    enable("mFileAbout", true);
+    for (const char* name : {"mFileSettings", "mFileSave", "mFileLoad"}) enable(name, on);
+    enable("mFileQuit", true);
+    enable("mEditUndo", on && Calculator::bUndo);
+    enable("mEditCopy", on);
+    bool text = false;
+    if (on) {
+        const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+        text = clip && clip->hasText();
+    }
+    enable("mEditPaste", on && text);
+    enable("mEditReset", true);
+    for (const char* name : {"mViewTape", "mViewMem", "mViewSmall", "mViewMedium", "mViewLarge", "mViewFull",
+                             "mViewPlus5", "mViewMinus5"})
+        enable(name, true);
+    const double s = Global_Variables::scrScale;
+    bar->mViewTape()->setChecked(Global_Variables::bWinTape);
+    bar->mViewMem()->setChecked(Global_Variables::bWinMem);
+    bar->item("mViewSmall")->setChecked(s == 0.25);
+    bar->item("mViewMedium")->setChecked(s == 0.4);
+    bar->item("mViewLarge")->setChecked(s == 0.5);
 }

@@ -64,9 +64,16 @@ void DisplayPrg();
 void PrgCodeEntry(const std::string& code);
 std::string CodeToKeySeq(const std::string& code);
 std::int64_t FetchLabel(const std::string& label);
+// Every writer of PrgLst outside the program keys (a file load, the memory
+// view) calls this after changing lines.
+void PrgLinesChanged();
 
 // Step runner (StepRunner.cpp).
 void ExecuteCommand();
+// The fast-speed run: steps while bPrgRun is set, no pause and no error is
+// pending, at most maxSteps of them. An error or a line outside 0..999 after a
+// step runs R/S (Key31). Returns the steps run; dspLine is exact on return.
+std::int64_t RunFastSlice(std::int64_t maxSteps);
 
 // Program-control keys (ProgramKeys.cpp).
 void Key21();    // SST press

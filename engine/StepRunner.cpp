@@ -59,4 +59,14 @@ void ExecuteCommand() {
     if (advance) ++prgLine;
 }
 
+std::int64_t RunFastSlice(std::int64_t maxSteps) {
+    std::int64_t steps = 0;
+    while (steps < maxSteps && bPrgRun && !bPause && !Global_Variables::bError) {
+        ExecuteCommand();
+        ++steps;
+        if (Global_Variables::bError || prgLine < 0 || prgLine > Tarvo::kLastLine) Key31();
+    }
+    return steps;
+}
+
 } // namespace Calculator

@@ -257,49 +257,77 @@ TEST_F(EngineTest, a_step_ends_a_series_of_statistics_points_unless_it_enters_nu
     }
 }
 
-} // namespace
-
-namespace {
-
-// Programs that need key functions of other groups. Each probes the keys it
-// needs first and is skipped while they are still placeholders.
-class RunnerWithKeys : public EngineTest {
-protected:
-    static bool AddsUp() {
-        C::Stk = {0, 2, 3, 0, 0};
-        C::Key40();
-        return C::Stk[1] == 5;
-    }
-    static bool Recalls() {
-        C::StoReg[6] = 7;
-        TarvoTest::Press(C::Key45, "6", "45");
-        return C::Stk[1] == 7;
-    }
-    static bool CountsDown() {
-        C::StoReg[20] = 3.00001; // count 3, goal 0, step 1
-        C::Key4205();
-        return std::fabs(C::StoReg[20] - 2.00001) < 1e-9;
-    }
-    static bool Tests() {
-        C::Stk[1] = 0;
-        C::prgLine = 5;
-        C::Key4320();
-        return C::prgLine == 6;
-    }
-    static bool SumsPoints() {
-        C::Key49();
-        return C::StoReg[0] == 1;
-    }
-    static void Reset() {
+TEST_F(EngineTest, fast_slice_runs_until_the_run_stops_pauses_or_fails) {
+    struct Row {
+        const char* rule;
+        std::vector<std::string> steps;
+        std::int64_t maxSteps;
+        std::int64_t stepsRun;
+        std::int64_t lineAfter;
+        bool running;
+        bool paused;
+        bool error;
+        const char* lastTapeRow; // while printing
+    };
+    const Row rows[] = {
+        {"end_of_program_stops_the_run", {"1", "36", "2", "40"}, 100, 5, 0, false, false, false, "[ + ] ="},
+        {"slice_ends_after_max_steps", {"42|21|1", "22|1"}, 7, 7, 2, true, false, false, "[ LBL ] [ 1 ] "},
+        {"error_runs_r_s", {"0", "36", "10", "1"}, 100, 3, 4, false, false, true, "[ R/S ]"},
+        {"pse_pauses_and_keeps_the_run", {"5", "42|31", "6"}, 100, 2, 3, true, true, false, "[ PSE ]→"},
+        {"r_s_step_stops", {"7", "31", "8"}, 100, 2, 3, false, false, false, "[ R/S ]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
         C::InitMemory();
-        C::LastFn.clear(); // the probes may leave the statistics marker
         G::bError = false;
+        C::bPause = false;
+        G::bPrint = true;
+        rec.Clear();
+        Store(row.steps);
+        C::prgLine = 1;
+        C::bPrgRun = true;
+        EXPECT_EQ(C::RunFastSlice(row.maxSteps), row.stepsRun);
+        EXPECT_EQ(C::prgLine, row.lineAfter);
+        EXPECT_EQ(C::bPrgRun, row.running);
+        EXPECT_EQ(C::bPause, row.paused);
+        EXPECT_EQ(G::bError, row.error);
+        ASSERT_FALSE(rec.TapeRows().empty());
+        EXPECT_EQ(rec.TapeRows().back().first, row.lastTapeRow);
+        const std::string shown = C::dspLine;
+        C::DisplayX(); // what the face draws after the slice: the line of X
+        EXPECT_EQ(shown, C::dspLine);
     }
-};
+}
 
-TEST_F(RunnerWithKeys, numbers_and_arithmetic_run_to_the_end_of_the_program) {
-    if (!AddsUp()) GTEST_SKIP() << "arithmetic keys not built yet";
-    Reset();
+TEST_F(EngineTest, fast_slice_stops_a_line_that_leaves_the_memory_with_r_s) {
+    C::PrgLst[999] = "43|30"; // X≠0? with X 0 skips past the last line
+    C::prgLine = 999;
+    C::bPrgRun = true;
+    G::bPrint = true;
+    EXPECT_EQ(C::RunFastSlice(100), 1);
+    EXPECT_EQ(C::prgLine, 1001);
+    EXPECT_FALSE(C::bPrgRun);
+    EXPECT_EQ(rec.TapeRows().back().first, "[ R/S ]");
+}
+
+TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
+    Store({"1", "2"});
+    const auto runFrom = [](bool running, bool paused, bool error) {
+        C::prgLine = 1;
+        C::bPrgRun = running;
+        C::bPause = paused;
+        G::bError = error;
+        return C::RunFastSlice(100);
+    };
+    EXPECT_EQ(runFrom(false, false, false), 0);
+    EXPECT_EQ(runFrom(true, true, false), 0);
+    EXPECT_EQ(runFrom(true, false, true), 0);
+    EXPECT_EQ(C::prgLine, 1);
+    EXPECT_EQ(runFrom(true, false, false), 3);
+}
+
+// Programs that run key functions of other groups: a broken key fails them.
+TEST_F(EngineTest, numbers_and_arithmetic_run_to_the_end_of_the_program) {
     Store({"1", "36", "2", "40"});
     G::bPrint = true;
     RunProgram(1);
@@ -312,15 +340,14 @@ TEST_F(RunnerWithKeys, numbers_and_arithmetic_run_to_the_end_of_the_program) {
     EXPECT_EQ(stepRows, (std::vector<std::string>{"001-1", "002-36", "003-2", "004-40"}));
 }
 
-TEST_F(RunnerWithKeys, a_false_test_skips_exactly_one_line) {
-    if (!Tests()) GTEST_SKIP() << "test keys not built yet";
+TEST_F(EngineTest, a_false_test_skips_exactly_one_line) {
     struct Row {
         const char* first;
         std::int64_t stopLine;
     };
     for (const Row row : {Row{"0", 6}, Row{"5", 4}}) {
         SCOPED_TRACE(row.first);
-        Reset();
+        C::InitMemory();
         Store({row.first, "43|20", "31", "42|21|2", "31"});
         RunProgram(1);
         EXPECT_EQ(C::prgLine, row.stopLine);
@@ -328,9 +355,7 @@ TEST_F(RunnerWithKeys, a_false_test_skips_exactly_one_line) {
     }
 }
 
-TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
-    if (!CountsDown()) GTEST_SKIP() << "DSE not built yet";
-    Reset();
+TEST_F(EngineTest, dse_loop_runs_until_the_counter_runs_out) {
     Store({"42|21|1", "42|5", "22|1", "31"});
     C::StoReg[20] = 3.00001;
     const int steps = RunProgram(1);
@@ -339,9 +364,7 @@ TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
     EXPECT_EQ(steps, 9); // LBL DSE GTO twice, then LBL DSE (skips the GTO) R/S
 }
 
-TEST_F(RunnerWithKeys, points_recalled_in_a_program_each_add_their_y) {
-    if (!Recalls() || !SumsPoints()) GTEST_SKIP() << "RCL or Σ+ not built yet";
-    Reset();
+TEST_F(EngineTest, points_recalled_in_a_program_each_add_their_y) {
     Store({"45|6", "45|7", "49", "45|8", "45|9", "49", "31"});
     C::StoReg[6] = 10; // y of the first point
     C::StoReg[7] = 1;

@@ -1,17 +1,267 @@
+#include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "tests/support/FreshState.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(MainWindowGui, opens_with_title_and_closes_cleanly) {
-    auto* window = new MainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+#include <memory>
+
+namespace {
+
+struct RecordedKey {
+    bool down;
+    int index;
+    bool operator==(const RecordedKey&) const = default;
+};
+
+class MainWindowGui : public TarvoTest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        face = new QWidget;
+        tape = new QWidget;
+        memory = new QWidget;
+        MainPanels p;
+        p.face = face;
+        p.tape = tape;
+        p.memory = memory;
+        p.faceOpen = [this] { calls.push_back("faceOpen"); };
+        p.tapeOpen = [this] { calls.push_back("tapeOpen"); };
+        p.memoryOpen = [this] { calls.push_back("memoryOpen"); };
+        p.faceLayout = [this] { calls.push_back("faceLayout"); };
+        p.memoryLayout = [this] { calls.push_back("memoryLayout " + std::to_string(memory->width())); };
+        window->setPanels(p);
+        window->setKeyRoutes({[this](int i) { keys.push_back({true, i}); },
+                              [this](int i) { keys.push_back({false, i}); }});
+    }
+    void TearDown() override {
+        window.reset();
+        EngineTest::TearDown();
+    }
+    void layout(double s, bool tapeOn, bool memOn) {
+        Global_Variables::scrScale = s;
+        Global_Variables::bWinTape = tapeOn;
+        Global_Variables::bWinMem = memOn;
+        window->UpdateLayout();
+    }
+    QAction* item(const char* name) { return MainMenuBar::instance()->item(name); }
+
+    std::unique_ptr<MainWindow> window;
+    QWidget* face = nullptr;
+    QWidget* tape = nullptr;
+    QWidget* memory = nullptr;
+    std::vector<std::string> calls;
+    std::vector<RecordedKey> keys;
+};
+
+} // namespace
+
+TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels_in_order) {
+    struct Row { double saved; double scale; QSize size; };
+    const Row rows[] = {{0.1, 0.25, {600, 350}}, {2.0, 1.0, {2400, 1400}}, {0.3, 0.3, {720, 420}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.saved);
+        calls.clear();
+        Global_Variables::scrScale = r.saved;
+        window->Event_Open(QRect(0, 25, 1440, 875));
+        EXPECT_EQ(Global_Variables::scrScale, r.scale);
+        EXPECT_EQ(window->contentSize(), r.size);
+        EXPECT_EQ(calls, (std::vector<std::string>{"faceOpen", "tapeOpen", "memoryOpen", "faceLayout"}));
+    }
+    Global_Variables::scrScale = 0.3;
+    window->Event_Open(QRect(0, 25, 1440, 875));
+    EXPECT_EQ(window->pos(), QPoint(360, 252));
+}
+
+TEST_F(MainWindowGui, layout_places_the_panels_by_the_two_switches) {
+    struct Row { double s; bool tape, mem; QSize window; QRect tapeRect, memRect; };
+    const QRect none;
+    const Row rows[] = {
+        {0.5, true, true, {1450, 1000}, {1200, 0, 250, 1000}, {0, 700, 1200, 300}},
+        {0.25, true, true, {850, 650}, {600, 0, 250, 350}, {0, 350, 850, 300}},
+        {0.5, true, false, {1450, 700}, {1200, 0, 250, 700}, none},
+        {0.5, false, true, {1200, 1000}, none, {0, 700, 1200, 300}},
+        {0.5, false, false, {1200, 700}, none, none},
+        {1.0, true, true, {2650, 1700}, {2400, 0, 250, 1700}, {0, 1400, 2400, 300}},
+    };
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarvo-Q9X Scientific Calculator"));
-    EXPECT_EQ(window->objectName(), QStringLiteral("MainWindow"));
-    EXPECT_TRUE(window->close());
-    QApplication::processEvents();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.s);
+        tape->setGeometry(1, 2, 3, 4);
+        memory->setGeometry(5, 6, 7, 8);
+        layout(r.s, r.tape, r.mem);
+        EXPECT_EQ(window->contentSize(), r.window);
+        EXPECT_EQ(face->geometry(), QRect(0, 0, static_cast<int>(2400 * r.s), static_cast<int>(1400 * r.s)));
+        EXPECT_EQ(tape->isVisibleTo(window.get()), r.tape);
+        EXPECT_EQ(memory->isVisibleTo(window.get()), r.mem);
+        // A hidden panel keeps its last rectangle.
+        EXPECT_EQ(tape->geometry(), r.tape ? r.tapeRect : QRect(1, 2, 3, 4));
+        EXPECT_EQ(memory->geometry(), r.mem ? r.memRect : QRect(5, 6, 7, 8));
+    }
+}
+
+TEST_F(MainWindowGui, a_resize_step_takes_the_ratio_rule_and_snaps_the_window) {
+    struct Row { bool tape, mem; QSize step; double scale; QSize window; };
+    const Row rows[] = {
+        {false, false, {1000, 1000}, 1000.0 / 2400, {1000, 583}},
+        {false, false, {3000, 1000}, 1000.0 / 1400, {1714, 1000}},
+        {false, false, {4800, 2700}, 1.0, {2400, 1400}},
+        {true, false, {1000, 700}, 1000.0 / 2400, {1250, 583}},
+        {true, true, {1450, 1000}, 1450.0 / 2400, {1700, 1145}},
+        {false, false, {1200, 700}, 0.5, {1200, 700}}, // exactly 12/7: the height rule
+    };
+    window->show();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step.width());
+        layout(0.3, r.tape, r.mem);
+        const int menuHeight = window->height() - window->contentSize().height();
+        window->resize(r.step.width(), r.step.height() + menuHeight);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(Global_Variables::scrScale, r.scale);
+        EXPECT_EQ(window->contentSize(), r.window);
+    }
+}
+
+TEST_F(MainWindowGui, its_own_layout_never_feeds_back_as_a_user_step) {
+    window->show();
+    layout(0.3, true, true);
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(20);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Global_Variables::scrScale, 0.3);
+    EXPECT_EQ(window->contentSize(), QSize(970, 720));
+}
+
+TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* field = window->efKeyInput();
+    Calculator::Stk[1] = 2.5;
+    QTest::keyClick(field, 'G');                               // GTO, KeyIndex 19
+    QTest::keyClick(field, Qt::Key_Tab);                       // x<>y
+    QTest::keyClick(field, Qt::Key_Return);                    // ENTER
+    QTest::keyClick(field, Qt::Key_Backspace);                 // back-arrow
+    QTest::keyClick(field, 'q');                               // ON
+    ASSERT_EQ(keys.size(), 10u);
+    for (std::size_t i = 0; i < keys.size(); i += 2) {
+        EXPECT_TRUE(keys[i].down);
+        EXPECT_EQ(keys[i + 1], (RecordedKey{false, keys[i].index}));
+    }
+    EXPECT_EQ(keys[0].index, 19);
+    EXPECT_EQ(keys[8].index, 32);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "Tab must not move the focus";
+
+    keys.clear();
+    rec.Clear();
+    QTest::keyClick(field, Qt::Key_Space, Qt::NoModifier, ' ');
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(rec.Spoken(), std::vector<std::string>{Global_Methods::Display(2.5)});
+}
+
+TEST_F(MainWindowGui, unmapped_and_out_of_range_keys_sound_the_error_and_shift_is_silent) {
+    window->show();
+    QWidget* field = window->efKeyInput();
+    Settings_Vars::keyAsciiEquiv.Set(97, -1);
+    Settings_Vars::keyAsciiEquiv.Set(98, 200);
+    for (char c : {'x', 'a', 'b'}) {
+        SCOPED_TRACE(c);
+        rec.Clear();
+        QTest::keyClick(field, c);
+        EXPECT_EQ(rec.Sounds(), (std::vector<std::string>{"Error.wav", "ClickUp.wav", "Error.wav"}));
+    }
+    EXPECT_TRUE(keys.empty());
+    rec.Clear();
+    QTest::keyPress(field, Qt::Key_Shift);
+    QTest::keyRelease(field, Qt::Key_Shift);
+    EXPECT_TRUE(rec.Sounds().empty());
+}
+
+TEST_F(MainWindowGui, menus_carry_their_names_captions_and_shortcuts) {
+    MainMenuBar* bar = MainMenuBar::instance();
+    EXPECT_EQ(bar->MenuFile()->title(), "&File");
+    EXPECT_EQ(bar->MenuEdit()->title(), "&Edit");
+    EXPECT_EQ(bar->MenuView()->title(), "&View");
+    struct Row { const char* name; const char* caption; const char* keys; };
+    const Row rows[] = {{"mFileLoad", "Open...", "Ctrl+O"},     {"mFileQuit", "&Quit", "Ctrl+Q"},
+                        {"mEditPaste", "&Paste", "Ctrl+V"},     {"mViewMem", "Memory Content", "Ctrl+M"},
+                        {"mViewPlus5", "Increase Size", "Ctrl++"}, {"mViewFull", "Maximum Size", ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(bar->item(r.name), nullptr);
+        EXPECT_EQ(bar->item(r.name)->text(), r.caption);
+        EXPECT_EQ(bar->item(r.name)->shortcut(), QKeySequence(QString::fromLatin1(r.keys)));
+    }
+    QStringList view;
+    for (QAction* a : bar->MenuView()->actions()) view << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(view.join('|'), "Paper Tape|-|Memory Content|-|Minimum Size|Medium Size|Large Size|Maximum Size|-|"
+                              "Increase Size|Decrease Size");
+}
+
+TEST_F(MainWindowGui, menu_items_follow_power_clipboard_panels_and_exact_scales) {
+    QGuiApplication::clipboard()->clear();
+    Global_Variables::bOFF = false;
+    window->Event_EnableMenuItems();
+    EXPECT_TRUE(item("mEditCopy")->isEnabled());
+    EXPECT_FALSE(item("mEditPaste")->isEnabled());
+    EXPECT_FALSE(item("mEditUndo")->isEnabled());
+    QGuiApplication::clipboard()->setText("12");
+    window->Event_EnableMenuItems();
+    EXPECT_TRUE(item("mEditPaste")->isEnabled());
+
+    Global_Variables::bOFF = true;
+    window->Event_EnableMenuItems();
+    for (const char* name : {"mFileSettings", "mFileSave", "mFileLoad", "mEditCopy", "mEditPaste"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    for (const char* name : {"mFileAbout", "mFileQuit", "mEditReset", "mViewTape", "mViewFull"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+
+    struct Row { double s; bool small, medium, large; };
+    const Row rows[] = {{0.3, false, false, false},      {0.25, true, false, false},
+                        {0.4, false, true, false},       {0.39999999999999997, false, false, false},
+                        {0.5, false, false, true},       {0.25000000000000006, false, false, false}};
+    for (const Row& r : rows) {
+        Global_Variables::scrScale = r.s;
+        window->Event_EnableMenuItems();
+        EXPECT_EQ(item("mViewSmall")->isChecked(), r.small) << r.s;
+        EXPECT_EQ(item("mViewMedium")->isChecked(), r.medium) << r.s;
+        EXPECT_EQ(item("mViewLarge")->isChecked(), r.large) << r.s;
+    }
+    Global_Variables::bWinTape = true;
+    window->Event_EnableMenuItems();
+    EXPECT_TRUE(item("mViewTape")->isChecked());
+    EXPECT_FALSE(item("mViewMem")->isChecked());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_menus_hidden) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* field = window->efKeyInput();
+    field->setFocus();
+    window->Event_EnableMenuItems();
+    int copies = 0;
+    int quits = 0;
+    QObject::connect(item("mEditCopy"), &QAction::triggered, [&] { ++copies; });
+    QObject::connect(item("mFileQuit"), &QAction::triggered, [&] { ++quits; });
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copies, 1);
+    MainMenuBar* bar = MainMenuBar::instance();
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(false);
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(keys.empty());
 }
