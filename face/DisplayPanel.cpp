@@ -35,7 +35,7 @@ DisplayMenuItem menuChoice(QWidget* parent, const QPoint& globalPos) {
     menu.addSeparator();
     QAction* clear = menu.addAction(QStringLiteral("Clear"));
     const QAction* chosen = menu.exec(globalPos);
-    return chosen == copy ? DisplayMenuItem::Copy
+    return chosen == copy    ? DisplayMenuItem::Copy
            : chosen == paste ? DisplayMenuItem::Paste
            : chosen == clear ? DisplayMenuItem::Clear
                              : DisplayMenuItem::None;
@@ -98,14 +98,17 @@ void setDisplayMenuChooser(DisplayMenuChooser c) { chooser() = c ? std::move(c) 
 
 void actOnDisplayMenu(DisplayMenuItem item) {
     switch (item) {
-    case DisplayMenuItem::None: return;
+    case DisplayMenuItem::None:
+        return;
     case DisplayMenuItem::Copy:
         QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1]));
         break;
     case DisplayMenuItem::Paste:
         if (!paste()) return;
         break;
-    case DisplayMenuItem::Clear: Calculator::Key35(); break;
+    case DisplayMenuItem::Clear:
+        Calculator::Key35();
+        break;
     }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
