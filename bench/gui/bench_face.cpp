@@ -6,7 +6,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "face/CalcContainer.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 
 #include <QApplication>
 #include <QDir>
