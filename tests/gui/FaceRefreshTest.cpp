@@ -122,3 +122,13 @@ TEST_F(FaceRefresh, a_run_keeps_the_display_picture_while_annunciators_follow) {
     EXPECT_EQ(face->dspPic().cacheKey(), before);
     EXPECT_TRUE(shown(face->lblG()));
 }
+
+TEST_F(FaceRefresh, the_display_follows_the_digit_count_at_each_refresh) {
+    const std::pair<std::int64_t, int> rows[] = {{10, 348}, {16, 528}, {1000000, 528}};
+    for (const auto& [digits, width] : rows) {
+        SCOPED_TRACE(digits);
+        Settings_Vars::nDigits = digits;
+        face->UpdateDisplay();
+        EXPECT_EQ(face->Display()->geometry(), QRect(27, 36, width, 48));
+    }
+}
