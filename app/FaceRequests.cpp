@@ -1,0 +1,49 @@
+#include "app/FaceRequests.h"
+
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "app/QtPlatform.h"
+#include "app/SpeechQueue.h"
+#include "engine/Global_Variables.h"
+#include "face/CalcContainer.h"
+#include "face/CalcDispatch.h"
+#include "face/HandlerGuard.h"
+#include "settings/SettingsWindow.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace Tarvo {
+
+void connectFaceRequests(CalcContainer& face) {
+    KeyDriver& driver = keyDriver(face);
+    QObject::connect(&driver, &KeyDriver::helpRequested, &face, [] {
+        guardHandler([] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });
+    });
+    QObject::connect(&driver, &KeyDriver::settingsRequested, &face,
+                     [] { guardHandler([] { SettingsWindow::showInstance(); }); });
+    // Queued: the key's release still comes before the quit road runs.
+    QObject::connect(&driver, &KeyDriver::quitRequested, &face, [] { App::requestQuit(); });
+    QObject::connect(&driver, &KeyDriver::powerChanged, &face, [](bool on) { showMenus(on); });
+}
+
+// The speech queue lives with the application object; the platform goes with it.
+void installPlatform() {
+    SpeechQueue* speech = SpeechQueue::withSystemVoice().release();
+    speech->setParent(QCoreApplication::instance());
+    auto* platform = new QtPlatform(speech);
+    Global_Variables::platform = platform;
+    QObject::connect(speech, &QObject::destroyed, [platform] {
+        if (Global_Variables::platform == platform) Global_Variables::platform = &NullPlatform();
+        delete platform;
+    });
+}
+
+void showMenus(bool on) {
+    MainMenuBar* bar = MainMenuBar::instance();
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(on);
+}
+
+} // namespace Tarvo
