@@ -2,15 +2,12 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "app/QtPlatform.h"
-#include "app/SpeechQueue.h"
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "face/CalcDispatch.h"
 #include "face/HandlerGuard.h"
 #include "settings/SettingsWindow.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
@@ -27,18 +24,6 @@ void connectFaceRequests(CalcContainer& face) {
     // Queued: the key's release still comes before the quit road runs.
     QObject::connect(&driver, &KeyDriver::quitRequested, &face, [] { App::requestQuit(); });
     QObject::connect(&driver, &KeyDriver::powerChanged, &face, [](bool on) { showMenus(on); });
-}
-
-// The speech queue lives with the application object; the platform goes with it.
-void installPlatform() {
-    SpeechQueue* speech = SpeechQueue::withSystemVoice().release();
-    speech->setParent(QCoreApplication::instance());
-    auto* platform = new QtPlatform(speech);
-    Global_Variables::platform = platform;
-    QObject::connect(speech, &QObject::destroyed, [platform] {
-        if (Global_Variables::platform == platform) Global_Variables::platform = &NullPlatform();
-        delete platform;
-    });
 }
 
 void showMenus(bool on) {
