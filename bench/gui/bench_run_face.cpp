@@ -4,6 +4,7 @@
 // ends, pressed at random moments.
 
 #include "bench/LoopProgram.h"
+#include "bench/gui/QtBenchMain.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -99,12 +100,4 @@ BENCHMARK(BM_KeyToStop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisec
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_QT_BENCHMARK_MAIN()
