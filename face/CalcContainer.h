@@ -74,6 +74,10 @@ public:
 
     void RSTimer_Action();
     void PSETimer_Action();
+    // A run from the label the key dispatch moved to.
+    void PrgStart();
+    // Each key's help tag names the typed key that presses it.
+    void UpdHelpTagKeyEq();
 
 private:
     void createControls();

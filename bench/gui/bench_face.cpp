@@ -1,6 +1,7 @@
 // The whole face drawn into an image (what a full repaint costs), and the face's opening
 // (pictures loaded, 78 key pictures cut).
 
+#include "bench/gui/QtBenchMain.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
@@ -110,12 +111,4 @@ BENCHMARK(BM_EventOpen)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The face needs a QApplication; offscreen unless the caller chose a platform.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_QT_BENCHMARK_MAIN()
