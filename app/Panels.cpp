@@ -1,12 +1,15 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
 #include "engine/Global_Variables.h"
 #include "face/HandlerGuard.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+
+#include <QAction>
 
 #include <vector>
 
@@ -54,6 +57,11 @@ QWidget* showMainWindow() {
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
+    QAction* quit = MainMenuBar::instance()->item("mFileQuit");
+    if (quit && !quit->property("quitRoad").toBool()) {
+        quit->setProperty("quitRoad", true);
+        QObject::connect(quit, &QAction::triggered, quit, &App::requestQuit);
+    }
     window->Event_Open(shell().availableScreenArea());
     window->show();
     return window;

@@ -2,6 +2,7 @@
 // unwritable state files, the one quit road.
 #include "app/App.h"
 #include "app/Panels.h"
+#include "app/ShellServices.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <string>
@@ -97,6 +99,14 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("It was kept as '%1'; the factory settings stand.").arg(kept[0])));
     EXPECT_EQ(S::nDigits, 10);
     EXPECT_EQ(C::Stk[1], 5.5);
+    {
+        // The box as the user sees it, in build/screenshots.
+        auto box = Tarvo::makeShellBox(text, Tarvo::ShellBox::Failure);
+        box->show();
+        const QString shots = QCoreApplication::applicationDirPath() + "/../../screenshots";
+        QDir().mkpath(shots);
+        box->grab().save(shots + "/BadSettingsBox.png");
+    }
     EXPECT_EQ(C::PrgLst[1], "36");
 
     Tarvo::runQuitRoad();
