@@ -4,6 +4,9 @@
 #include "app/Panels.h"
 #include "app/ShellServices.h"
 #include "app/StateFiles.h"
+#include "app/WFileData.h"
+#include "face/DisplayColour.h"
+#include "memoryview/MemoryContainer.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -12,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -76,7 +80,7 @@ TEST_F(StartUp, display_colour_truncates_from_the_brightness) {
     } rows[] = {{9, {210, 230, 180}}, {5, {163, 178, 140}}, {1, {116, 127, 100}}, {0, {105, 115, 90}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.brightness);
-        EXPECT_EQ(Tarvo::displayColor(row.brightness), row.color);
+        EXPECT_EQ(Tarvo::displayColour(row.brightness), row.color);
     }
     writeFile(supportFile("Settings.txt"), R"({"BRGH":0})");
     Tarvo::runStartUp();
@@ -181,10 +185,28 @@ TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) 
     writeFile(tempFile("blocker"), "x");
     G::AppFolder = (tempFile("blocker") + "/Tarvo-Q9X").toStdString();
     Tarvo::runQuitRoad();
-    ASSERT_EQ(shell.boxes.size(), 2u);
+    ASSERT_EQ(shell.boxes.size(), 3u);
     EXPECT_EQ(shell.boxes[0], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"}));
     EXPECT_EQ(shell.boxes[1], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Memory'"}));
+    // The tape closes after the state files, and its box comes the same way.
+    EXPECT_EQ(shell.boxes[2], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving Paper Tape content"}));
     EXPECT_TRUE(closed);
+}
+
+TEST_F(StartUp, the_memory_view_loads_and_saves_through_the_shell) {
+    Tarvo::runStartUp();
+    writeFile(tempFile("f.q9x"), R"({"STK":{"X":42}})");
+    shell.openAnswers = {tempFile("f.q9x")};
+    emit MemoryContainer::getInstance()->loadFileRequested();
+    EXPECT_EQ(C::Stk[1], 42.0);
+    EXPECT_EQ(C::dspLine, "+42.00      ");
+
+    emit MemoryContainer::getInstance()->saveFileRequested(Tarvo::SaveParts{true, false, false, false});
+    WFileData* dialog = WFileData::current();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->cbStk->isChecked());
+    EXPECT_FALSE(dialog->cbRegs->isChecked() || dialog->cbPrgm->isChecked() || dialog->cbPref->isChecked());
+    delete dialog;
 }
 
 TEST_F(StartUp, state_survives_quit_and_start) {
