@@ -86,6 +86,7 @@ QWidget* showMainWindow() {
     panels.faceLayout = [face] { face->UpdateLayout(); };
     panels.memoryLayout = [memory] { memory->UpdLayout(); };
     window->setPanels(panels);
+    window->setKeyRoutes({[face](int i) { face->kbdDown(i); }, [face](int i) { face->kbdUp(i); }});
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
