@@ -1,18 +1,17 @@
 #include "app/App.h"
 
 #include "app/Panels.h"
+#include "app/QtPlatform.h"
 #include "app/ShellServices.h"
+#include "app/SpeechQueue.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
-#include "app/QtPlatform.h"
-#include "app/SpeechQueue.h"
 #include "face/DisplayColour.h"
 #include "face/HandlerGuard.h"
 
 #include <QDir>
 #include <QStandardPaths>
-
 
 namespace {
 
