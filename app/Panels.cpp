@@ -30,8 +30,7 @@ std::vector<std::function<void()>>& closeHooks() {
 } // namespace
 
 void makePanels() {
-    // getInstance installs the face as Global_Variables::objCalc itself.
-    CalcContainer::getInstance();
+    Global_Variables::objCalc = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;

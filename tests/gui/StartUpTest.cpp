@@ -5,8 +5,10 @@
 #include "app/ShellServices.h"
 #include "app/StateFiles.h"
 #include "app/WFileData.h"
+#include "face/CalcContainer.h"
 #include "face/DisplayColour.h"
 #include "memoryview/MemoryContainer.h"
+#include "tape/TapeContainer.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -54,6 +56,11 @@ TEST_F(StartUp, first_run_makes_the_folders_and_keeps_the_factory_state) {
     EXPECT_EQ(G::colorFrm, (Tarvo::Color{150, 150, 150}));
     EXPECT_TRUE(shell.boxes.empty());
     EXPECT_TRUE(Tarvo::Panels::showMainWindow()->isVisible());
+    EXPECT_EQ(G::objCalc, CalcContainer::getInstance());
+    EXPECT_EQ(G::objTape, TapeContainer::getInstance());
+    EXPECT_EQ(G::objMem, MemoryContainer::getInstance());
+    EXPECT_FALSE(TapeContainer::getInstance()->isVisible());
+    EXPECT_FALSE(MemoryContainer::getInstance()->isVisible());
 }
 
 TEST_F(StartUp, printing_needs_both_trace_and_the_tape) {
