@@ -1,13 +1,20 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
+#include "app/WFileData.h"
+#include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "face/CalcContainer.h"
 #include "face/HandlerGuard.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+
+#include <QAction>
+#include <QCheckBox>
 
 #include <vector>
 
@@ -23,22 +30,44 @@ std::vector<std::function<void()>>& closeHooks() {
 } // namespace
 
 void makePanels() {
-    // The face (CalcContainer::getInstance into objCalc) is made here too once it is in place.
+    Global_Variables::objCalc = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;
     Global_Variables::objMem = memory;
     addCloseHook([tape] { tape->Event_Close(); });
     addCloseHook([memory] { memory->Event_Close(); });
+    if (tape->property("shellWired").toBool()) return;
+    tape->setProperty("shellWired", true);
+    QObject::connect(tape, &TapeContainer::boxRequested, tape,
+                     [](const QString& text) { guardHandler([&] { shell().plainBox(text); }); });
+    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory, [] {
+        guardHandler([] {
+            // Also after a refused or cancelled load: the face shows what is in the engine.
+            File_Actions::MemoryLoad();
+            Calculator::EndOfEditing();
+            Global_Variables::objCalc->UpdateDisplay();
+        });
+    });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const Tarvo::SaveParts& parts) {
+        guardHandler([&] {
+            WFileData* dialog = WFileData::instance();
+            dialog->cbStk->setChecked(parts.stk);
+            dialog->cbRegs->setChecked(parts.regs);
+            dialog->cbPrgm->setChecked(parts.prgm);
+            dialog->cbPref->setChecked(parts.pref);
+        });
+    });
 }
 
 void updateHelpTags() {
-    // CalcContainer::UpdHelpTagKeyEq, once the face is in place.
+    // CalcContainer::UpdHelpTagKeyEq, once the face has it.
 }
 
 void drawDisplay() {
-    // CalcContainer::DspNumber(Calculator::dspLine) comes first once the face is in place.
-    Global_Variables::objCalc->UpdateDisplay();
+    CalcContainer* face = CalcContainer::getInstance();
+    face->DspNumber(Calculator::dspLine);
+    face->UpdateDisplay();
 }
 
 QWidget* showMainWindow() {
@@ -49,17 +78,27 @@ QWidget* showMainWindow() {
         bar->setProperty("commandsConnected", true);
     }
     MainPanels panels;
+    CalcContainer* face = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
+    panels.face = face;
     panels.tape = tape;
     panels.memory = memory;
+    panels.faceOpen = [face] { face->Event_Open(); };
     panels.tapeOpen = [tape] { tape->Event_Open(); };
     panels.memoryOpen = [memory] { memory->Event_Open(); };
+    panels.faceLayout = [face] { face->UpdateLayout(); };
     panels.memoryLayout = [memory] { memory->UpdLayout(); };
     window->setPanels(panels);
+    window->setKeyRoutes({[face](int i) { face->kbdDown(i); }, [face](int i) { face->kbdUp(i); }});
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
+    QAction* quit = MainMenuBar::instance()->item("mFileQuit");
+    if (quit && !quit->property("quitRoad").toBool()) {
+        quit->setProperty("quitRoad", true);
+        QObject::connect(quit, &QAction::triggered, quit, &App::requestQuit);
+    }
     window->Event_Open(shell().availableScreenArea());
     window->show();
     return window;
