@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -165,7 +166,16 @@ void TapeContainer::appendRow(const QString& key, const QString& display) {
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     Global_Methods::PlaySound(6);
     appendRow(QString::fromStdString(keyText), QString::fromStdString(displayText));
-    // The list updates its scroll range later on its own; the scroll needs it now.
+    // Placing the list's rows costs time in proportion to its length: do it
+    // once per turn of the event loop, however many rows a program run prints.
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, &TapeContainer::scrollToNewest);
+}
+
+void TapeContainer::scrollToNewest() {
+    scrollPending_ = false;
+    if (lbList_->rowCount() == 0) return;
     lbList_->doItemsLayout();
     lbList_->scrollToItem(lbList_->item(lbList_->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
 }

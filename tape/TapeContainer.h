@@ -48,6 +48,7 @@ private:
     explicit TapeContainer(QWidget* parent = nullptr);
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, std::int64_t sound);
+    void scrollToNewest();
     void appendRow(const QString& key, const QString& display);
     Tarvo::TapeLine rowAt(int row) const;
     void loadTape(const QString& path);
@@ -67,4 +68,5 @@ private:
     QLabel* lblDisplay_ = nullptr;
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
+    bool scrollPending_ = false;
 };

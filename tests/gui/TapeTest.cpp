@@ -8,6 +8,7 @@
 #include "tests/support/Keys.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -169,6 +170,7 @@ TEST_F(TapeGui, print_key_appends_whatever_printing_says_and_shows_the_newest_ro
     Global_Variables::bPrint = false;
     for (int i = 0; i < 60; ++i) tape->PrintKey("k" + std::to_string(i), "");
     tape->PrintKey("", "");
+    QCoreApplication::processEvents(); // the list scrolls once the loop turns
     EXPECT_EQ(rows().back(), (Tarvo::TapeLine{"", ""}));
     EXPECT_EQ(tape->lbList()->rowCount(), 61);
     EXPECT_EQ(rec.Sounds(), std::vector<std::string>(61, "TypeReturn.wav"));
