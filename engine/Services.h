@@ -18,6 +18,15 @@ public:
     virtual void RepaintKeyboards() {}
     // Cut the key pictures again (USER pictures follow Calculator::bUser).
     virtual void UpdKeyImgs() {}
+    // Draw a DisplayLine on the display at once.
+    virtual void ShowDisplayLine(const std::string& line) { (void)line; }
+    // Repaint the display frame: its fill follows colorDsp, its width nDigits.
+    virtual void RepaintBackFrame() {}
+    // Help tag of the face key at KeyIndex 0..38 (empty for none); other indexes are ignored.
+    virtual void SetKeyHelpTag(int keyIndex, const std::string& text) {
+        (void)keyIndex;
+        (void)text;
+    }
 };
 
 // What the engine asks of the paper tape. Callers test Global_Variables::bPrint first.
@@ -53,6 +62,8 @@ public:
         (void)title;
         (void)message;
     }
+    // Modal box with the text alone: no icon, no title.
+    virtual void ShowPlainBox(const std::string& text) { (void)text; }
 };
 
 // Shared do-nothing instances, so a service pointer is never null.

@@ -1,0 +1,127 @@
+#include "about/WAbout.h"
+
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "settings/GuardedHandler.h"
+#include "settings/SingleWindow.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <QVersionNumber>
+
+const char* const WAbout::kHomeHost = "tarvo-software.example";
+const char* const WAbout::kSupportMail = "support@tarvo-software.example";
+
+namespace {
+
+// Sizes in pixels: the window's rectangles are drawn for text of these pixel heights, and a
+// point size would outgrow them on a 96 dpi screen.
+QFont systemFont(int pixelSize, bool bold) {
+    QFont f = QFont();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+// "4.0" from the application's version "4.0.0".
+QString shortVersionText() {
+    const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    return QStringLiteral("%1.%2").arg(version.majorVersion()).arg(version.minorVersion());
+}
+
+} // namespace
+
+AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
+    : QLabel(text, parent), address_(std::move(address)) {
+    QFont f = systemFont(18, true);
+    f.setUnderline(true);
+    setFont(f);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, QColor(0x00, 0x7F, 0xFF));
+    setPalette(colours);
+    setAlignment(Qt::AlignCenter);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setOpenExternalLinks(false);
+}
+
+// Accepting the press makes the release come here wherever the pointer is then.
+void AboutLink::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    pressed_ = true;
+    Tarvo::guardedHandler([] { Global_Methods::PlaySound(0); });
+}
+
+void AboutLink::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (!pressed_) return;
+    pressed_ = false;
+    // No browser or mail client taking the address is not reported.
+    Tarvo::guardedHandler([this] {
+        Global_Methods::PlaySound(1);
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(address_)));
+    });
+}
+
+void AboutLink::enterEvent(QEnterEvent* event) {
+    setCursor(Qt::PointingHandCursor);
+    QLabel::enterEvent(event);
+}
+
+void AboutLink::leaveEvent(QEvent* event) {
+    setCursor(Qt::ArrowCursor);
+    QLabel::leaveEvent(event);
+}
+
+WAbout* WAbout::getInstance() {
+    return Tarvo::singleWindow(instance_, [] {
+        auto* window = new WAbout;
+        window->Event_Open();
+        return window;
+    });
+}
+
+WAbout* WAbout::showInstance() { return Tarvo::showAndRaise(getInstance()); }
+
+// A plain widget with a dialog frame rather than a QDialog, whose Escape would close it.
+WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("WAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    setFixedSize(450, 310);
+
+    auto* buClose = new QPushButton(QStringLiteral("Close"), this);
+    buClose->setObjectName(QStringLiteral("buClose"));
+    buClose->setGeometry(350, 275, 80, 25);
+    buClose->setFont(systemFont(14, false));
+    buClose->setFocusPolicy(Qt::NoFocus);
+    connect(buClose, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { buClose_Action(); }); });
+
+    auto* urlHome2 = new AboutLink(QString::fromUtf8(kHomeHost), Global_Variables::appWebPage, this);
+    urlHome2->setObjectName(QStringLiteral("urlHome2"));
+    urlHome2->setGeometry(30, 176, 390, 25);
+
+    auto* mailSupport =
+        new AboutLink(QString::fromUtf8(kSupportMail), std::string("mailto:") + kSupportMail, this);
+    mailSupport->setObjectName(QStringLiteral("MailSupport"));
+    mailSupport->setGeometry(30, 210, 390, 25);
+
+    lbTitle_ = new QLabel(this);
+    lbTitle_->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle_->setGeometry(20, 10, 410, 43);
+    lbTitle_->setFont(systemFont(24, true));
+    QPalette black = lbTitle_->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    lbTitle_->setPalette(black);
+    lbTitle_->setAlignment(Qt::AlignCenter);
+}
+
+void WAbout::Event_Open() {
+    lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
+                      shortVersionText());
+}
+
+void WAbout::buClose_Action() { close(); }

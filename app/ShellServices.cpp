@@ -1,0 +1,67 @@
+#include "app/ShellServices.h"
+
+#include "face/HandlerGuard.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace Tarvo {
+
+namespace {
+
+// A label shows "\r" as nothing; the box shows each carriage return as a line break.
+QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+class QtShellServices final : public ShellServices {
+public:
+    void failureBox(const QString& text) override { box(QMessageBox::Warning, text); }
+    void plainBox(const QString& text) override { box(QMessageBox::NoIcon, text); }
+
+    QString openFileName(const QString& filter) override {
+        return QFileDialog::getOpenFileName(nullptr, QString(), startFolder(), filter);
+    }
+
+    QString saveFileName(const QString& filter, const QString& defaultName) override {
+        return QFileDialog::getSaveFileName(nullptr, QString(), startFolder() + u'/' + defaultName,
+                                            filter);
+    }
+
+    QRect availableScreenArea() override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+
+private:
+    static void box(QMessageBox::Icon icon, const QString& text) {
+        QMessageBox box(icon, QString(), shownText(text), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("ShellBox"));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
+    static QString startFolder() {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+};
+
+ShellServices* installed = nullptr;
+
+} // namespace
+
+ShellServices& shell() {
+    static QtShellServices qtServices;
+    return installed ? *installed : qtServices;
+}
+
+void setShell(ShellServices* services) { installed = services; }
+
+void installFailureBox() {
+    setFailureBoxHook([](const QString& reason, const QString& message) {
+        shell().failureBox(failureText(reason, message));
+    });
+}
+
+} // namespace Tarvo

@@ -1,0 +1,18 @@
+#pragma once
+// What the keyboard-equivalents editor takes from the face: its keyboard picture and,
+// from each key's design rectangle, where that key's field lies on the editor's
+// quarter-size copy of the picture.
+
+#include <QImage>
+#include <QRect>
+
+namespace Tarvo {
+
+// The face's KxNxN picture, kept once loaded; nullptr while it is missing.
+const QImage* editorKeyboardPicture();
+
+// The field of KeyIndex 0..38 on the 600 x 240 picture: left and width a quarter of the
+// key's, top 15 above the key's lower edge, 20 high; each cut toward zero.
+QRect editorFieldRect(int keyIndex);
+
+} // namespace Tarvo

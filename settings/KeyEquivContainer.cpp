@@ -1,0 +1,223 @@
+#include "settings/KeyEquivContainer.h"
+
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyNames.h"
+#include "engine/Settings_Vars.h"
+#include "face/KeyEventCode.h"
+#include "settings/GuardedHandler.h"
+#include "settings/EditorKeyboard.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::KeyNameStyle::Editor); }
+
+// The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
+// picture's own size. A missing picture leaves the canvas cleared; the resources report it.
+class KeyboardCanvas : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        Tarvo::guardedHandler([this] {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().window());
+            const QImage* picture = Tarvo::editorKeyboardPicture();
+            if (picture == nullptr) return;
+            // A quarter-size copy made once with smoothing: a plain scaled draw drops whole
+            // rows of the thin label strokes.
+            if (picture->cacheKey() != sourceKey_ || scaled_.size() != size()) {
+                scaled_ = picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                sourceKey_ = picture->cacheKey();
+            }
+            painter.drawImage(0, 0, scaled_);
+        });
+    }
+
+private:
+    QImage scaled_;
+    qint64 sourceKey_ = 0;
+};
+
+} // namespace
+
+KeyEquivField::KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* parent)
+    : QLineEdit(parent), keyIndex_(keyIndex), editor_(editor) {
+    setObjectName(QStringLiteral("efT%1").arg(keyIndex));
+    setAccessibleName(QStringLiteral("Key equivalent %1").arg(keyIndex));
+    setFrame(false);
+    setAlignment(Qt::AlignCenter);
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(true);
+    setFont(f);
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Text, QColor(0x01, 0x01, 0x01));
+        colours.setColor(group, QPalette::Base, QColor(0xFF, 0xFF, 0xA9));
+    }
+    setPalette(colours);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Only the editor writes the text: no typing, paste, drop, input-method text or menu.
+    setReadOnly(true);
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    resize(45, 20);
+}
+
+void KeyEquivField::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    Tarvo::guardedHandler([this, event] { editor_->efT_KeyDown(*this, *event); });
+}
+
+void KeyEquivField::mousePressEvent(QMouseEvent* event) {
+    Tarvo::guardedHandler([this] { editor_->efT_MouseDown(*this); });
+    QLineEdit::mousePressEvent(event);
+}
+
+void KeyEquivField::enterEvent(QEnterEvent* event) {
+    editor_->efT_MouseEnter(*this);
+    QLineEdit::enterEvent(event);
+}
+
+void KeyEquivField::leaveEvent(QEvent* event) {
+    editor_->efT_MouseExit(*this);
+    QLineEdit::leaveEvent(event);
+}
+
+KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
+    setFixedSize(600, 280);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
+    setPalette(back);
+
+    keyboard_ = new KeyboardCanvas(this);
+    keyboard_->setObjectName(QStringLiteral("keyboard"));
+    keyboard_->setGeometry(0, 0, 600, 240);
+    keyboard_->setFocusPolicy(Qt::NoFocus);
+
+    // Above the canvas and beneath every field, so a selected field shows a red rim.
+    keySelect_ = new QFrame(this);
+    keySelect_->setObjectName(QStringLiteral("keySelect"));
+    keySelect_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    keySelect_->setLineWidth(1);
+    keySelect_->setAutoFillBackground(true);
+    QPalette red = keySelect_->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    red.setColor(QPalette::WindowText, Qt::red);
+    keySelect_->setPalette(red);
+    keySelect_->setFocusPolicy(Qt::NoFocus);
+    keySelect_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    keySelect_->hide();
+
+    ClrClear_ = new QPushButton(QStringLiteral("Clear Key"), this);
+    ClrClear_->setObjectName(QStringLiteral("ClrClear"));
+    ClrClear_->setGeometry(250, 250, 100, 20);
+    ClrClear_->setFont(QFont(QStringLiteral("Verdana"), 12));
+    ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
+    ClrClear_->setAutoDefault(false);
+    connect(ClrClear_, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { ClrClear_Action(); }); });
+
+    for (int i = 0; i < kKeys; ++i) efT_[static_cast<std::size_t>(i)] = new KeyEquivField(i, this, this);
+
+    // ENTER's field, Clear Key, the field of the tab key, then the rest in KeyIndex order.
+    QWidget* previous = efT(30);
+    const auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(ClrClear_);
+    chain(efT(28));
+    for (int i = 0; i < kKeys; ++i)
+        if (i != 28 && i != 30) chain(efT(i));
+}
+
+void KeyEquivContainer::Event_Open() {
+    // The parent takes the focus: no field has it, so a key typed before a click assigns nothing.
+    if (parentWidget() != nullptr) parentWidget()->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < kKeys; ++i) {
+        efT(i)->setGeometry(Tarvo::editorFieldRect(i));
+        efT(i)->clear();
+    }
+    BuildCurrentEquiv();
+}
+
+void KeyEquivContainer::setField(int i, std::int64_t code) {
+    keyAscii[static_cast<std::size_t>(i)] = code;
+    efT(i)->setText(code >= 0 ? QString::fromStdString(editorName(code)) : QString());
+}
+
+// Entries whose code has no name or whose KeyIndex lies outside 0..38 are skipped; of two
+// codes on one key the later in the table's order is shown.
+void KeyEquivContainer::BuildCurrentEquiv() {
+    keyAscii.assign(kKeys, -1);
+    for (int i = 0; i < kKeys; ++i) efT(i)->clear();
+    for (const auto& [code, index] : Settings_Vars::keyAsciiEquiv.Entries()) {
+        if (editorName(code).empty() || index < 0 || index >= kKeys) continue;
+        setField(static_cast<int>(index), code);
+    }
+}
+
+void KeyEquivContainer::UpdKeyEquiv() {
+    Settings_Vars::KeyEquivTable table;
+    for (int i = 0; i < kKeys; ++i) {
+        const std::int64_t code = keyAscii[static_cast<std::size_t>(i)];
+        if (code >= 0) table.Set(code, i);
+        setField(i, code);
+        Global_Variables::objCalc->SetKeyHelpTag(i, code >= 0 ? editorName(code) : std::string());
+    }
+    Settings_Vars::keyAsciiEquiv = std::move(table);
+}
+
+// The key goes to the field that received it, whatever field was clicked last.
+void KeyEquivContainer::efT_KeyDown(KeyEquivField& field, const QKeyEvent& event) {
+    const int code = Tarvo::keyEventCode(event);
+    if (code < 0) return; // Shift, arrows, function keys: nothing typed, nothing changes
+    if (keyAscii.size() != static_cast<std::size_t>(kKeys)) return; // not opened yet
+    if (code == 32) {
+        Global_Variables::bError = true;
+        Global_Variables::errTitle = "The Space Key is not allowed.";
+        Global_Variables::errMsg = "It is used for spoken feedback, if it is enabled.";
+        Global_Methods::ShowErrorMessage();
+        return;
+    }
+    if (editorName(code).empty()) {
+        Global_Variables::platform->ShowPlainBox("Key not allowed ");
+        return;
+    }
+    for (auto& assigned : keyAscii)
+        if (assigned == code) assigned = -1;
+    keyAscii[static_cast<std::size_t>(field.keyIndex())] = code;
+    UpdKeyEquiv();
+}
+
+void KeyEquivContainer::efT_MouseDown(KeyEquivField& field) {
+    keyIdx = field.keyIndex();
+    field.setFocus(Qt::MouseFocusReason);
+    field.selectAll();
+    keySelect_->setGeometry(field.geometry().adjusted(-2, -2, 2, 2));
+    keySelect_->show();
+}
+
+void KeyEquivContainer::efT_MouseEnter(KeyEquivField& field) { field.setCursor(Qt::PointingHandCursor); }
+
+void KeyEquivContainer::efT_MouseExit(KeyEquivField& field) { field.setCursor(Qt::ArrowCursor); }
+
+// Removes only the code the field shows; the face's help tag keeps the old name until the
+// next accepted key rebuilds every tag.
+void KeyEquivContainer::ClrClear_Action() {
+    if (keyIdx < 0 || keyIdx >= kKeys || keyAscii.size() != static_cast<std::size_t>(kKeys)) return;
+    const std::int64_t code = keyAscii[static_cast<std::size_t>(keyIdx)];
+    efT(static_cast<int>(keyIdx))->clear();
+    keyAscii[static_cast<std::size_t>(keyIdx)] = -1;
+    if (code >= 0) Settings_Vars::keyAsciiEquiv.Remove(code);
+}

@@ -1,0 +1,340 @@
+#include "settings/SettingsWindow.h"
+
+#include "engine/Calculator.h"
+#include "engine/DisplayColor.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "settings/GuardedHandler.h"
+#include "settings/KeyEquivContainer.h"
+#include "settings/SingleWindow.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <string>
+
+namespace {
+
+struct GroupRow {
+    const char* name;
+    const char* caption;
+    QRect rect;
+};
+
+enum Group : int { Numbers, Sounds, Interface, Behavior, Keyboard, GroupCount };
+
+constexpr GroupRow kGroups[GroupCount] = {
+    {"gNumbers", "Numbers", {20, 5, 290, 130}},
+    {"gSounds", "Sounds", {330, 5, 290, 130}},
+    {"gInterface", "Interface", {20, 145, 600, 55}},
+    {"gBehavior", "Behavior", {20, 210, 600, 80}},
+    {"gKeyboard", "Keyboard Shortcuts", {10, 310, 620, 330}},
+};
+
+// A popup's items: the words split at '|', or the numbers first..last when words is null.
+struct Items {
+    const char* words;
+    int first;
+    int last;
+};
+
+QStringList itemTexts(const Items& items) {
+    if (items.words != nullptr) return QString::fromUtf8(items.words).split(QLatin1Char('|'));
+    QStringList texts;
+    for (int n = items.first; n <= items.last; ++n) texts << QString::number(n);
+    return texts;
+}
+
+// Index of a held value among count items, -1 (no item shown) outside them.
+int itemIndex(std::int64_t value, int count) {
+    return value >= 0 && value < count ? static_cast<int>(value) : -1;
+}
+
+// The popups show volume / 10; a volume outside 0..100 shows no item.
+int volumeIndex(std::int64_t volume) {
+    return volume >= 0 && volume <= 100 ? static_cast<int>(volume / 10) : -1;
+}
+
+// Compared with case, as the number formatter does; any other text becomes "FIX".
+int formatIndex() {
+    static const char* const kFormats[] = {"FIX", "SCI", "ENG", "ALL"};
+    for (int i = 0; i < 4; ++i)
+        if (Settings_Vars::fixMode == kFormats[i]) return i;
+    Settings_Vars::fixMode = "FIX";
+    return 0;
+}
+
+void speak(const std::string& text) {
+    if (Settings_Vars::bSpeak) Global_Variables::platform->Speak(text);
+}
+
+void drawDisplayLine() { Global_Variables::objCalc->ShowDisplayLine(Calculator::dspLine); }
+
+// Format, decimals and separator show X even in program mode.
+void showX() {
+    Calculator::DisplayX();
+    drawDisplayLine();
+}
+
+QRect inGroup(const QRect& windowRect, Group group) {
+    return windowRect.translated(-kGroups[group].rect.topLeft());
+}
+
+} // namespace
+
+struct SettingsWindow::PopupRow {
+    Group group;
+    const char* name;
+    QRect rect; // window coordinates; every popup and label is 20 high
+    const char* labelName;
+    QRect labelRect;
+    const char* labelText;
+    Items items;
+    const char* helpTag;
+    void (SettingsWindow::*change)(int);
+};
+
+const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& SettingsWindow::popupRows() {
+    // clang-format off
+    static const std::array<PopupRow, PopupCount> rows = {{
+        {Numbers, "ppNumFormat", {190, 30, 80, 20}, "lblNumFormat", {30, 30, 150, 20}, "Number Format",
+         {"FIX|SCI|ENG|ALL", 0, 0}, "Select the display number format", &SettingsWindow::ppNumFormat_Change},
+        {Numbers, "ppNdecs", {190, 55, 80, 20}, "lblNdecs", {30, 55, 150, 20}, "Number of Decimals",
+         {nullptr, 0, 15}, "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change},
+        {Numbers, "ppDecSep", {190, 80, 80, 20}, "lblDecSep", {30, 80, 150, 20}, "Decimal Separator",
+         {"Dot|Comma", 0, 0}, "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change},
+        {Numbers, "ppNdigits", {190, 105, 80, 20}, "lblNdigits", {30, 105, 150, 20}, "Number of Digits",
+         {nullptr, 10, 16}, "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change},
+        {Sounds, "ppClkSound", {500, 30, 80, 20}, "lblClkSound", {340, 30, 150, 20}, "Click Sound",
+         {"ON|OFF", 0, 0}, "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change},
+        {Sounds, "ppClkVol", {500, 55, 80, 20}, "lblClkVol", {340, 55, 150, 20}, "Click Volume",
+         {nullptr, 0, 10}, "Set the Key click volume", &SettingsWindow::ppClkVol_Change},
+        {Sounds, "ppEffSound", {500, 80, 80, 20}, "lblEffSound", {340, 80, 150, 20}, "Sound Effects",
+         {"ON|OFF", 0, 0}, "Enable other feedback sound", &SettingsWindow::ppEffSound_Change},
+        {Sounds, "ppEffVol", {500, 105, 80, 20}, "lblEffVol", {340, 105, 150, 20}, "Effects Volume",
+         {nullptr, 0, 10}, "Set other sound effects volume", &SettingsWindow::ppEffVol_Change},
+        {Interface, "ppDspBrght", {190, 170, 80, 20}, "lblDspBrght", {30, 170, 150, 20}, "Display Brightness",
+         {nullptr, 1, 9}, "Set the display brightness", &SettingsWindow::ppDspBrght_Change},
+        {Interface, "ppHighLight", {500, 170, 80, 20}, "lblHighLight", {340, 170, 150, 20}, "Highlight 'f' and 'g'",
+         {"ON|OFF", 0, 0}, "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change},
+        {Behavior, "ppInsPrgm", {160, 235, 110, 20}, "lblInsPrgm", {30, 235, 130, 20}, "Insert Program Line",
+         {"Insert|Replace", 0, 0}, "Behavior for entering new key codes In PRGM mode.",
+         &SettingsWindow::ppInsPrgm_Change},
+        {Behavior, "ppExecPrgm", {160, 260, 110, 20}, "lblPrgmExec", {30, 260, 130, 20}, "Program Execution",
+         {"Normal|Fast", 0, 0}, "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change},
+        {Behavior, "ppSpoken", {500, 235, 80, 20}, "lblSpoken", {310, 235, 150, 20}, "Spoken Feedback",
+         {"ON|OFF", 0, 0}, "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change},
+        {Behavior, "ppOnKey", {440, 260, 140, 20}, "lblOPT", {310, 260, 130, 20}, "ON Key Function ",
+         {"Calculator OFF|Quit Application", 0, 0}, "Select ON key behavior", &SettingsWindow::ppOnKey_Change},
+    }};
+    // clang-format on
+    return rows;
+}
+
+SettingsWindow* SettingsWindow::getInstance() {
+    return Tarvo::singleWindow(instance_, [] {
+        auto* window = new SettingsWindow;
+        window->Event_Open();
+        return window;
+    });
+}
+
+SettingsWindow* SettingsWindow::showInstance() { return Tarvo::showAndRaise(getInstance()); }
+
+SettingsWindow::SettingsWindow()
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("SettingsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Calculator Settings"));
+    setFixedSize(640, 690);
+    buildControls();
+    // The editor opens before the window's own opening refills it.
+    kbdEquiv_->Event_Open();
+}
+
+void SettingsWindow::buildControls() {
+    std::array<QGroupBox*, GroupCount> groups{};
+    for (int g = 0; g < GroupCount; ++g) {
+        groups[g] = new QGroupBox(QString::fromUtf8(kGroups[g].caption), this);
+        groups[g]->setObjectName(QString::fromUtf8(kGroups[g].name));
+        groups[g]->setGeometry(kGroups[g].rect);
+    }
+    for (int p = 0; p < PopupCount; ++p) {
+        const PopupRow& row = popupRows()[p];
+        auto* label = new QLabel(QString::fromUtf8(row.labelText), groups[row.group]);
+        label->setObjectName(QString::fromUtf8(row.labelName));
+        label->setGeometry(inGroup(row.labelRect, row.group));
+        auto* box = new QComboBox(groups[row.group]);
+        box->setObjectName(QString::fromUtf8(row.name));
+        box->setAccessibleName(label->text().trimmed());
+        box->setGeometry(inGroup(row.rect, row.group));
+        box->addItems(itemTexts(row.items));
+        box->setToolTip(QString::fromUtf8(row.helpTag));
+        box->setEnabled(false); // UpdItems enables it once it shows its setting
+        label->setBuddy(box);
+        const auto change = row.change;
+        connect(box, &QComboBox::currentIndexChanged, this, [this, change](int i) {
+            if (i >= 0) Tarvo::guardedHandler([&] { (this->*change)(i); });
+        });
+        pp_[p] = box;
+    }
+    findChild<QLabel*>(QStringLiteral("lblClkSound"))
+        ->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
+
+    gKeyboard_ = groups[Keyboard];
+    gKeyboard_->setFocusPolicy(Qt::StrongFocus); // the editor hands the focus here at opening
+    kbdEquiv_ = new KeyEquivContainer(gKeyboard_);
+    kbdEquiv_->setObjectName(QStringLiteral("kbdEquiv"));
+    kbdEquiv_->move(QPoint(20, 340) - kGroups[Keyboard].rect.topLeft());
+
+    buDefault_ = new QPushButton(QStringLiteral("Defaults"), this);
+    buDefault_->setObjectName(QStringLiteral("buDefault"));
+    buDefault_->setGeometry(90, 650, 80, 20);
+    buDefault_->setToolTip(QStringLiteral("Set default factory settings"));
+    buOk_ = new QPushButton(QStringLiteral("Close"), this);
+    buOk_->setObjectName(QStringLiteral("buOk"));
+    buOk_->setGeometry(470, 650, 80, 20);
+    buOk_->setToolTip(QStringLiteral("Close the settings window"));
+    connect(buDefault_, &QPushButton::clicked, this,
+            [this] { Tarvo::guardedHandler([this] { buDefault_Action(); }); });
+    connect(buOk_, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { buOk_Action(); }); });
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        Tarvo::guardedHandler([this] { buOk_Action(); });
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SettingsWindow::Event_Open() { UpdItems(); }
+
+// A combo box set to its current index emits nothing, so the popups are set with their
+// signals blocked and enabled afterwards: nothing is written, played, spoken or drawn.
+void SettingsWindow::setQuietly(Popup popup, int index) {
+    QComboBox* box = pp_[popup];
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index < box->count() ? index : -1);
+    box->setEnabled(true);
+}
+
+void SettingsWindow::UpdItems() {
+    using namespace Settings_Vars;
+    setQuietly(ClkSound, bClickSnd ? 0 : 1);
+    setQuietly(ClkVol, volumeIndex(iClickVol));
+    setQuietly(EffSound, bEffSnd ? 0 : 1);
+    setQuietly(EffVol, volumeIndex(iEffVol));
+    setQuietly(Spoken, bSpeak ? 0 : 1);
+    setQuietly(NumFormat, formatIndex());
+    setQuietly(Ndecs, itemIndex(nDecs, 16));
+    setQuietly(DecSep, decSep == "." ? 0 : 1);
+    setQuietly(Ndigits, itemIndex(nDigits - 10, 7));
+    setQuietly(DspBrght, itemIndex(iDspBrth - 1, 9));
+    setQuietly(HighLight, bHilight ? 0 : 1);
+    setQuietly(InsPrgm, bPrgIns ? 0 : 1);
+    setQuietly(ExecPrgm, bFast ? 1 : 0);
+    setQuietly(OnKey, bOnKeyQuit ? 1 : 0);
+    kbdEquiv_->BuildCurrentEquiv();
+}
+
+void SettingsWindow::ppNumFormat_Change(int i) {
+    Settings_Vars::fixMode = pp_[NumFormat]->itemText(i).toStdString();
+    speak("Display format set to " + Settings_Vars::fixMode);
+    showX();
+}
+
+void SettingsWindow::ppNdecs_Change(int i) {
+    Settings_Vars::nDecs = i;
+    speak("Number of decimals set to " + std::to_string(Settings_Vars::nDecs));
+    showX();
+}
+
+void SettingsWindow::ppDecSep_Change(int i) {
+    Settings_Vars::decSep = i == 0 ? "." : ",";
+    Settings_Vars::thSep = i == 0 ? "," : ".";
+    showX();
+}
+
+// Only the digits choice keeps the program line in program mode: its width changed.
+void SettingsWindow::ppNdigits_Change(int i) {
+    Settings_Vars::nDigits = i + 10;
+    speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
+    Global_Variables::objCalc->RepaintBackFrame();
+    if (Calculator::bPrgMode) {
+        Calculator::DisplayPrg();
+    } else {
+        Calculator::DisplayX();
+    }
+    drawDisplayLine();
+}
+
+// The previews play after the write: at the new volume, silent when just switched off.
+void SettingsWindow::ppClkSound_Change(int i) {
+    Settings_Vars::bClickSnd = i == 0;
+    Global_Methods::PlaySound(1);
+}
+
+void SettingsWindow::ppClkVol_Change(int i) {
+    Settings_Vars::iClickVol = 10 * i;
+    Global_Methods::PlaySound(1);
+}
+
+void SettingsWindow::ppEffSound_Change(int i) {
+    Settings_Vars::bEffSnd = i == 0;
+    Global_Methods::PlaySound(4);
+}
+
+void SettingsWindow::ppEffVol_Change(int i) {
+    Settings_Vars::iEffVol = 10 * i;
+    Global_Methods::PlaySound(4);
+}
+
+void SettingsWindow::ppInsPrgm_Change(int i) {
+    Settings_Vars::bPrgIns = i == 0;
+    speak("Program Insert line mode");
+}
+
+void SettingsWindow::ppExecPrgm_Change(int i) {
+    Settings_Vars::bFast = i == 1;
+    speak(Settings_Vars::bFast ? "Program execution speed set to fast"
+                               : "Program execution speed set to normal");
+}
+
+void SettingsWindow::ppOnKey_Change(int i) { Settings_Vars::bOnKeyQuit = i == 1; }
+
+// Turning spoken feedback off is silent: the write comes first.
+void SettingsWindow::ppSpoken_Change(int i) {
+    Settings_Vars::bSpeak = i == 0;
+    speak("Spoken Feedback Enabled");
+}
+
+void SettingsWindow::buOk_Action() { close(); }
+
+// Factory settings in the popups and the editor; the face keeps its look and help tags
+// until it next redraws, and bTrace is kept.
+void SettingsWindow::buDefault_Action() {
+    Settings_Vars::InitSettings();
+    UpdItems();
+}
+
+// The frame is repainted also while the calculator is off: the colour is the chosen one.
+void SettingsWindow::ppDspBrght_Change(int i) {
+    Settings_Vars::iDspBrth = i + 1;
+    Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
+    Global_Variables::objCalc->RepaintBackFrame();
+}
+
+// The face applies the highlight at its next display update.
+void SettingsWindow::ppHighLight_Change(int i) { Settings_Vars::bHilight = i == 0; }

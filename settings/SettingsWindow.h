@@ -1,0 +1,71 @@
+#pragma once
+// The settings window: fourteen popups that write Settings_Vars the moment an item is
+// chosen (then preview sound, speech, redraw), the keyboard-equivalents editor below
+// them, "Defaults" and "Close". One window at a time, not modal: the calculator stays
+// usable beside it. Nothing is saved here; the settings file is written at quit.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class KeyEquivContainer;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The open window, or a new hidden one with its popups and the editor set from the
+    // settings. Callers show it (showInstance does that and raises it).
+    static SettingsWindow* getInstance();
+    static SettingsWindow* showInstance();
+
+    KeyEquivContainer* kbdEquiv() const { return kbdEquiv_; }
+
+protected:
+    // Escape and Return close the window, as "Close" does; the key fields never pass them on.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // clang-format off
+    enum Popup : int {
+        NumFormat, Ndecs, DecSep, Ndigits, ClkSound, ClkVol, EffSound, EffVol,
+        DspBrght, HighLight, InsPrgm, ExecPrgm, Spoken, OnKey, PopupCount
+    };
+    // clang-format on
+    struct PopupRow;
+    static const std::array<PopupRow, PopupCount>& popupRows();
+
+    SettingsWindow();
+    void buildControls();
+    void Event_Open();
+    void UpdItems();
+    void setQuietly(Popup popup, int index);
+
+    void ppNumFormat_Change(int i);
+    void ppNdecs_Change(int i);
+    void ppDecSep_Change(int i);
+    void ppNdigits_Change(int i);
+    void ppClkSound_Change(int i);
+    void ppClkVol_Change(int i);
+    void ppEffSound_Change(int i);
+    void ppEffVol_Change(int i);
+    void ppInsPrgm_Change(int i);
+    void ppExecPrgm_Change(int i);
+    void ppOnKey_Change(int i);
+    void ppSpoken_Change(int i);
+    void buOk_Action();
+    void buDefault_Action();
+    void ppDspBrght_Change(int i);
+    void ppHighLight_Change(int i);
+
+    std::array<QComboBox*, PopupCount> pp_{};
+    QGroupBox* gKeyboard_ = nullptr;
+    KeyEquivContainer* kbdEquiv_ = nullptr;
+    QPushButton* buDefault_ = nullptr;
+    QPushButton* buOk_ = nullptr;
+
+    static inline QPointer<SettingsWindow> instance_;
+};

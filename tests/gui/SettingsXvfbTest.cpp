@@ -1,0 +1,55 @@
+// Real key and mouse events from the X server (xdotool), where the offscreen tests can only
+// post Qt events: the focus at opening, Shift reaching a key field, Escape from a popup.
+#include "settings/SettingsWindow.h"
+
+#include "engine/Settings_Vars.h"
+#include "settings/KeyEquivContainer.h"
+#include "tests/gui/WindowFakes.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class SettingsXvfb : public TarvoTest::WindowTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        WindowTest::SetUp();
+    }
+    static void xdotool(const QStringList& args) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+    }
+    static void clickAt(QWidget* widget) {
+        const QPoint p = widget->mapToGlobal(widget->rect().center());
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsXvfb, Xvfb_real_keys_go_only_to_a_clicked_field_and_escape_closes) {
+    QPointer<SettingsWindow> window = SettingsWindow::showInstance();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    KeyEquivContainer* editor = window->kbdEquiv();
+    const auto table = Settings_Vars::keyAsciiEquiv.Entries();
+
+    xdotool({"key", "7"});
+    QTest::qWait(200);
+    EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
+    EXPECT_EQ(editor->efT(7)->text(), QStringLiteral("7"));
+
+    clickAt(editor->efT(11));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->efT(11)->hasFocus(); }, 2000));
+    xdotool({"key", "shift+a"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->efT(11)->text() == QLatin1String("A"); }, 2000));
+    EXPECT_EQ(*Settings_Vars::keyAsciiEquiv.Find('A'), 11);
+    TarvoTest::SaveScreenshot(*window, "settings-window-xvfb");
+
+    window->findChild<QComboBox*>(QStringLiteral("ppNdecs"))->setFocus();
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    EXPECT_EQ(Settings_Vars::nDecs, 2);
+}

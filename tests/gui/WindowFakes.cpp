@@ -1,0 +1,56 @@
+#include "tests/gui/WindowFakes.h"
+
+#include "about/WAbout.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "settings/SettingsWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+namespace TarvoTest {
+
+void WindowLog::Install() {
+    Global_Variables::objCalc = this;
+    Global_Variables::objTape = this;
+    Global_Variables::platform = this;
+}
+
+std::vector<std::string> WindowLog::With(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& line : log)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+namespace {
+void closeWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<SettingsWindow*>(w) != nullptr || qobject_cast<WAbout*>(w) != nullptr) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+void WindowTest::SetUp() {
+    closeWindows();
+    RestoreProcessStart();
+    fake.Install();
+    Settings_Vars::InitSettings();
+    Calculator::InitMemory();
+    fake.log.clear();
+}
+
+void WindowTest::TearDown() {
+    closeWindows();
+    RestoreProcessStart();
+}
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    QDir().mkpath(folder);
+    widget.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+}
+
+} // namespace TarvoTest

@@ -1,0 +1,60 @@
+#pragma once
+// Recording fakes and a fixture for the settings and About windows: every sound, spoken
+// text, box, drawn display line, frame repaint and key help tag lands in one ordered log
+// of short texts, so a test reads the exact sequence a user would see and hear.
+
+#include "engine/Services.h"
+#include "tests/support/FreshState.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace TarvoTest {
+
+class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public Tarvo::PlatformServices {
+public:
+    // "draw <line>", "frame", "tag <index> <text>", "update"
+    void UpdateDisplay() override { log.push_back("update"); }
+    void ShowDisplayLine(const std::string& line) override { log.push_back("draw " + line); }
+    void RepaintBackFrame() override { log.push_back("frame"); }
+    void SetKeyHelpTag(int keyIndex, const std::string& text) override {
+        log.push_back("tag " + std::to_string(keyIndex) + " " + text);
+    }
+    // "tape <key>|<display>"
+    void PrintKey(const std::string& keyText, const std::string& displayText) override {
+        log.push_back("tape " + keyText + "|" + displayText);
+    }
+    // "sound <file> <volume>", "speak <text>", "stopbox <title>|<message>", "box <text>"
+    void PlaySound(const std::string& file, std::int64_t volume) override {
+        log.push_back("sound " + file + " " + std::to_string(volume));
+    }
+    void Speak(const std::string& text) override { log.push_back("speak " + text); }
+    void ShowStopBox(const std::string& title, const std::string& message) override {
+        log.push_back("stopbox " + title + "|" + message);
+    }
+    void ShowPlainBox(const std::string& text) override { log.push_back("box " + text); }
+
+    void Install();
+    // Entries that start with prefix ("tag ", "sound ").
+    std::vector<std::string> With(const std::string& prefix) const;
+
+    std::vector<std::string> log;
+};
+
+// Fresh process state, the start-up reset with the log installed, an empty log; open
+// settings and About windows are closed and deleted afterwards.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    WindowLog fake;
+};
+
+// Saves a window's picture as <name>.png under build/screenshots.
+void SaveScreenshot(QWidget& widget, const char* name);
+
+} // namespace TarvoTest

@@ -1,0 +1,46 @@
+#include "tests/gui/support/FakeShell.h"
+
+#include "face/HandlerGuard.h"
+
+namespace TarvoTest {
+
+namespace {
+QString takeFront(std::deque<QString>& answers) {
+    if (answers.empty()) return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+} // namespace
+
+FakeShell::FakeShell() {
+    Tarvo::setShell(this);
+    Tarvo::installFailureBox();
+}
+
+FakeShell::~FakeShell() {
+    Tarvo::setShell(nullptr);
+    Tarvo::setFailureBoxHook({});
+}
+
+void FakeShell::failureBox(const QString& text) { boxes.push_back({Box::Kind::Failure, text}); }
+void FakeShell::plainBox(const QString& text) { boxes.push_back({Box::Kind::Plain, text}); }
+
+QString FakeShell::openFileName(const QString& filter) {
+    chooserCalls << QStringLiteral("open ") + filter;
+    return takeFront(openAnswers);
+}
+
+QString FakeShell::saveFileName(const QString& filter, const QString& defaultName) {
+    chooserCalls << QStringLiteral("save ") + filter + u' ' + defaultName;
+    return takeFront(saveAnswers);
+}
+
+QStringList FakeShell::FailureTexts() const {
+    QStringList texts;
+    for (const auto& box : boxes)
+        if (box.kind == Box::Kind::Failure) texts << box.text;
+    return texts;
+}
+
+} // namespace TarvoTest

@@ -1,0 +1,41 @@
+#pragma once
+// Scripted shell services: boxes are recorded in order, file choosers answer
+// from a queue (an empty queue or an empty answer is a cancel), the screen is
+// a fixed rectangle. Install() also routes the failure box here.
+
+#include "app/ShellServices.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace TarvoTest {
+
+class FakeShell : public Tarvo::ShellServices {
+public:
+    struct Box {
+        enum class Kind { Failure, Plain } kind;
+        QString text;
+        bool operator==(const Box&) const = default;
+    };
+
+    FakeShell();
+    ~FakeShell() override;
+
+    void failureBox(const QString& text) override;
+    void plainBox(const QString& text) override;
+    QString openFileName(const QString& filter) override;
+    QString saveFileName(const QString& filter, const QString& defaultName) override;
+    QRect availableScreenArea() override { return screen; }
+
+    QStringList FailureTexts() const;
+
+    std::vector<Box> boxes;
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    QStringList chooserCalls; // "open <filter>", "save <filter> <default name>"
+    QRect screen{0, 0, 1920, 1080};
+};
+
+} // namespace TarvoTest
