@@ -1,12 +1,18 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/FileActions.h"
+#include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
+#include "app/WFileData.h"
 #include "engine/Global_Variables.h"
 #include "face/HandlerGuard.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+
+#include <QAction>
+#include <QCheckBox>
 
 #include <vector>
 
@@ -29,6 +35,28 @@ void makePanels() {
     Global_Variables::objMem = memory;
     addCloseHook([tape] { tape->Event_Close(); });
     addCloseHook([memory] { memory->Event_Close(); });
+    // Start-up may run again in tests: the single panels keep one set of connections.
+    static const bool connected = (connectPanels(tape, memory), true);
+    (void)connected;
+}
+
+void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
+    QObject::connect(tape, &TapeContainer::viewTickChanged, tape,
+                     [](bool on) { MainMenuBar::instance()->mViewTape()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::viewTickChanged, memory,
+                     [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
+                     [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
+    // A failure to read the file shows the failure box; the view's closing step follows.
+    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
+                     [] { guardHandler(&File_Actions::MemoryLoad); });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
+        WFileData* dialog = WFileData::instance();
+        dialog->cbStk->setChecked(parts.stk);
+        dialog->cbRegs->setChecked(parts.regs);
+        dialog->cbPrgm->setChecked(parts.prgm);
+        dialog->cbPref->setChecked(parts.pref);
+    });
 }
 
 void updateHelpTags() {
