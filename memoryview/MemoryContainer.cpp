@@ -113,8 +113,12 @@ void MemoryContainer::makeLists() {
     lbReg_->setFont(pixelFont(14));
 
     // The program list marks the current line; the others the row the user picked.
+    // The line is -1 at process start and after a return with none pending: no row then.
     auto* prgCells = new Tarvo::MemoryCellDelegate(
-        [] { return static_cast<int>(std::clamp<std::int64_t>(Calculator::prgLine, -1, Tarvo::kLastLine)); },
+        [] {
+            const std::int64_t line = Calculator::prgLine;
+            return line >= 0 && line <= Tarvo::kLastLine ? static_cast<int>(line) : -1;
+        },
         lbPrg_);
     prgCells->columnFont[0] = pixelFont(12);
     QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);

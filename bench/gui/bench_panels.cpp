@@ -56,58 +56,57 @@ TapeContainer* ShownTape(const QString& folder) {
     return tape;
 }
 
+// The shown tape holding `rows` rows, scrolled to the newest.
+struct LongTape {
+    explicit LongTape(std::int64_t count) : rows(static_cast<int>(count)) {
+        tape->Event_Open();
+        for (int i = 0; i < rows; ++i) tape->PrintKey("2 ENTER", " 2.00");
+        QCoreApplication::processEvents();
+    }
+    void print() { tape->PrintKey("3 \xC3\xB7", " 0.67"); }
+    // Back to `rows` rows, untimed.
+    void trim(benchmark::State& state) {
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        tape->lbList()->setRowCount(rows);
+        state.ResumeTiming();
+    }
+    QTemporaryDir folder;
+    TapeContainer* tape = ShownTape(folder.path());
+    int rows;
+};
+
 // The cost of one more row on a tape of range(0) rows; its scroll and repaint
 // come at the next turn of the event loop (BM_TapeScroll).
 void BM_TapeAppend(benchmark::State& state) {
-    QTemporaryDir folder;
-    TapeContainer* tape = ShownTape(folder.path());
-    tape->Event_Open();
-    const int rows = static_cast<int>(state.range(0));
-    for (int i = 0; i < rows; ++i) tape->PrintKey("2 ENTER", " 2.00");
+    LongTape t(state.range(0));
     for (auto _ : state) {
-        tape->PrintKey("3 \xC3\xB7", " 0.67");
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        tape->lbList()->removeRow(rows);
-        state.ResumeTiming();
+        t.print();
+        t.trim(state);
     }
 }
 BENCHMARK(BM_TapeAppend)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The turn of the event loop after rows were added: scroll to the newest, repaint.
+// The turn of the event loop after a row was added: scroll to the newest, repaint.
 void BM_TapeScroll(benchmark::State& state) {
-    QTemporaryDir folder;
-    TapeContainer* tape = ShownTape(folder.path());
-    tape->Event_Open();
-    const int rows = static_cast<int>(state.range(0));
-    for (int i = 0; i < rows; ++i) tape->PrintKey("2 ENTER", " 2.00");
-    QCoreApplication::processEvents();
+    LongTape t(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        tape->PrintKey("3 \xC3\xB7", " 0.67");
+        t.print();
         state.ResumeTiming();
         QCoreApplication::processEvents();
-        state.PauseTiming();
-        tape->lbList()->removeRow(rows);
-        state.ResumeTiming();
+        t.trim(state);
     }
 }
 BENCHMARK(BM_TapeScroll)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // A fast program run printing 1,000 rows in one slice of the event loop.
 void BM_TapeAppendRun(benchmark::State& state) {
-    QTemporaryDir folder;
-    TapeContainer* tape = ShownTape(folder.path());
-    tape->Event_Open();
-    const int rows = static_cast<int>(state.range(0));
-    for (int i = 0; i < rows; ++i) tape->PrintKey("2 ENTER", " 2.00");
-    QCoreApplication::processEvents();
+    LongTape t(state.range(0));
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) tape->PrintKey("3 \xC3\xB7", " 0.67");
+        for (int i = 0; i < 1000; ++i) t.print();
         QCoreApplication::processEvents();
-        state.PauseTiming();
-        tape->lbList()->setRowCount(rows);
-        state.ResumeTiming();
+        t.trim(state);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

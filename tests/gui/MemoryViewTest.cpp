@@ -413,6 +413,33 @@ TEST_F(MemoryClicks, a_flag_box_writes_only_its_flag) {
     EXPECT_FALSE(C::bFlag[3]);
 }
 
+TEST_F(MemoryGui, program_highlight_follows_the_current_line_only_inside_the_list) {
+    open();
+    view->resize(850, 300);
+    view->UpdLayout();
+    auto rowColour = [this](int row) {
+        QTableView* list = view->lbPrg();
+        const QRect r = list->visualRect(list->model()->index(row, 1));
+        return list->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    };
+    const QColor blue(0, 0, 200), dsp(210, 230, 180);
+    const struct {
+        std::int64_t line;
+        QColor row0, row1;
+    } table[] = {{-1, dsp, dsp}, {0, blue, dsp}, {1, dsp, blue}, {1000, dsp, dsp}, {INT64_MIN, dsp, dsp}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.line);
+        C::prgLine = c.line;
+        EXPECT_EQ(rowColour(0), c.row0);
+        EXPECT_EQ(rowColour(1), c.row1);
+    }
+    view->lbPrg()->scrollToBottom();
+    C::prgLine = 1000;
+    EXPECT_EQ(rowColour(999), dsp);
+    C::prgLine = 999;
+    EXPECT_EQ(rowColour(999), blue);
+}
+
 TEST_F(MemoryGui, paste_reads_numbers_and_refuses_the_rest_without_changes) {
     struct Row {
         const char* locale;
