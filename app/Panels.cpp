@@ -70,6 +70,11 @@ void drawDisplay() {
 
 QWidget* showMainWindow() {
     MainWindow* window = MainWindow::instance();
+    MainMenuBar* bar = MainMenuBar::instance();
+    if (!bar->property("commandsConnected").toBool()) {
+        connectMenuCommands(bar);
+        bar->setProperty("commandsConnected", true);
+    }
     MainPanels panels;
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
