@@ -37,19 +37,25 @@ void makePanels() {
     Global_Variables::objMem = memory;
     addCloseHook([tape] { tape->Event_Close(); });
     addCloseHook([memory] { memory->Event_Close(); });
+    // Start-up may run again in tests: the single panels keep one set of connections.
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
+    connectPanels(tape, memory);
+}
+
+void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
     QObject::connect(tape, &TapeContainer::boxRequested, tape,
                      [](const QString& text) { guardHandler([&] { shell().plainBox(text); }); });
-    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory, [] {
-        guardHandler([] {
-            // Also after a refused or cancelled load: the face shows what is in the engine.
-            File_Actions::MemoryLoad();
-            Calculator::EndOfEditing();
-            Global_Variables::objCalc->UpdateDisplay();
-        });
-    });
-    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const Tarvo::SaveParts& parts) {
+    QObject::connect(tape, &TapeContainer::viewTickChanged, tape,
+                     [](bool on) { MainMenuBar::instance()->mViewTape()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::viewTickChanged, memory,
+                     [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
+                     [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
+    // A failure to read the file shows the failure box; the view's closing step follows.
+    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
+                     [] { guardHandler(&File_Actions::MemoryLoad); });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
             dialog->cbStk->setChecked(parts.stk);
@@ -94,11 +100,6 @@ QWidget* showMainWindow() {
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
-    QAction* quit = MainMenuBar::instance()->item("mFileQuit");
-    if (quit && !quit->property("quitRoad").toBool()) {
-        quit->setProperty("quitRoad", true);
-        QObject::connect(quit, &QAction::triggered, quit, &App::requestQuit);
-    }
     window->Event_Open(shell().availableScreenArea());
     window->show();
     return window;

@@ -141,7 +141,10 @@ void MemoryContainer::listClick(MemList list, int row) {
 void MemoryContainer::lbPrg_CellClick(int row) {
     if (row < 0 || row > Tarvo::kLastLine || row == Calculator::prgLine) return;
     Calculator::prgLine = row;
-    if (Calculator::bPrgMode) Calculator::DisplayPrg();
+    if (Calculator::bPrgMode) {
+        Calculator::DisplayPrg();
+        Global_Variables::objCalc->ShowDisplayLine(Calculator::dspLine);
+    }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
     lbPrg_->viewport()->update();
