@@ -4,8 +4,8 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyNames.h"
 #include "engine/Settings_Vars.h"
+#include "face/HandlerGuard.h"
 #include "face/KeyEventCode.h"
-#include "settings/GuardedHandler.h"
 #include "settings/EditorKeyboard.h"
 
 #include <QFrame>
@@ -25,7 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        Tarvo::guardedHandler([this] {
+        Tarvo::guardHandler([this] {
             QPainter painter(this);
             painter.fillRect(rect(), palette().window());
             const QImage* picture = Tarvo::editorKeyboardPicture();
@@ -73,11 +73,11 @@ KeyEquivField::KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* p
 
 void KeyEquivField::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    Tarvo::guardedHandler([this, event] { editor_->efT_KeyDown(*this, *event); });
+    Tarvo::guardHandler([this, event] { editor_->efT_KeyDown(*this, *event); });
 }
 
 void KeyEquivField::mousePressEvent(QMouseEvent* event) {
-    Tarvo::guardedHandler([this] { editor_->efT_MouseDown(*this); });
+    Tarvo::guardHandler([this] { editor_->efT_MouseDown(*this); });
     QLineEdit::mousePressEvent(event);
 }
 
@@ -125,7 +125,7 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
     connect(ClrClear_, &QPushButton::clicked, this,
-            [this] { Tarvo::guardedHandler([this] { ClrClear_Action(); }); });
+            [this] { Tarvo::guardHandler([this] { ClrClear_Action(); }); });
 
     for (int i = 0; i < kKeys; ++i) efT_[static_cast<std::size_t>(i)] = new KeyEquivField(i, this, this);
 

@@ -1,7 +1,7 @@
 #include "about/WAbout.h"
 
 #include "engine/Settings_Vars.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QApplication>
 #include <QFrame>

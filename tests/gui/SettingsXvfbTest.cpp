@@ -4,7 +4,7 @@
 
 #include "engine/Settings_Vars.h"
 #include "settings/KeyEquivContainer.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
