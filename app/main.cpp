@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
-
-#include <QApplication>
+#include "app/App.h"
+#include "app/Ftypes.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    // High-resolution drawing is always on in Qt 6.
+    Ftypes::Initialize();
+    App app(argc, argv);
+    app.Event_Open();
+    return App::exec();
 }

@@ -1,5 +1,11 @@
 // Steps per second of the step runner on a loop that does what programs do:
 // number entry, arithmetic, STO and RCL, a loop counter and a jump back.
+// Two paths: one ExecuteCommand per step (normal speed, SST) and the fast
+// run in slices (RunFastSlice), each with the tape off.
+//
+// Instructions per step, which a busy machine cannot move:
+//   valgrind --tool=callgrind --toggle-collect='*RunSteps*' bench_runner --steps=1000000 [--single]
+// then divide the collected count by the steps.
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
@@ -7,28 +13,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::vector<std::string> kLoop = {
-    "42|21|1",  // LBL 1
+    "42|21|11", // LBL A
+    "1",        // 1
     "45|1",     // RCL 1
-    "2",        // 2
     "40",       // +
     "44|1",     // STO 1
-    "1",        // 1
-    "48",       // .
-    "5",        // 5
+    "2",        // 2
     "20",       // ×
-    "44|40|2",  // STO + 2
-    "45|25",    // RCL I
-    "43|20",    // x>0?
     "42|5",     // DSE
-    "22|1",     // GTO 1
+    "22|11",    // GTO A
     "43|32",    // RTN
 };
+
+constexpr std::int64_t kSlice = 1000;
 
 void Load() {
     Settings_Vars::InitSettings();
@@ -38,23 +46,71 @@ void Load() {
     Calculator::StoReg[Calculator::kIndexRegister] = 1e9; // DSE counts down from here
 }
 
-void BM_RunLoop(benchmark::State& state) {
-    Load();
+// A run that ended (the counter ran out) starts again from line 1.
+void KeepRunning() {
+    if (Calculator::bPrgRun && !Global_Variables::bError) return;
+    Global_Variables::bError = false;
+    Calculator::StoReg[Calculator::kIndexRegister] = 1e9;
     Calculator::prgLine = 1;
     Calculator::bPrgRun = true;
+}
+
+void BM_ExecuteCommand(benchmark::State& state) {
+    Load();
     for (auto _ : state) {
-        if (!Calculator::bPrgRun || Global_Variables::bError) {
-            Global_Variables::bError = false;
-            Calculator::prgLine = 1;
-            Calculator::bPrgRun = true;
-        }
+        KeepRunning();
         Calculator::ExecuteCommand();
     }
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RunLoop);
+BENCHMARK(BM_ExecuteCommand);
+
+void BM_RunFastSlice(benchmark::State& state) {
+    Load();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        KeepRunning();
+        steps += Calculator::RunFastSlice(kSlice);
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps));
+}
+BENCHMARK(BM_RunFastSlice);
+
+enum class Path { Single, Fast };
+
+// The measured part of a --steps run, kept out of line so callgrind can count it alone.
+[[gnu::noinline]] std::int64_t RunSteps(Path path, std::int64_t steps) {
+    std::int64_t done = 0;
+    while (done < steps) {
+        KeepRunning();
+        if (path == Path::Fast) {
+            done += Calculator::RunFastSlice(std::min(kSlice, steps - done));
+        } else {
+            Calculator::ExecuteCommand();
+            ++done;
+        }
+    }
+    return done;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::int64_t steps = 0;
+    Path path = Path::Fast;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--steps=", 8) == 0) steps = std::atoll(argv[i] + 8);
+        if (std::strcmp(argv[i], "--single") == 0) path = Path::Single;
+    }
+    if (steps > 0) {
+        Load();
+        std::printf("%lld steps\n", static_cast<long long>(RunSteps(path, steps)));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -33,8 +33,10 @@ double signOf(double x) { return x < 0 ? -1.0 : 1.0; }
 // (so 1.30, stored a hair below, still reads 30 minutes); the seconds are what
 // the keyed number holds beyond those digits, to a ten-millionth of a second.
 double dmsToDegrees(double x) {
-    if (!std::isfinite(x)) return x;
     const double keyed = std::fabs(x);
+    // From 2^53 on a number has no fraction, so no minutes or seconds; the
+    // sums below would overflow from about 1.8e306.
+    if (!(keyed < kExactInt)) return x;
     const double a = keyed + 1e-8;
     const double d = Global_Methods::intPart(a);
     const double m = Global_Methods::intPart(Global_Methods::fracPart(a) * 100);
@@ -105,41 +107,128 @@ Turn turnOf(double radians) {
     return Turn::Other;
 }
 
-// To 16 significant digits, as the display's longest mantissa.
-double sixteenDigits(double x) {
-    if (!std::isfinite(x)) return x;
-    std::array<char, 32> text{};
+// The functions are evaluated in long double and rounded once, to 16
+// significant digits (the display's longest mantissa), from that wider value:
+// rounding a double result instead would round an already rounded number and
+// land on the wrong side of a 16-digit tie about once in thirty.
+using Wide = long double;
+
+double sixteenDigits(Wide x) {
+    if (!std::isfinite(x)) return static_cast<double>(x);
+    std::array<char, 48> text{};
     const char* end = std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
-    double result = x;
+    double result = static_cast<double>(x);
     std::from_chars(text.data(), end, result);
     return result;
 }
 
 constexpr double kTanPole = 9.999999999e99;
 
+// A unit of whole turns: the turn, the right angle and the radian per unit.
+struct TurnUnit {
+    double turn;
+    double right;
+    Wide radians;
+};
+constexpr TurnUnit kDegrees{360, 90, 0.0174532925199432957692369076848861271L};
+constexpr TurnUnit kGrads{400, 100, 0.0157079632679489661923132169163975144L};
+
+// An angle as the nearest multiple of a right angle (its quadrant, mod 4) and
+// the rest in radians, |rest| <= π/4. The rest is found in the angle's own
+// unit, where fmod and the subtraction are exact, so only the small rest is
+// ever rounded: nothing is lost near the zeros of the functions, and a huge
+// angle never passes through an overflowing product.
+struct Reduced {
+    int quadrant = 0;
+    bool exact = false; // an exact multiple of a right angle
+    Wide rest = 0;
+};
+
+Reduced reduce(double x, AngleBrain::Stored stored) {
+    const TurnUnit& u = stored == AngleBrain::Stored::Grads ? kGrads : kDegrees;
+    const double r = std::fmod(x, u.turn); // exact; |r| < turn
+    const double n = std::nearbyint(r / u.right);
+    const double rest = r - n * u.right; // exact: |rest| <= right / 2, on r's grid
+    return {(static_cast<int>(n) % 4 + 4) % 4, rest == 0, rest * u.radians};
+}
+
+// The three functions by quadrant. At an exact right angle the values are
+// exact; the pole of the tangent takes the sign of the angle (+ at 90 and 270
+// degrees, − at −90).
+Wide sinOf(const Reduced& r) {
+    switch (r.quadrant) {
+    case 0: return r.exact ? 0 : std::sin(r.rest);
+    case 1: return r.exact ? 1 : std::cos(r.rest);
+    case 2: return r.exact ? 0 : -std::sin(r.rest);
+    default: return r.exact ? -1 : -std::cos(r.rest);
+    }
+}
+
+Wide cosOf(const Reduced& r) {
+    switch (r.quadrant) {
+    case 0: return r.exact ? 1 : std::cos(r.rest);
+    case 1: return r.exact ? 0 : -std::sin(r.rest);
+    case 2: return r.exact ? -1 : -std::cos(r.rest);
+    default: return r.exact ? 0 : std::sin(r.rest);
+    }
+}
+
+Wide tanOf(const Reduced& r, double angle) {
+    if (r.exact) return r.quadrant % 2 == 0 ? 0 : std::copysign(kTanPole, angle);
+    // Off a right angle by at least an ulp of 45 or 50, so tan(rest) is not 0.
+    return r.quadrant % 2 == 0 ? std::tan(r.rest) : -1 / std::tan(r.rest);
+}
+
+// x · π / half, kept finite where the rounded product would overflow on the
+// way (x · π above the double range) though the result does not.
+double scaleByPi(double x, double half) {
+    const double v = x * pi / half;
+    return std::isinf(v) && std::isfinite(x) ? x / half * pi : v;
+}
+
+// x · factor / π, likewise.
+double scaleOverPi(double x, double factor) {
+    const double v = factor * x / pi;
+    return std::isinf(v) && std::isfinite(x) ? x / pi * factor : v;
+}
+
 } // namespace
 
 AngleBrain::AngleBrain(double x, std::string_view unit) {
     switch (unitOf(unit)) {
-    case Unit::Deg: angle_ = x; inDegrees_ = true; break;
-    case Unit::Dms: angle_ = dmsToDegrees(x); inDegrees_ = true; break;
-    case Unit::DMd: angle_ = dmdToDegrees(x); inDegrees_ = true; break;
-    case Unit::Grad: angle_ = x * pi / 200; break;
+    case Unit::Deg: angle_ = x; stored_ = Stored::Degrees; break;
+    case Unit::Dms: angle_ = dmsToDegrees(x); stored_ = Stored::Degrees; break;
+    case Unit::DMd: angle_ = dmdToDegrees(x); stored_ = Stored::Degrees; break;
+    case Unit::Grad: angle_ = x; stored_ = Stored::Grads; break;
     case Unit::Percent: angle_ = std::atan(x / 100); break;
     case Unit::Rad: angle_ = x; break;
     }
 }
 
-double AngleBrain::value() const { return inDegrees_ ? angle_ * pi / 180 : angle_; }
+double AngleBrain::value() const {
+    switch (stored_) {
+    case Stored::Degrees: return scaleByPi(angle_, 180);
+    case Stored::Grads: return scaleByPi(angle_, 200);
+    case Stored::Radians: break;
+    }
+    return angle_;
+}
 
-double AngleBrain::degrees() const { return inDegrees_ ? angle_ : 180 * angle_ / pi; }
+double AngleBrain::degrees() const {
+    switch (stored_) {
+    case Stored::Degrees: return angle_;
+    case Stored::Grads: return angle_ * 9 / 10;
+    case Stored::Radians: break;
+    }
+    return scaleOverPi(angle_, 180);
+}
 
 double AngleBrain::ValueInUnit(std::string_view unit) const {
     switch (unitOf(unit)) {
     case Unit::Deg: return degrees();
     case Unit::Dms: return degreesToDms(degrees());
     case Unit::DMd: return degreesToDmd(degrees());
-    case Unit::Grad: return 200 * value() / pi;
+    case Unit::Grad: return stored_ == Stored::Grads ? angle_ : scaleOverPi(value(), 200);
     case Unit::Percent: return std::tan(value()) * 100;
     case Unit::Rad: break;
     }
@@ -147,38 +236,41 @@ double AngleBrain::ValueInUnit(std::string_view unit) const {
 }
 
 double AngleBrain::angleSIN() const {
-    const double v = value();
+    if (stored_ != Stored::Radians) return sixteenDigits(sinOf(reduce(angle_, stored_)));
+    const double v = angle_;
     switch (turnOf(v)) {
     case Turn::Straight: return 0;
     case Turn::Right: return std::copysign(1.0, std::sin(v));
     case Turn::Other: break;
     }
-    return sixteenDigits(std::sin(v));
+    return sixteenDigits(std::sin(static_cast<Wide>(v)));
 }
 
 double AngleBrain::angleCOS() const {
-    const double v = value();
+    if (stored_ != Stored::Radians) return sixteenDigits(cosOf(reduce(angle_, stored_)));
+    const double v = angle_;
     switch (turnOf(v)) {
     case Turn::Straight: return std::copysign(1.0, std::cos(v));
     case Turn::Right: return 0;
     case Turn::Other: break;
     }
-    return sixteenDigits(std::cos(v));
+    return sixteenDigits(std::cos(static_cast<Wide>(v)));
 }
 
 double AngleBrain::angleTAN() const {
-    const double v = value();
+    if (stored_ != Stored::Radians) return sixteenDigits(tanOf(reduce(angle_, stored_), angle_));
+    const double v = angle_;
     switch (turnOf(v)) {
     case Turn::Straight: return 0;
     case Turn::Right: return std::copysign(kTanPole, std::tan(v));
     case Turn::Other: break;
     }
-    return sixteenDigits(std::tan(v));
+    return sixteenDigits(std::tan(static_cast<Wide>(v)));
 }
 
 double AngleBrain::inMode(double radians) {
     angle_ = radians;
-    inDegrees_ = false;
+    stored_ = Stored::Radians;
     return ValueInUnit(Global_Variables::angMode);
 }
 

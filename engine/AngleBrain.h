@@ -9,6 +9,11 @@
 // "DMd" (D.MMmmm); any other text counts as radians.
 class AngleBrain {
 public:
+    // An angle given in degrees or grads is kept in its unit: reading it back
+    // (→H after →H.MS) returns the number exactly, and the trigonometry reduces
+    // it by whole turns exactly before anything is rounded.
+    enum class Stored { Radians, Degrees, Grads };
+
     AngleBrain(double x, std::string_view unit);
 
     // The angle in radians.
@@ -30,8 +35,6 @@ private:
     double degrees() const;
     double inMode(double radians);
 
-    // An angle given in degrees is kept in degrees, so that reading it back in
-    // degrees (→H after →H.MS, a DEG result) returns the number exactly.
     double angle_ = 0;
-    bool inDegrees_ = false;
+    Stored stored_ = Stored::Radians;
 };

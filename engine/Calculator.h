@@ -64,6 +64,9 @@ void DisplayPrg();
 void PrgCodeEntry(const std::string& code);
 std::string CodeToKeySeq(const std::string& code);
 std::int64_t FetchLabel(const std::string& label);
+// Every writer of PrgLst outside the program keys (a file load, the memory
+// view) calls this after changing lines.
+void PrgLinesChanged();
 
 // Step runner (StepRunner.cpp).
 void ExecuteCommand();

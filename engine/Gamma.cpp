@@ -73,7 +73,22 @@ double gammaReflected(double q) {
     double z = q - p;
     if (z > 0.5) z = q - (p + 1);
     z = std::fabs(q * std::sin(Global_Variables::pi * z));
-    return sign * Global_Variables::pi / (z * GammaStirF(q));
+    const double g = GammaStirF(q);
+    if (std::isfinite(g)) {
+        const double zg = z * g; // may overflow where the quotient is still in range
+        return sign * (std::isfinite(zg) ? Global_Variables::pi / zg : Global_Variables::pi / z / g);
+    }
+    if (z == 0) return sign * HUGE_VAL; // a pole
+    // Γ(q) is beyond the double range (q above about 171.6), so the result is
+    // tiny: π / z over Stirling's terms one at a time, q^(q/2 - 1/4) twice and
+    // e^q, ordered to stay in range while the result can still be told from
+    // zero (q up to about 183); past that, zero with the sign of Γ.
+    constexpr double kLastNonZero = 200;
+    if (q > kLastNonZero) return sign * 0.0;
+    double w = 1 / q;
+    w = 1 + w * polevl(w, STIR);
+    const double v = std::pow(q, 0.5 * q - 0.25);
+    return sign * (Global_Variables::pi / (z * SQTPI * w) / v * std::exp(q) / v);
 }
 
 } // namespace

@@ -223,4 +223,6 @@ std::int64_t FetchLabel(const std::string& label) {
     return line;
 }
 
+void PrgLinesChanged() {}
+
 } // namespace Calculator

@@ -1,5 +1,48 @@
 #include "memoryview/MemoryContainer.h"
 
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/PatternFormat.h"
+#include "engine/ProgramMemory.h"
+#include "engine/StepDispatch.h"
+#include "memoryview/MemoryList.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDesignWidth = 850;
+constexpr int kHeight = 300;
+const QColor kTitleColor(0xFA, 0xFA, 0xFA);
+const QColor kPaneColor(0x46, 0x46, 0x46);
+constexpr const char* kStackLabels[] = {"T", "Z", "Y", "X", "Lst"};
+constexpr int kXRow = 3;
+constexpr std::int64_t kLogicLine = 0;
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+QFont pixelFont(int pixels) {
+    QFont f;
+    f.setPixelSize(pixels);
+    return f;
+}
+
+void setFill(QFrame* pane, const QColor& color) {
+    QPalette pal = pane->palette();
+    pal.setColor(QPalette::Window, color);
+    pane->setPalette(pal);
+}
+
+} // namespace
+
 MemoryContainer* MemoryContainer::getInstance() {
     static MemoryContainer* instance = new MemoryContainer();
     return instance;
@@ -7,12 +50,210 @@ MemoryContainer* MemoryContainer::getInstance() {
 
 MemoryContainer::MemoryContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("MemoryContainer");
+    setAccessibleName("Memory Content");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kPaneColor);
+    setPalette(pal);
+    resize(kDesignWidth, kHeight);
+
+    bckPrg_ = makePane("bckPrg");
+    bckStkFin_ = makePane("bckStkFin");
+    bckReg_ = makePane("bckReg");
+    stxPrgMem_ = makeTitle("stxPrgMem", "Program Memory");
+    stxStack_ = makeTitle("stxStack", "Stack Registers");
+    stxStoRegs_ = makeTitle("stxStoRegs", "Storage Registers");
+    makeLists();
+    makeFlags();
+    UpdLayout();
 }
 
-void MemoryContainer::UpdValues() {}
+QFrame* MemoryContainer::makePane(const char* name) {
+    auto* pane = new QFrame(this);
+    pane->setObjectName(name);
+    pane->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pane->setLineWidth(1);
+    pane->setAutoFillBackground(true);
+    QPalette pal = pane->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pane->setPalette(pal);
+    setFill(pane, kPaneColor);
+    return pane;
+}
 
-void MemoryContainer::Event_Open() {}
+QLabel* MemoryContainer::makeTitle(const char* name, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(pixelFont(14));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kTitleColor);
+    label->setPalette(pal);
+    return label;
+}
 
-void MemoryContainer::Event_Close() {}
+void MemoryContainer::makeLists() {
+    prgModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignLeft, this);
+    stkModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignRight, this);
+    regModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignHCenter, this);
+    lbPrg_ = new QTableView(this);
+    lbStk_ = new QTableView(this);
+    lbReg_ = new QTableView(this);
+    Tarvo::SetUpMemoryList(lbPrg_, "lbPrg", prgModel_, 100);
+    Tarvo::SetUpMemoryList(lbStk_, "lbStk", stkModel_, 45);
+    Tarvo::SetUpMemoryList(lbReg_, "lbReg", regModel_, 30);
+    lbPrg_->setAccessibleName("Program Memory");
+    lbStk_->setAccessibleName("Stack Registers");
+    lbReg_->setAccessibleName("Storage Registers");
+    lbPrg_->setFont(pixelFont(14));
+    lbStk_->setFont(pixelFont(14));
+    lbReg_->setFont(pixelFont(14));
 
-void MemoryContainer::UpdLayout() {}
+    // The program list marks the current line; the others the row the user picked.
+    auto* prgCells = new Tarvo::MemoryCellDelegate(
+        [] { return static_cast<int>(std::clamp<std::int64_t>(Calculator::prgLine, -1, Tarvo::kLastLine)); },
+        lbPrg_);
+    prgCells->columnFont[0] = pixelFont(12);
+    QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    code.setPixelSize(14);
+    prgCells->columnFont[1] = code;
+    lbPrg_->setItemDelegate(prgCells);
+    lbStk_->setItemDelegate(new Tarvo::MemoryCellDelegate([this] { return stkModel_->selected; }, lbStk_));
+    lbReg_->setItemDelegate(new Tarvo::MemoryCellDelegate([this] { return regModel_->selected; }, lbReg_));
+
+    stkModel_->SetRows(5);
+    stkModel_->boldRow = kXRow;
+    for (int r = 0; r < 5; ++r) {
+        stkModel_->SetText(r, 0, kStackLabels[r]);
+        stkModel_->SetText(r, 1, "+8,888,888,888,888.000");
+    }
+    for (QTableView* list : {lbPrg_, lbStk_, lbReg_}) list->viewport()->installEventFilter(this);
+}
+
+void MemoryContainer::makeFlags() {
+    for (int n = 0; n < Calculator::kFlagCount; ++n) {
+        auto* box = new QCheckBox(QString("Flag %1").arg(n), this);
+        box->setObjectName(QString("cbFlag%1").arg(n));
+        box->setFocusPolicy(Qt::NoFocus);
+        // The design's 60 pixels hold the box and "Flag 0" only at a 13-pixel sans face.
+        QFont f("Helvetica Neue");
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(13);
+        box->setFont(f);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::WindowText, kTitleColor);
+        box->setPalette(pal);
+        box->setGeometry(n < 5 ? 320 : 440, 160 + 25 * (n % 5), 60, 25);
+        connect(box, &QCheckBox::clicked, this, [this, n](bool ticked) { cbFlag_Action(n, ticked); });
+        cbFlag_[static_cast<std::size_t>(n)] = box;
+    }
+}
+
+QCheckBox* MemoryContainer::cbFlag(int n) const {
+    return n >= 0 && n < Calculator::kFlagCount ? cbFlag_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+void MemoryContainer::UpdLayout() {
+    const int w = width();
+    const int prgWidth = static_cast<int>(w * 290.0 / kDesignWidth);
+    bckPrg_->setGeometry(0, 0, prgWidth, kHeight);
+    bckReg_->setGeometry(w - prgWidth, 0, prgWidth, kHeight);
+    bckStkFin_->setGeometry(prgWidth, 0, w - prgWidth - bckReg_->width(), kHeight);
+    stxPrgMem_->setGeometry(10, 0, prgWidth - 20, 20);
+    lbPrg_->setGeometry(10, 20, stxPrgMem_->width(), 270);
+    const int stkLeft = bckStkFin_->x();
+    stxStack_->setGeometry(stkLeft + 10, 0, bckStkFin_->width() - 20, 20);
+    lbStk_->setGeometry(stkLeft + 10, 20, bckStkFin_->width() - 20, 125);
+    const int middle = static_cast<int>(stkLeft + bckStkFin_->width() / 2.0);
+    int leftTop = 160;
+    int rightTop = 160;
+    for (int n = 0; n < Calculator::kFlagCount; ++n) {
+        QCheckBox* box = cbFlag_[static_cast<std::size_t>(n)];
+        int& top = n < 5 ? leftTop : rightTop;
+        box->move(n < 5 ? middle - 20 - box->width() : middle + 25, top);
+        top += box->height();
+    }
+    stxStoRegs_->setGeometry(bckReg_->x() + 10, 0, bckReg_->width() - 20, 20);
+    lbReg_->setGeometry(bckReg_->x() + 10, 20, bckReg_->width() - 20, 270);
+}
+
+void MemoryContainer::Event_Open() {
+    const Tarvo::Color& bk = Global_Variables::colorBkgnd;
+    for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) setFill(pane, QColor(bk.r, bk.g, bk.b));
+    emit viewTickChanged(true);
+    prgModel_->SetRows(Calculator::kProgramLines);
+    for (int k = 0; k < Calculator::kProgramLines; ++k) prgModel_->SetText(k, 0, fromStd(Tarvo::LineText(k)));
+    regModel_->SetRows(Calculator::kRegisterCount);
+    for (int r = 0; r < Calculator::kRegisterCount; ++r) regModel_->SetText(r, 0, QString::number(r));
+    UpdValues();
+}
+
+void MemoryContainer::Event_Close() { emit viewTickChanged(false); }
+
+void MemoryContainer::UpdValues() {
+    // The face's first refresh at start-up comes before the rows exist.
+    if (prgModel_->rowCount() == 0 || regModel_->rowCount() == 0) return;
+    for (int r = 0; r < 5; ++r) stkModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::Stk[4 - r])));
+    stkModel_->SetText(kXRow, 0, Calculator::bLift ? QString::fromUtf8("X\u2191") : QString("X"));
+
+    const int iRow = Calculator::kIndexRegister;
+    for (int r = 0; r < iRow; ++r) regModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::StoReg[r])));
+    static constexpr Tarvo::NumberPattern kIndexPattern("+####0.00000;-####0.00000;+####0.00000");
+    regModel_->SetText(iRow, 0, "[ I ]");
+    regModel_->SetText(iRow, 1, fromStd(kIndexPattern.Format(Calculator::StoReg[iRow])));
+
+    for (int n = 0; n < Calculator::kFlagCount; ++n)
+        cbFlag_[static_cast<std::size_t>(n)]->setChecked(Calculator::bFlag[static_cast<std::size_t>(n)]);
+
+    updProgramRows();
+    stkModel_->Refreshed();
+    regModel_->Refreshed();
+    prgModel_->Refreshed();
+}
+
+void MemoryContainer::updProgramRows() {
+    prgModel_->SetText(0, 1, Calculator::PrgLst[kLogicLine] == "42|26" ? "ALG" : "RPN");
+    prgModel_->SetText(0, 0, QString::fromUtf8("Logic Mode \u2192"));
+    for (int k = 1; k <= Tarvo::kLastLine; ++k) {
+        const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(k)];
+        QString number = fromStd(Tarvo::LineText(k)) + '-';
+        if (step.empty()) {
+            prgModel_->SetText(k, 0, {});
+        } else {
+            prgModel_->SetText(k, 0, fromStd(Calculator::CodeToKeySeq(step)));
+            number += PrgmDisplay(k);
+        }
+        prgModel_->SetText(k, 1, number);
+    }
+}
+
+QString MemoryContainer::PrgmDisplay(std::int64_t line) {
+    if (line < 0 || line > Tarvo::kLastLine) line = 0;
+    const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(line)];
+    if (step.empty() || std::count(step.begin(), step.end(), '|') > 2) return {};
+    const auto [field, count] = Tarvo::SplitStep(step);
+    auto code = [](std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); };
+    auto pad = [](std::string_view key) { return QString(key.size() == 1 ? 1 : 0, ' '); };
+    switch (count) {
+    case 3: return code(field[0]) + ',' + pad(field[1]) + code(field[1]) + ',' + pad(field[2]) + code(field[2]);
+    case 2: return QString(3, ' ') + pad(field[1]) + code(field[0]) + ' ' + code(field[1]);
+    default: return QString(6, ' ') + pad(field[0]) + code(field[0]);
+    }
+}
+
+// The lists act on a press themselves: the platform's selection never runs,
+// and the stack list does not scroll.
+bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (watched == lbStk_->viewport() && type == QEvent::Wheel) return true;
+    if (type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) {
+        return watched == lbPrg_->viewport() || watched == lbStk_->viewport() || watched == lbReg_->viewport();
+    }
+    if (type != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == lbReg_->viewport()) lbReg_CellClick(lbReg_->indexAt(at).row());
+    else if (watched == lbStk_->viewport()) lbStk_CellClick(lbStk_->indexAt(at).row());
+    else if (watched == lbPrg_->viewport()) lbPrg_CellClick(lbPrg_->indexAt(at).row());
+    else return QWidget::eventFilter(watched, event);
+    return true;
+}

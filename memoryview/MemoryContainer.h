@@ -2,22 +2,108 @@
 // The memory view: program steps, stack and registers as three lists, and the
 // flags as check boxes. The face refreshes it through Global_Variables::objMem
 // after each display refresh; the main window embeds it, sizes it through
-// UpdLayout and calls Event_Open/Event_Close.
+// UpdLayout, calls Event_Open/Event_Close and connects the signals that reach
+// the shell (file loading, the save dialog, the key field, the View menu).
+// Listing and layout live in MemoryContainer.cpp, editing in MemoryEditing.cpp.
 
 #include "engine/Services.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QTableView;
+
+namespace Tarvo {
+class MemoryListModel;
+
+enum class MemList { Reg, Stk, Prg };
+enum class MemItem { Insert, Delete, Copy, Paste, Clear, Load, Save, Reset, RollUp, RollDown };
+
+// The parts the save dialog offers ticked.
+struct SaveParts {
+    bool stk = false;
+    bool regs = false;
+    bool prgm = false;
+    bool pref = false;
+    bool operator==(const SaveParts&) const = default;
+};
+} // namespace Tarvo
 
 class MemoryContainer : public QWidget, public Tarvo::MemoryServices {
     Q_OBJECT
 public:
+    // The application's one view comes from getInstance; tests make their own.
+    explicit MemoryContainer(QWidget* parent = nullptr);
     static MemoryContainer* getInstance();
 
+    QTableView* lbPrg() const { return lbPrg_; }
+    QTableView* lbStk() const { return lbStk_; }
+    QTableView* lbReg() const { return lbReg_; }
+    QCheckBox* cbFlag(int n) const;
+    QFrame* bckPrg() const { return bckPrg_; }
+    QFrame* bckStkFin() const { return bckStkFin_; }
+    QFrame* bckReg() const { return bckReg_; }
+
+    // Does nothing until Event_Open has made the rows.
     void UpdValues() override;
     void Event_Open();
     void Event_Close();
+    // Places every control for the current width; the main window calls it
+    // after sizing the panel.
     void UpdLayout();
 
+    // The right-aligned key-code column of a program line; any line text.
+    static QString PrgmDisplay(std::int64_t line);
+
+    // The selected row of the register or stack list, -1 for none.
+    int SelectedRow(Tarvo::MemList list) const;
+    // What a click on a row does (row -1: a press below the last row).
+    void lbReg_CellClick(int row);
+    void lbStk_CellClick(int row);
+    void lbPrg_CellClick(int row);
+    // A chosen menu item on the row clicked, then the closing step. False
+    // when the item changed nothing (a refused paste): no closing step then.
+    bool RunItem(Tarvo::MemList list, Tarvo::MemItem item, int row);
+    void cbFlag_Action(int n, bool ticked);
+
+signals:
+    void viewTickChanged(bool ticked);
+    void keyInputFocusRequested();
+    void loadFileRequested();
+    void saveFileRequested(const Tarvo::SaveParts& parts);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    explicit MemoryContainer(QWidget* parent = nullptr);
+    QLabel* makeTitle(const char* name, const QString& text);
+    QFrame* makePane(const char* name);
+    void makeLists();
+    void makeFlags();
+    void updProgramRows();
+    void listClick(Tarvo::MemList list, int row);
+    // Shows the list's menu at the pointer; the item chosen, none if dismissed.
+    std::optional<Tarvo::MemItem> popUpMenu(Tarvo::MemList list, int row);
+    double* valueAt(Tarvo::MemList list, int row) const;
+
+    QFrame* bckPrg_ = nullptr;
+    QFrame* bckStkFin_ = nullptr;
+    QFrame* bckReg_ = nullptr;
+    QLabel* stxPrgMem_ = nullptr;
+    QLabel* stxStack_ = nullptr;
+    QLabel* stxStoRegs_ = nullptr;
+    QTableView* lbPrg_ = nullptr;
+    QTableView* lbStk_ = nullptr;
+    QTableView* lbReg_ = nullptr;
+    Tarvo::MemoryListModel* prgModel_ = nullptr;
+    Tarvo::MemoryListModel* stkModel_ = nullptr;
+    Tarvo::MemoryListModel* regModel_ = nullptr;
+    std::array<QCheckBox*, 10> cbFlag_{};
 };

@@ -1,5 +1,44 @@
 #include "tape/TapeContainer.h"
 
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "tape/TapeFile.h"
+#include "tape/TapeListDelegate.h"
+#include "tape/buToolMaster.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kPanelWidth = 250;
+const QString kTapeFile = QStringLiteral("PaperData.txt");
+const QString kUnreadableFile = QStringLiteral("PaperData.unreadable.txt");
+
+QColor toQColor(const Tarvo::Color& c) { return QColor(c.r, c.g, c.b); }
+
+QString tapeFolderFile(const QString& name) {
+    return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
+}
+
+// The tool button pictures come from the resources folder; without them the
+// buttons draw their fill and title only.
+QPixmap buttonPicture(const char* name) {
+    (void)name;
+    return {};
+}
+
+} // namespace
+
 TapeContainer* TapeContainer::getInstance() {
     static TapeContainer* instance = new TapeContainer();
     return instance;
@@ -7,13 +46,230 @@ TapeContainer* TapeContainer::getInstance() {
 
 TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("TapeContainer");
+    setAccessibleName("Paper Tape");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
+    setPalette(pal);
+    resize(kPanelWidth, 500);
+
+    bckRect_ = new QFrame(this);
+    bckRect_->setObjectName("bckRect");
+    bckRect_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    bckRect_->setLineWidth(1);
+    bckRect_->setAutoFillBackground(true);
+    QPalette rectPal = bckRect_->palette();
+    rectPal.setColor(QPalette::Window, Qt::white);
+    rectPal.setColor(QPalette::WindowText, Qt::black);
+    bckRect_->setPalette(rectPal);
+
+    lbList_ = new QTableWidget(0, 2, this);
+    lbList_->setObjectName("lbList");
+    lbList_->setAccessibleName("Paper Tape rows");
+    lbList_->horizontalHeader()->hide();
+    lbList_->verticalHeader()->hide();
+    lbList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lbList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    lbList_->horizontalHeader()->setStretchLastSection(true);
+    lbList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lbList_->setDragEnabled(false);
+    lbList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lbList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbList_->setShowGrid(false);
+    lbList_->setWordWrap(false);
+    lbList_->setFocusPolicy(Qt::NoFocus);
+    QFont listFont = lbList_->font();
+    listFont.setPixelSize(12);
+    lbList_->setFont(listFont);
+    lbList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+    QPalette listPal = lbList_->palette();
+    listPal.setColor(QPalette::Base, QColor(255, 255, 200));
+    listPal.setColor(QPalette::AlternateBase, QColor(255, 255, 200));
+    listPal.setColor(QPalette::Text, Qt::black);
+    lbList_->setPalette(listPal);
+    lbList_->setItemDelegate(new Tarvo::TapeListDelegate(lbList_));
+
+    buClear_ = makeButton("buClear", "Clear", 190);
+    buClear_->Speak = "Clear Tape";
+    buCopy_ = makeButton("buCopy", "Copy", 130);
+    buCopy_->Speak = "Copy Paper Tape to Clipboard";
+    buPrintDsp_ = makeButton("buPrintDsp", "Print", 10);
+    buPrintDsp_->Speak = "Print Display";
+    buTrace_ = makeButton("buTrace", "Trace", 70);
+    buTrace_->Speak = "Set Trace Mode";
+    buTrace_->pSelected = buttonPicture("buGreen");
+    connect(buClear_, &buToolMaster::MouseDown, this, &TapeContainer::buClear_MouseDown);
+    connect(buCopy_, &buToolMaster::MouseDown, this, &TapeContainer::buCopy_MouseDown);
+    connect(buPrintDsp_, &buToolMaster::MouseDown, this, &TapeContainer::buPrintDsp_MouseDown);
+    connect(buTrace_, &buToolMaster::MouseDown, this, &TapeContainer::buTrace_MouseDown);
+
+    auto makeTitle = [this](const char* name, const QString& text, int left) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        QFont f = label->font();
+        f.setPixelSize(12);
+        label->setFont(f);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, QColor(0x01, 0x01, 0x01));
+        label->setPalette(p);
+        label->setGeometry(left, 0, 120, 20);
+        return label;
+    };
+    lblKeystroke_ = makeTitle("lblKeystroke", "Keystroke", 5);
+    lblDisplay_ = makeTitle("lblDisplay", "Display", 125);
+    resizeEvent(nullptr);
+}
+
+buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, int left) {
+    auto* b = new buToolMaster(this);
+    b->setObjectName(name);
+    b->setAccessibleName(title);
+    b->oFontSize = 14;
+    b->TitleNormal = title;
+    b->TitleSelected = title;
+    b->TitleColorNormal = QColor(0xFA, 0xFA, 0xFA);
+    b->TitleColorSelected = QColor(0xFA, 0xFA, 0xFA);
+    b->pNormal = buttonPicture("buBlack");
+    b->pSelected = b->pNormal;
+    b->setGeometry(left, 460, 50, 30);
+    return b;
+}
+
+// The locks of the design: rectangle and list follow the height, the buttons
+// keep 40 pixels above the bottom, Copy and Clear keep to the right edge.
+void TapeContainer::resizeEvent(QResizeEvent*) {
+    const int w = width();
+    const int h = height();
+    bckRect_->setGeometry(0, -1, w, h + 1);
+    lbList_->setGeometry(5, 20, w - 10, std::max(0, h - 70));
+    // The viewport is sized later; its width follows from the list's own.
+    const int inner = lbList_->width() - 2 * lbList_->frameWidth() -
+                      lbList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbList_);
+    lbList_->setColumnWidth(0, static_cast<int>(inner * 0.45));
+    buPrintDsp_->move(10, h - 40);
+    buTrace_->move(70, h - 40);
+    buCopy_->move(w - kPanelWidth + 130, h - 40);
+    buClear_->move(w - kPanelWidth + 190, h - 40);
+}
+
+void TapeContainer::appendRow(const QString& key, const QString& display) {
+    const int row = lbList_->rowCount();
+    lbList_->insertRow(row);
+    lbList_->setItem(row, 0, new QTableWidgetItem(key));
+    lbList_->setItem(row, 1, new QTableWidgetItem(display));
 }
 
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
-    (void)keyText;
-    (void)displayText;
+    Global_Methods::PlaySound(6);
+    appendRow(QString::fromStdString(keyText), QString::fromStdString(displayText));
+    // The list updates its scroll range later on its own; the scroll needs it now.
+    lbList_->doItemsLayout();
+    lbList_->scrollToItem(lbList_->item(lbList_->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TapeContainer::Event_Open() {}
+Tarvo::TapeLine TapeContainer::rowAt(int row) const {
+    const QTableWidgetItem* key = lbList_->item(row, 0);
+    const QTableWidgetItem* display = lbList_->item(row, 1);
+    return {key ? key->text() : QString(), display ? display->text() : QString()};
+}
 
-void TapeContainer::Event_Close() {}
+QString TapeContainer::CopyText() const {
+    QString text;
+    const int rows = lbList_->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0) text += QChar('\r');
+        text += Tarvo::TapeRowText(rowAt(r));
+    }
+    return text;
+}
+
+void TapeContainer::pressButton(buToolMaster* button, std::int64_t sound) {
+    Global_Methods::PlaySound(sound);
+    button->down = true;
+    button->update();
+}
+
+void TapeContainer::buClear_MouseDown() {
+    pressButton(buClear_, 0);
+    lbList_->setRowCount(0);
+}
+
+void TapeContainer::buCopy_MouseDown() {
+    pressButton(buCopy_, 0);
+    QGuiApplication::clipboard()->setText(CopyText());
+}
+
+void TapeContainer::buPrintDsp_MouseDown() {
+    pressButton(buPrintDsp_, 6);
+    if (Calculator::bPrgMode) {
+        PrintKey(Calculator::dspLine, "L");
+        return;
+    }
+    Calculator::EndOfEditing();
+    PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
+}
+
+void TapeContainer::buTrace_MouseDown() {
+    pressButton(buTrace_, 0);
+    Settings_Vars::bTrace = !Settings_Vars::bTrace;
+    buTrace_->bSelect = Settings_Vars::bTrace;
+    Global_Variables::bPrint = Settings_Vars::bTrace;
+}
+
+void TapeContainer::loadTape(const QString& path) {
+    const std::optional<QString> text = Tarvo::ReadTapeFile(path);
+    if (!text) {
+        keepUnreadable_ = true;
+        emit boxRequested("Error Loading Paper Tape content");
+        return;
+    }
+    const std::vector<Tarvo::TapeLine> rows = Tarvo::ParseTapeText(*text);
+    lbList_->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        lbList_->setItem(r, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].key));
+        lbList_->setItem(r, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].display));
+    }
+}
+
+void TapeContainer::Event_Open() {
+    const QColor frame = toQColor(Global_Variables::colorFrm);
+    QPalette rectPal = bckRect_->palette();
+    rectPal.setColor(QPalette::Window, frame);
+    bckRect_->setPalette(rectPal);
+    for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
+    lbList_->setRowCount(0);
+    keepUnreadable_ = false;
+    const QString path = tapeFolderFile(kTapeFile);
+    if (QFile::exists(path)) loadTape(path);
+    Global_Variables::bPrint = Settings_Vars::bTrace;
+    buTrace_->bSelect = Settings_Vars::bTrace;
+    buTrace_->update();
+    emit viewTickChanged(true);
+}
+
+void TapeContainer::Event_Close() {
+    const QString path = tapeFolderFile(kTapeFile);
+    bool saved = true;
+    if (keepUnreadable_) {
+        // An older copy set aside is older still: the newer unreadable file takes its place.
+        const QString aside = tapeFolderFile(kUnreadableFile);
+        QFile::remove(aside);
+        saved = !QFile::exists(path) || QFile::rename(path, aside);
+    }
+    QString text;
+    const int rows = lbList_->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        text += Tarvo::TapeRowText(rowAt(r));
+        text += QChar('\n');
+    }
+    if (!saved || !Tarvo::WriteTapeFile(path, text)) {
+        emit boxRequested("Error Saving Paper Tape content");
+        return;
+    }
+    keepUnreadable_ = false;
+    Global_Variables::bPrint = false;
+    emit viewTickChanged(false);
+}

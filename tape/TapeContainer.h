@@ -1,22 +1,70 @@
 #pragma once
 // The paper tape: a two-column list of printed key and display texts, four
 // tool buttons below it, kept in "PaperData.txt" between runs. The engine
-// reaches it through Global_Variables::objTape; the main window embeds it and
-// calls Event_Open/Event_Close, as an embedded widget gets no such events.
+// reaches it through Global_Variables::objTape; the main window embeds it,
+// connects its signals and calls Event_Open/Event_Close, as an embedded
+// widget gets no such events.
 
 #include "engine/Services.h"
+#include "tape/TapeFile.h"
 
 #include <QWidget>
+
+class QFrame;
+class QLabel;
+class QTableWidget;
+class buToolMaster;
 
 class TapeContainer : public QWidget, public Tarvo::TapeServices {
     Q_OBJECT
 public:
     static TapeContainer* getInstance();
 
+    QFrame* bckRect() const { return bckRect_; }
+    QTableWidget* lbList() const { return lbList_; }
+    buToolMaster* buClear() const { return buClear_; }
+    buToolMaster* buCopy() const { return buCopy_; }
+    buToolMaster* buPrintDsp() const { return buPrintDsp_; }
+    buToolMaster* buTrace() const { return buTrace_; }
+
+    // Appends a row whatever Global_Variables::bPrint says; callers test it.
     void PrintKey(const std::string& keyText, const std::string& displayText) override;
     void Event_Open();
     void Event_Close();
 
+    // The tape's text with rows joined by a lone carriage return, none at the end.
+    QString CopyText() const;
+
+signals:
+    // The View menu's "Paper Tape" tick: set on opening, cleared on a saved close.
+    void viewTickChanged(bool ticked);
+    // A plain message box for the shell to show.
+    void boxRequested(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     explicit TapeContainer(QWidget* parent = nullptr);
+    buToolMaster* makeButton(const char* name, const QString& title, int left);
+    void pressButton(buToolMaster* button, std::int64_t sound);
+    void appendRow(const QString& key, const QString& display);
+    Tarvo::TapeLine rowAt(int row) const;
+    void loadTape(const QString& path);
+
+    void buClear_MouseDown();
+    void buCopy_MouseDown();
+    void buPrintDsp_MouseDown();
+    void buTrace_MouseDown();
+
+    QFrame* bckRect_ = nullptr;
+    QTableWidget* lbList_ = nullptr;
+    buToolMaster* buClear_ = nullptr;
+    buToolMaster* buCopy_ = nullptr;
+    buToolMaster* buPrintDsp_ = nullptr;
+    buToolMaster* buTrace_ = nullptr;
+    QLabel* lblKeystroke_ = nullptr;
+    QLabel* lblDisplay_ = nullptr;
+    // The file could not be read at opening: keep it aside before the quit writes a new one.
+    bool keepUnreadable_ = false;
 };

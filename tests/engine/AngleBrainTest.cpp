@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -48,14 +51,15 @@ TEST_F(AngleBrainTest, exact_values_at_right_angles_and_sixteen_digits_elsewhere
         {"cos_270_deg", "DEG", Fn::Cos, 270, 0},
         {"cos_180_deg", "DEG", Fn::Cos, 180, -1},
         {"cos_360_deg", "DEG", Fn::Cos, 360, 1},
-        {"cos_60_deg_not_special", "DEG", Fn::Cos, 60, 0.5000000000000001},
+        {"cos_60_deg_exact_half", "DEG", Fn::Cos, 60, 0.5},
         {"tan_90_deg_pole", "DEG", Fn::Tan, 90, kPole},
         {"tan_270_deg_pole", "DEG", Fn::Tan, 270, kPole},
         {"tan_minus_90_deg_pole", "DEG", Fn::Tan, -90, -kPole},
         {"tan_180_deg", "DEG", Fn::Tan, 180, 0},
-        {"tan_45_deg_not_special", "DEG", Fn::Tan, 45, 0.9999999999999999},
+        {"tan_45_deg_exact_one", "DEG", Fn::Tan, 45, 1},
         {"tan_60_deg_sixteen_digits", "DEG", Fn::Tan, 60, 1.732050807568877},
-        {"sin_30_deg_sixteen_digits", "DEG", Fn::Sin, 30, 0.4999999999999999},
+        {"sin_30_deg_exact_half", "DEG", Fn::Sin, 30, 0.5},
+        {"tan_60_grad_sixteen_digits", "GRAD", Fn::Tan, 60, 1.376381920471174},
         {"multiple_turns_deg", "DEG", Fn::Sin, 3600 + 90, 1},
         {"sin_100_grad", "GRAD", Fn::Sin, 100, 1},
         {"cos_200_grad", "GRAD", Fn::Cos, 200, -1},
@@ -82,14 +86,64 @@ TEST_F(AngleBrainTest, exact_values_at_right_angles_and_sixteen_digits_elsewhere
     EXPECT_FALSE(G::bError);
 }
 
-TEST_F(AngleBrainTest, angles_near_a_right_angle_are_not_snapped) {
-    // True values: tan 89.99999999° = 5729577951.4, sin 180.00000001° = -1.745329252e-10.
-    const double tan = AngleBrain(89.99999999, "DEG").angleTAN();
-    EXPECT_NEAR(tan / 5729577951.4017119, 1, 1e-6);
-    const double sin = AngleBrain(180.00000001, "DEG").angleSIN();
-    EXPECT_NEAR(sin / -1.7453292519943e-10, 1, 1e-5);
-    const double cos = AngleBrain(90.0000001, "DEG").angleCOS();
-    EXPECT_NEAR(cos / -1.7453292519943e-9, 1, 1e-5);
+// The true value of the keyed double, to 20 digits, as the keys give it:
+// rounded to 16 significant digits, then at most an ulp away.
+struct ReferenceCase {
+    const char* unit;
+    Fn fn;
+    double x;
+    long double reference; // 20 digits, kept wider than a double
+};
+
+double roundedToSixteenDigits(long double x) {
+    std::array<char, 32> text{};
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
+    double result = 0;
+    std::from_chars(text.data(), end, result);
+    return result;
+}
+
+const char* nameOf(Fn fn) { return fn == Fn::Sin ? "SIN" : fn == Fn::Cos ? "COS" : "TAN"; }
+
+TEST_F(AngleBrainTest, degrees_and_grads_are_right_to_the_last_digit) {
+    const ReferenceCase cases[] = {
+        // Near the zeros of the functions, where a product by π/180 taken
+        // before the reduction lost up to the 7th digit; angles a hair off a
+        // right angle keep their true values.
+        {"DEG", Fn::Cos, 89.99999999, 1.7453281562724978883e-10L},
+        {"DEG", Fn::Tan, 89.99999999, 5.7295815483530772347e+9L},
+        {"DEG", Fn::Sin, 179.9, 0.0017453283658982096254L},
+        {"DEG", Fn::Cos, 1000.0, 0.17364817766693034885L},
+        {"GRAD", Fn::Sin, 12345.6, -0.75425138073610005954L},
+        {"GRAD", Fn::Cos, 12345.6, 0.65658575575296074801L},
+        {"GRAD", Fn::Tan, 12345.6, -1.1487477060344358636L},
+        {"DEG", Fn::Tan, 90.5, -114.58865012930960816L},
+        {"DEG", Fn::Sin, -179.9, -0.0017453283658982096254L},
+        {"DEG", Fn::Tan, -90.5, 114.58865012930960816L},
+        {"DEG", Fn::Tan, 60.0, 1.7320508075688772935L},
+        {"DEG", Fn::Sin, 180.00000001, -1.7453306365345409167e-10L},
+        {"DEG", Fn::Cos, 90.0000001, -1.7453291483773150988e-9L},
+        {"GRAD", Fn::Cos, 99.99999999, 1.5707953406452480995e-10L},
+        {"GRAD", Fn::Tan, -299.9999, -6.366197725268623819e+5L},
+        {"DEG", Fn::Sin, 1e-300, 1.7453292519943296207e-302L},
+        {"GRAD", Fn::Tan, 1e-08, 1.5707963267948966521e-10L},
+        // Huge angles: whole turns taken off exactly (1e308 degrees is 296
+        // degrees past a whole turn, in grads 336).
+        {"DEG", Fn::Sin, 1e+308, -0.89879404629916699278L},
+        {"DEG", Fn::Cos, 1e+308, 0.43837114678907741745L},
+        {"GRAD", Fn::Tan, 1e+308, -1.5757478599686510869L},
+        {"DEG", Fn::Cos, -1.7976931348623157e+308, -0.61566147532565827967L},
+        // Radians: no reduction of ours.
+        {"RAD", Fn::Sin, 3.0, 0.1411200080598672221L},
+        {"RAD", Fn::Tan, 1.5707963, 3.7320539634354816775e+7L},
+        {"RAD", Fn::Cos, 100.0, 0.8623188722876839341L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.fn)) + " of " + std::to_string(c.x) + " " + c.unit);
+        const double want = roundedToSixteenDigits(c.reference);
+        const double got = apply(c.fn, AngleBrain(c.x, c.unit));
+        EXPECT_LE(std::fabs(got - want), std::nextafter(std::fabs(want), INFINITY) - std::fabs(want)) << got;
+    }
 }
 
 struct ConvCase {

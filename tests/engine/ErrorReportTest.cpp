@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -25,6 +26,9 @@ struct SoundCase {
     const char* file; // nullptr: nothing plays
     std::int64_t volume;
 };
+
+// CTest lists a case by its rule, not by the bytes of the row.
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.rule; }
 
 class Sounds : public EngineTest, public ::testing::WithParamInterface<SoundCase> {};
 

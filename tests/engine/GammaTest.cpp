@@ -59,12 +59,29 @@ TEST(GammaTest, GammaFn_follows_the_gamma_function_on_every_branch) {
         {"reflection_branch", -34.5, 1e-13},
         {"reflection_below_half", -40.25, 1e-13},
         {"reflection_above_half", -40.75, 1e-13},
+        {"reflection_where_gamma_of_q_overflows", -171.5, 1e-13},
+        {"reflection_subnormal_result", -175.3, 1e-5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         EXPECT_LE(relErr(Gamma::GammaFn(c.x), std::tgamma(static_cast<long double>(c.x))), c.tolerance);
     }
     EXPECT_EQ(Gamma::GammaStirF(34.5), Gamma::GammaFn(34.5));
+}
+
+// Below about -183 every result is below the smallest double: zero, with the
+// sign of Γ, (-1)^(n+1) between -n-1 and -n.
+TEST(GammaTest, GammaFn_underflows_far_below_zero_with_its_sign) {
+    const struct {
+        double x;
+        bool negative;
+    } cases[] = {{-185.1, false}, {-199.5, false}, {-710.5, true}, {-711.5, false}, {-12345.75, false}, {-12346.75, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const double g = Gamma::GammaFn(c.x);
+        EXPECT_EQ(g, 0.0);
+        EXPECT_EQ(std::signbit(g), c.negative);
+    }
 }
 
 TEST(GammaTest, GammaLN_branches) {

@@ -53,6 +53,8 @@ TEST_F(Probability, factorial_values) {
         {"half_through_gamma", 0.5, 0.886226925452758, 1e-14},
         {"negative_fraction_through_gamma", -0.5, 1.7724538509055159, 1e-14},
         {"sixty_nine_still_computed", 69, 1.7112245242814131e98, 1e-12},
+        // Γ(-171.5): Γ(171.5) is out of range, the result is not.
+        {"tiny_result_below_minus_171", -172.5, 1.9316265431711996e-310, 1e-13},
         {"seventy_is_the_overflow_value", 70, kOverflow, 0},
         {"far_past_the_limit", 1e300, kOverflow, 0},
         {"not_a_number_is_the_overflow_value", std::numeric_limits<double>::quiet_NaN(), kOverflow, 0},
@@ -64,6 +66,23 @@ TEST_F(Probability, factorial_values) {
         ExpectResult(c.expected, c.tolerance, 3, 2, 1);
         if (std::isnan(c.x)) EXPECT_TRUE(std::isnan(Calculator::Stk[0]));
         else EXPECT_EQ(Calculator::Stk[0], c.x);
+    }
+}
+
+// The true values are about ±1e-1720: zero, with the sign of Γ there.
+TEST_F(Probability, factorial_far_below_zero_underflows_with_the_sign) {
+    const struct {
+        double x;
+        bool negative;
+    } cases[] = {{-711.5, true}, {-712.5, false}, {-1000.25, false}, {-1e6 - 0.5, false}, {-1e6 + 0.5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        Calculator::Stk = {9, c.x, 3, 2, 1};
+        Press(Calculator::Key4200, "", "42");
+        EXPECT_EQ(Calculator::Stk[1], 0.0);
+        EXPECT_EQ(std::signbit(Calculator::Stk[1]), c.negative);
+        EXPECT_EQ(Calculator::Stk[0], c.x);
+        EXPECT_FALSE(Global_Variables::bError);
     }
 }
 

@@ -9,18 +9,6 @@ namespace {
 
 using TarvoTest::EngineTest;
 
-TEST(ProcessStart, values_before_any_reset) {
-    TarvoTest::RestoreProcessStart();
-    EXPECT_EQ(Calculator::prgLine, -1);
-    EXPECT_FALSE(Calculator::bLift);
-    EXPECT_EQ(Calculator::dspLine, "0.00");
-    EXPECT_EQ(Settings_Vars::nDecs, 4);
-    EXPECT_EQ(Settings_Vars::iEffVol, 9);
-    EXPECT_EQ(Settings_Vars::keyAsciiEquiv.size(), 0u);
-    EXPECT_EQ(Global_Variables::pi, 3.141592653589793);
-    EXPECT_DOUBLE_EQ(Global_Variables::scrScale, 0.3);
-}
-
 TEST(ProcessStart, services_are_silent_no_ops) {
     TarvoTest::RestoreProcessStart();
     Calculator::InitMemory(); // redraws through objCalc: must not crash

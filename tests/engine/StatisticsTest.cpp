@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ using Stack = std::array<double, 5>; // LAST X, X, Y, Z, T
 using Sums = std::array<double, 6>;  // R0..R5
 
 constexpr std::string_view kNoSamples = "Insufficient number of data samples. 'R₀' = 0";
+constexpr std::string_view kOverflow = "Overflow → result > 10^100";
 
 Sums RegSums() {
     Sums s{};
@@ -251,6 +253,62 @@ TEST_F(Statistics, small_real_spread_of_large_values_is_kept) {
     EXPECT_EQ(Calculator::Stk[2], 1.0); // slope
 }
 
+// Sums in range whose products n·Σx², Σx·Σx overflow: the results are
+// ordinary numbers. Points (1e154, 1) and (2e153, 2): Sxx = 6.4e307,
+// Sxy = -8e153, Syy = 1.
+TEST_F(Statistics, overflowing_products_of_sums_in_range_give_the_true_results) {
+    auto points = [] {
+        Calculator::StoReg = {};
+        AddPoint(1e154, 1);
+        AddPoint(2e153, 2);
+    };
+    points();
+    Press(Calculator::Key4249, "", "42");
+    EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    // The sums of the keyed doubles cancel to about 14 digits.
+    EXPECT_NEAR(Calculator::Stk[2] / -1.25e-154, 1, 1e-14); // slope
+    EXPECT_NEAR(Calculator::Stk[1], 2.25, 1e-14);          // intercept
+
+    points();
+    Calculator::Stk[1] = 0;
+    Press(Calculator::Key4248, "", "42");
+    EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    EXPECT_NEAR(Calculator::Stk[2], -1.0, 1e-14); // r
+    EXPECT_NEAR(Calculator::Stk[1], 2.25, 1e-14); // ŷ at 0
+
+    // 287 EEX 74 ENTER × ENTER × STO + 0 × 35 Σ+ s: n = 6.78e305 and one point
+    // x = 35, so Sxx/((n-1)n) = 1225/n while n·1225 overflows.
+    Press(Calculator::Key4232, "", "42");
+    Type("287E74");
+    Press(Calculator::Key36);
+    Press(Calculator::Key20);
+    Press(Calculator::Key36);
+    Press(Calculator::Key20);
+    Press(Calculator::Key4440, "0", "44");
+    Press(Calculator::Key20);
+    Type("35");
+    Press(Calculator::Key49);
+    const double n = Calculator::StoReg[0];
+    ASSERT_GT(n, 6e305);
+    Press(Calculator::Key4348, "", "43");
+    EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    EXPECT_DOUBLE_EQ(Calculator::Stk[1], 35 / std::sqrt(n));
+    EXPECT_EQ(Calculator::Stk[2], 0.0);
+
+    // 2 STO 0 1 STO 5 EEX 99 ENTER × STO 1 ŷ,r: Sxx = -1e396, Syy = 0, so the
+    // product of the spreads is 0 and the key refuses as it does in range.
+    Calculator::StoReg = {};
+    Calculator::StoReg[0] = 2;
+    Calculator::StoReg[5] = 1;
+    Calculator::StoReg[1] = 1e198;
+    Calculator::Stk[1] = 1e198;
+    Global_Variables::bError = false;
+    Press(Calculator::Key4248, "", "42");
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errMsg, "[R₀•∑x^2-(∑x)^2]•[R₀•∑y^2-(∑y)^2] ≤ 0");
+    EXPECT_EQ(Calculator::Stk[1], 1e198);
+}
+
 struct RefusalCase {
     const char* name;
     void (*fn)();
@@ -288,6 +346,15 @@ const RefusalCase kRefusals[] = {
      "ERROR: 'Ŷ,r' calculation", "[R₀•∑x^2-(∑x)^2]•[R₀•∑y^2-(∑y)^2] ≤ 0", kYrRows},
     {"estimate_all_zero_last_shown", Calculator::Key4248, "42", {0, 0, 0, 0, 0, 0},
      "ERROR: 'Ŷ,r' calculation", "[R₀•∑x^2-(∑x)^2]•[R₀•∑y^2-(∑y)^2] ≤ 0", kYrRows},
+    // True results beyond the double range, or sums that overflowed already.
+    {"mean_beyond_the_double_range", Calculator::Key4300, "43", {1e-300, 1e300, 0, 0, 0, 0},
+     "ERROR: Mean calculation", std::string(kOverflow), {}},
+    {"deviation_of_an_overflowed_sum", Calculator::Key4348, "43", {2, 1e308, INFINITY, 0, 0, 0},
+     "ERROR: 's' calculation", std::string(kOverflow), kSRows},
+    {"regression_slope_beyond_the_double_range", Calculator::Key4249, "42", {2, 0, 1e-300, 0, 0, 1e300},
+     "ERROR: 'L.R.' calculation", std::string(kOverflow), {}},
+    {"estimate_beyond_the_double_range", Calculator::Key4248, "42", {2, 0, 1e-300, 0, 1e300, 1e10},
+     "ERROR: 'Ŷ,r' calculation", std::string(kOverflow), kYrRows},
 };
 
 TEST_F(Statistics, refusals_leave_stack_and_sums) {
@@ -298,6 +365,7 @@ TEST_F(Statistics, refusals_leave_stack_and_sums) {
         Calculator::Stk = {5, 4, 3, 2, 1};
         Calculator::bLift = false;
         Global_Variables::bError = false;
+        Global_Variables::errTitle.clear();
         rec.Clear();
         Press(c.fn, "", c.prefix);
         EXPECT_TRUE(Global_Variables::bError);

@@ -326,49 +326,8 @@ TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
     EXPECT_EQ(runFrom(true, false, false), 3);
 }
 
-} // namespace
-
-namespace {
-
-// Programs that need key functions of other groups. Each probes the keys it
-// needs first and is skipped while they are still placeholders.
-class RunnerWithKeys : public EngineTest {
-protected:
-    static bool AddsUp() {
-        C::Stk = {0, 2, 3, 0, 0};
-        C::Key40();
-        return C::Stk[1] == 5;
-    }
-    static bool Recalls() {
-        C::StoReg[6] = 7;
-        TarvoTest::Press(C::Key45, "6", "45");
-        return C::Stk[1] == 7;
-    }
-    static bool CountsDown() {
-        C::StoReg[20] = 3.00001; // count 3, goal 0, step 1
-        C::Key4205();
-        return std::fabs(C::StoReg[20] - 2.00001) < 1e-9;
-    }
-    static bool Tests() {
-        C::Stk[1] = 0;
-        C::prgLine = 5;
-        C::Key4320();
-        return C::prgLine == 6;
-    }
-    static bool SumsPoints() {
-        C::Key49();
-        return C::StoReg[0] == 1;
-    }
-    static void Reset() {
-        C::InitMemory();
-        C::LastFn.clear(); // the probes may leave the statistics marker
-        G::bError = false;
-    }
-};
-
-TEST_F(RunnerWithKeys, numbers_and_arithmetic_run_to_the_end_of_the_program) {
-    if (!AddsUp()) GTEST_SKIP() << "arithmetic keys not built yet";
-    Reset();
+// Programs that run key functions of other groups: a broken key fails them.
+TEST_F(EngineTest, numbers_and_arithmetic_run_to_the_end_of_the_program) {
     Store({"1", "36", "2", "40"});
     G::bPrint = true;
     RunProgram(1);
@@ -381,15 +340,14 @@ TEST_F(RunnerWithKeys, numbers_and_arithmetic_run_to_the_end_of_the_program) {
     EXPECT_EQ(stepRows, (std::vector<std::string>{"001-1", "002-36", "003-2", "004-40"}));
 }
 
-TEST_F(RunnerWithKeys, a_false_test_skips_exactly_one_line) {
-    if (!Tests()) GTEST_SKIP() << "test keys not built yet";
+TEST_F(EngineTest, a_false_test_skips_exactly_one_line) {
     struct Row {
         const char* first;
         std::int64_t stopLine;
     };
     for (const Row row : {Row{"0", 6}, Row{"5", 4}}) {
         SCOPED_TRACE(row.first);
-        Reset();
+        C::InitMemory();
         Store({row.first, "43|20", "31", "42|21|2", "31"});
         RunProgram(1);
         EXPECT_EQ(C::prgLine, row.stopLine);
@@ -397,9 +355,7 @@ TEST_F(RunnerWithKeys, a_false_test_skips_exactly_one_line) {
     }
 }
 
-TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
-    if (!CountsDown()) GTEST_SKIP() << "DSE not built yet";
-    Reset();
+TEST_F(EngineTest, dse_loop_runs_until_the_counter_runs_out) {
     Store({"42|21|1", "42|5", "22|1", "31"});
     C::StoReg[20] = 3.00001;
     const int steps = RunProgram(1);
@@ -408,9 +364,7 @@ TEST_F(RunnerWithKeys, dse_loop_runs_until_the_counter_runs_out) {
     EXPECT_EQ(steps, 9); // LBL DSE GTO twice, then LBL DSE (skips the GTO) R/S
 }
 
-TEST_F(RunnerWithKeys, points_recalled_in_a_program_each_add_their_y) {
-    if (!Recalls() || !SumsPoints()) GTEST_SKIP() << "RCL or Σ+ not built yet";
-    Reset();
+TEST_F(EngineTest, points_recalled_in_a_program_each_add_their_y) {
     Store({"45|6", "45|7", "49", "45|8", "45|9", "49", "31"});
     C::StoReg[6] = 10; // y of the first point
     C::StoReg[7] = 1;

@@ -35,7 +35,7 @@ TEST_F(TrigonometryTest, sine_cosine_tangent_exact_at_right_angles_in_each_mode)
         {"tan_90_deg_pole", "DEG", C::Key25, "", {L, 90, 0, 0, 0}, {90, kPole, 0, 0, 0}, "", "", {"[ TAN ]  ="}},
         {"tan_minus_90_deg_pole", "DEG", C::Key25, "", {L, -90, 0, 0, 0}, {-90, -kPole, 0, 0, 0}, "", "", {"[ TAN ]  ="}},
         {"sin_270_deg", "DEG", C::Key23, "", {L, 270, 0, 0, 0}, {270, -1, 0, 0, 0}, "", "", {"[ SIN ]  ="}},
-        {"sin_30_deg_sixteen_digits", "DEG", C::Key23, "", {L, 30, 0, 0, 0}, {30, 0.4999999999999999, 0, 0, 0}, "", "", {"[ SIN ]  ="}},
+        {"sin_30_deg_exact_half", "DEG", C::Key23, "", {L, 30, 0, 0, 0}, {30, 0.5, 0, 0, 0}, "", "", {"[ SIN ]  ="}},
         {"sin_100_grad", "GRAD", C::Key23, "", {L, 100, 0, 0, 0}, {100, 1, 0, 0, 0}, "", "", {"[ SIN ]  ="}},
         {"cos_200_grad", "GRAD", C::Key24, "", {L, 200, 0, 0, 0}, {200, -1, 0, 0, 0}, "", "", {"[ COS ]  ="}},
         {"tan_100_grad_pole", "GRAD", C::Key25, "", {L, 100, 0, 0, 0}, {100, kPole, 0, 0, 0}, "", "", {"[ TAN ]  ="}},
@@ -81,6 +81,14 @@ TEST_F(TrigonometryTest, conversions_ignore_the_angle_mode) {
         {"to_h", "GRAD", C::Key4302, "", {L, 1.30, 0, 0, 0}, {1.30, 1.5, 0, 0, 0}, "", "", {"[ →H ] ="}},
         {"to_h_seconds", "DEG", C::Key4302, "", {L, 2.4509, 0, 0, 0}, {2.4509, 2.7525, 0, 0, 0}, "", "", {"[ →H ] ="}},
         {"to_h_negative", "DEG", C::Key4302, "", {L, -2.15, 0, 0, 0}, {-2.15, -2.25, 0, 0, 0}, "", "", {"[ →H ] ="}},
+        // Huge values convert without an overflowing product on the way; past
+        // 2^53 a number has no fraction, so →H leaves it as it is.
+        {"to_h_huge", "DEG", C::Key4302, "", {L, 1e308, 0, 0, 0}, {1e308, 1e308, 0, 0, 0}, "", "", {"[ →H ] ="}},
+        {"to_h_huge_negative", "DEG", C::Key4302, "", {L, -3e306, 0, 0, 0}, {-3e306, -3e306, 0, 0, 0}, "", "", {"[ →H ] ="}},
+        {"to_rad_huge", "DEG", C::Key4203, "", {L, 1e308, 0, 0, 0}, {1e308, 1.7453292519943295e306, 0, 0, 0},
+         "", "", {"[ →RAD ] ="}, 1e-15},
+        {"to_deg_huge", "RAD", C::Key4303, "", {L, 3e306, 0, 0, 0}, {3e306, 1.7188733853924696e308, 0, 0, 0},
+         "", "", {"[ →DEG ] ="}, 1e-15},
     };
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
@@ -133,6 +141,12 @@ TEST_F(TrigonometryTest, to_rectangular_gives_x_and_y_with_three_tape_rows) {
         {"half_turn_exact", "DEG", C::Key4226, "", {L, 2, 180, 7, 8}, {2, -2, 0, 7, 8}, "", "", {"[ →R ]→", "y =", "x ="}},
         {"right_angle_grad", "GRAD", C::Key4226, "", {L, 3, 100, 0, 0}, {3, 0, 3, 0, 0}, "", "", {"[ →R ]→", "y =", "x ="}},
         {"back_from_polar", "DEG", C::Key4226, "", {L, 5, 36.86989764584402, 0, 0}, {5, 4, 3, 0, 0}, "", "", {"[ →R ]→", "y =", "x ="}},
+        // cos 89.99999999° = 1.7453281562724978883e-10, sin rounds to 1.
+        {"near_right_angle_deg", "DEG", C::Key4226, "", {L, 2, 89.99999999, 0, 0}, {2, 3.490656312544996e-10, 2, 0, 0},
+         "", "", {"[ →R ]→", "y =", "x ="}},
+        // 1e308 degrees is 296 past a whole turn: cos 0.43837114678907741745, sin -0.89879404629916699278.
+        {"huge_angle_deg", "DEG", C::Key4226, "", {L, 2, 1e308, 0, 0}, {2, 0.8767422935781548, -1.797588092598334, 0, 0},
+         "", "", {"[ →R ]→", "y =", "x ="}},
     };
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 

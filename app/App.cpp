@@ -1,0 +1,110 @@
+#include "app/App.h"
+
+#include "app/Panels.h"
+#include "app/ShellServices.h"
+#include "app/StateFiles.h"
+#include "engine/Calculator.h"
+#include "engine/Settings_Vars.h"
+#include "face/HandlerGuard.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool quitRoadTaken = false;
+} // namespace
+
+App::App(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QString::fromStdString(Global_Variables::appName));
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    setOrganizationName(QStringLiteral("TarvoSoftware"));
+    Tarvo::setFailureBoxHook([this](const QString& reason, const QString& message) {
+        Event_UnhandledException(reason, message);
+    });
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
+}
+
+App::~App() { Tarvo::setFailureBoxHook({}); }
+
+App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
+
+void App::Event_Open() { Tarvo::runStartUp(); }
+
+bool App::Event_UnhandledException(const QString& reason, const QString& message) {
+    Tarvo::shell().failureBox(Tarvo::failureText(reason, message));
+    return true;
+}
+
+bool App::Event_CancelClose() {
+    Tarvo::runQuitRoad();
+    return false;
+}
+
+bool App::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    Tarvo::guardHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void App::requestQuit() {
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+}
+
+namespace Tarvo {
+
+QString supportFolderPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/TarvoSoftware/") + QString::fromStdString(Global_Variables::appName);
+}
+
+Color displayColor(std::int64_t brightness) {
+    const double f = 0.5 * static_cast<double>(brightness) / 9 + 0.5;
+    const auto part = [f](int full) { return std::clamp(static_cast<int>(std::trunc(full * f)), 0, 255); };
+    return {part(210), part(230), part(180)};
+}
+
+void runStartUp() {
+    namespace G = Global_Variables;
+    quitRoadTaken = false;
+    clearHeldStateFiles();
+    Panels::clearCloseHooks();
+    guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+    guardHandler([] {
+        // A folder that cannot be made shows at quit, as "Error Saving ...".
+        const QString folder = supportFolderPath();
+        QDir().mkpath(folder);
+        G::AppFolder = folder.toStdString();
+    });
+    guardHandler(Panels::makePanels);
+    guardHandler([] { Calculator::randNum = RandomGenerator{}; });
+    guardHandler(Settings_Vars::InitSettings);
+    guardHandler(Calculator::InitMemory);
+    guardHandler([] { readStateFile(StateFile::Settings); });
+    guardHandler([] { readStateFile(StateFile::Memory); });
+    guardHandler(Panels::updateHelpTags);
+    guardHandler([] {
+        G::colorDsp = displayColor(Settings_Vars::iDspBrth);
+        G::colorBkgnd = {70, 70, 70};
+        G::colorFrm = {150, 150, 150};
+    });
+    guardHandler(Calculator::DisplayX);
+    guardHandler(Panels::drawDisplay);
+    guardHandler(Panels::showMainWindow);
+    guardHandler([] { G::bPrint = Settings_Vars::bTrace && G::bWinTape; });
+}
+
+void runQuitRoad() {
+    if (quitRoadTaken) return;
+    quitRoadTaken = true;
+    // Each file on its own: a failure of one shows its box and the other is still written.
+    guardHandler([] { writeStateFile(StateFile::Settings); });
+    guardHandler([] { writeStateFile(StateFile::Memory); });
+    Panels::runCloseHooks();
+}
+
+} // namespace Tarvo

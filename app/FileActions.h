@@ -1,0 +1,32 @@
+#pragma once
+// Calculator files (".q9x"): a JSON object with any of the parts "STK",
+// "REG", "PRG", "SETT". Loading checks the kind of file, takes the parts it
+// carries in the order stack, registers, program, settings, and shows its
+// refusals at once; callers end entry and refresh the face afterwards.
+
+#include "app/Ftypes.h"
+#include "engine/JsonWriter.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace File_Actions {
+
+// The object in the file the user picks; empty when the chooser is cancelled.
+// Throws Tarvo::Failure when the file cannot be read, is over the size cap or
+// is not a JSON object.
+QJsonObject FileLoad(const Ftypes::FileType& fileType);
+
+// Asks where to save (offering defaultName) and writes content there,
+// adding the type's extension when missing. A cancelled chooser shows "File
+// Error" at once. Throws Tarvo::Failure when the file cannot be written (the
+// old file then stays whole).
+void FileSave(const Ftypes::FileType& fileType, const QString& defaultName,
+              const Tarvo::JsonWriter& content);
+
+// Asks for a calculator file and loads it.
+void MemoryLoad();
+// The loading itself, from a parsed file.
+void MemoryLoadObject(const QJsonObject& root);
+
+} // namespace File_Actions

@@ -1,0 +1,134 @@
+#include "face/CalcContainer.h"
+
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyTable.h"
+#include "face/HandlerGuard.h"
+#include "face/ResourcesSeam.h"
+
+namespace {
+
+constexpr int kPauseMs = 2000;
+constexpr int kRunTickMs = 100;
+constexpr std::int64_t kFKeyCode = 42;
+
+CalcContainer* CalcObj = nullptr;
+
+Tarvo::DesignGeometry annunciator(std::int64_t left, std::int64_t width) { return {left, 295, width, 50}; }
+
+// A key's rectangle of a keyboard picture, at design size; transparent where the
+// picture is missing.
+QImage cutKey(const QImage* keyboard, const Tarvo::DesignGeometry& key) {
+    const QRect area(static_cast<int>(key.oX), static_cast<int>(key.oY) - Tarvo::kKeyboardTop,
+                     static_cast<int>(key.oW), static_cast<int>(key.oH));
+    if (keyboard == nullptr || keyboard->isNull()) {
+        QImage blank(area.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return keyboard->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+CalcContainer* CalcContainer::getInstance() {
+    if (CalcObj == nullptr) {
+        // Lives for the whole process, like the calculator it shows.
+        CalcObj = new CalcContainer();
+        Global_Variables::objCalc = CalcObj;
+    }
+    return CalcObj;
+}
+
+CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CalcContainer"));
+    setFocusPolicy(Qt::NoFocus);
+    resize(static_cast<int>(oW), static_cast<int>(oH));
+    createControls();
+}
+
+CalcContainer::~CalcContainer() {
+    if (CalcObj == this) CalcObj = nullptr;
+    if (Global_Variables::objCalc == this) Global_Variables::objCalc = &Tarvo::NullFace();
+}
+
+// Creation order is stacking order, bottom to top.
+void CalcContainer::createControls() {
+    auto* frame = new Tarvo::ImgCanvas(this, QStringLiteral("backFrame"), {0, 0, 2400, 440});
+    backFrame_ = frame;
+    lblSequence_ = new Tarvo::CustLabel(frame, QStringLiteral("lblSequence"), QStringLiteral("STO+_"),
+                                        annunciator(850, 180));
+    lblPrgm_ = new Tarvo::CustLabel(frame, QStringLiteral("lblPrgm"), QStringLiteral("PRGM"), annunciator(1090, 160));
+    lblG_ = new Tarvo::CustLabel(frame, QStringLiteral("lblG"), QStringLiteral("G"), annunciator(380, 70));
+    lblF_ = new Tarvo::CustLabel(frame, QStringLiteral("lblF"), QStringLiteral("F"), annunciator(280, 70));
+    lblAngle_ = new Tarvo::CustLabel(frame, QStringLiteral("lblAngle"), QStringLiteral("DEG"), annunciator(580, 180));
+    Display_ = new Tarvo::ImgCanvas(frame, QStringLiteral("Display"), {90, 120, 1160, 160});
+
+    kbdNormal_ = new Tarvo::KeyboardCanvas(this, QStringLiteral("kbdNormal"), Tarvo::KeyboardLayer::Normal);
+    kbdFon_ = new Tarvo::KeyboardCanvas(this, QStringLiteral("kbdFon"), Tarvo::KeyboardLayer::FLit);
+    kbdFon_->setAttribute(Qt::WA_OpaquePaintEvent);
+    kbdFon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    kbdFon_->setEnabled(false);
+    kbdFon_->hide();
+
+    for (const Tarvo::KeyRow& row : Tarvo::kKeyTable) {
+        auto* key = new KbdKeyMaster(this, row);
+        const int i = row.index;
+        connect(key, &KbdKeyMaster::mouseDown, this, [this, i] { Key_MouseDown(i); });
+        connect(key, &KbdKeyMaster::mouseUp, this, [this, i] { Key_MouseUp(i); });
+        keys_[static_cast<std::size_t>(i)] = key;
+    }
+
+    PSETimer_ = new QTimer(this);
+    PSETimer_->setObjectName(QStringLiteral("PSETimer"));
+    PSETimer_->setInterval(kPauseMs);
+    PSETimer_->setSingleShot(true);
+    connect(PSETimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { PSETimer_Action(); }); });
+    RSTimer_ = new QTimer(this);
+    RSTimer_->setObjectName(QStringLiteral("RSTimer"));
+    RSTimer_->setInterval(kRunTickMs);
+    connect(RSTimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { RSTimer_Action(); }); });
+
+    lblUser_ = new Tarvo::CustLabel(this, QStringLiteral("lblUser"), QStringLiteral("USER"), annunciator(90, 160));
+}
+
+KbdKeyMaster* CalcContainer::Key(std::int64_t i) const {
+    if (i < 0 || i >= static_cast<std::int64_t>(keys_.size())) return nullptr;
+    return keys_[static_cast<std::size_t>(i)];
+}
+
+void CalcContainer::Event_Open() {
+    backFrame_->repaint();
+    DspNumber(Calculator::dspLine);
+    UpdKeyImgs();
+}
+
+bool CalcContainer::Key_MouseDown(int index) {
+    Tarvo::guardHandler([this, index] { kbdDown(index); });
+    return true;
+}
+
+void CalcContainer::Key_MouseUp(int index) {
+    Tarvo::guardHandler([this, index] { kbdUp(index); });
+}
+
+void CalcContainer::RepaintKeyboards() {
+    kbdNormal_->update();
+    kbdFon_->update();
+}
+
+void CalcContainer::UpdKeyImgs() {
+    namespace Resources = Tarvo::Resources;
+    const bool user = Calculator::bUser;
+    const QImage* plain = Resources::KxNxN();
+    const QImage* fLit = Resources::KxNxF();
+    const QImage* userPlain = user ? Resources::KxUxN() : plain;
+    const QImage* gLit = user ? Resources::KxUxG() : Resources::KxNxG();
+    for (KbdKeyMaster* key : keys_) {
+        // The f key keeps its plain and f-lit pictures in USER mode too.
+        if (key->Code == kFKeyCode)
+            key->setPictures(cutKey(plain, *key), cutKey(fLit, *key));
+        else
+            key->setPictures(cutKey(userPlain, *key), cutKey(gLit, *key));
+    }
+}

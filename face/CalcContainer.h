@@ -1,0 +1,94 @@
+#pragma once
+// The calculator face: the display band (frame, display, annunciators) over the keyboard
+// (two whole-keyboard canvases under 39 key controls), and the two run timers. Every
+// control keeps its design rectangle on the 2400 x 1400 face; UpdateLayout places them at
+// Global_Variables::scrScale. Key dispatch (kbdDown, kbdUp, the timer actions) lives in its
+// own source files; this class guards the handlers, calls the engine and draws.
+
+#include "engine/Services.h"
+#include "face/ImgCanvas.h"
+#include "face/KbdKeyMaster.h"
+#include "face/KeyboardCanvas.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CalcContainer : public QWidget, public Tarvo::FaceServices {
+    Q_OBJECT
+public:
+    // The one face of the process, created on the first call and installed as
+    // Global_Variables::objCalc, so the engine's memory reset redraws it.
+    static CalcContainer* getInstance();
+
+    // Public for tests, which build faces of their own; the program uses getInstance.
+    explicit CalcContainer(QWidget* parent = nullptr);
+    ~CalcContainer() override;
+
+    static constexpr std::int64_t oW = 2400;
+    static constexpr std::int64_t oH = 1400;
+
+    // Control accessors.
+    QWidget* backFrame() const { return backFrame_; }
+    Tarvo::CustLabel* lblSequence() const { return lblSequence_; }
+    Tarvo::CustLabel* lblPrgm() const { return lblPrgm_; }
+    Tarvo::CustLabel* lblG() const { return lblG_; }
+    Tarvo::CustLabel* lblF() const { return lblF_; }
+    Tarvo::CustLabel* lblAngle() const { return lblAngle_; }
+    Tarvo::ImgCanvas* Display() const { return Display_; }
+    Tarvo::KeyboardCanvas* kbdNormal() const { return kbdNormal_; }
+    Tarvo::KeyboardCanvas* kbdFon() const { return kbdFon_; }
+    // The key of a KeyIndex; nullptr outside 0..38 (a settings file can carry one).
+    KbdKeyMaster* Key(std::int64_t i) const;
+    QTimer* PSETimer() const { return PSETimer_; }
+    QTimer* RSTimer() const { return RSTimer_; }
+    Tarvo::CustLabel* lblUser() const { return lblUser_; }
+
+    // Once, after the main window has embedded the face and before its first layout
+    // (an embedded widget gets no open event of its own).
+    void Event_Open();
+    // Places every control at its design rectangle times Global_Variables::scrScale.
+    // Called by the main window; never from a paint or resize event of the face.
+    void UpdateLayout();
+
+    // Draws a display line into dspPic and shows it.
+    void DspNumber(const std::string& text);
+    const QImage& dspPic() const { return dspPic_; }
+
+    // Face services for the engine.
+    void UpdateDisplay() override;
+    void RepaintKeyboards() override;
+    void UpdKeyImgs() override;
+
+    // Key dispatch: the key with this KeyIndex goes down / up.
+    virtual void kbdDown(int index);
+    virtual void kbdUp(int index);
+    bool Key_MouseDown(int index);
+    void Key_MouseUp(int index);
+
+    void RSTimer_Action();
+    void PSETimer_Action();
+
+private:
+    void createControls();
+
+    QWidget* backFrame_ = nullptr;
+    Tarvo::CustLabel* lblSequence_ = nullptr;
+    Tarvo::CustLabel* lblPrgm_ = nullptr;
+    Tarvo::CustLabel* lblG_ = nullptr;
+    Tarvo::CustLabel* lblF_ = nullptr;
+    Tarvo::CustLabel* lblAngle_ = nullptr;
+    Tarvo::ImgCanvas* Display_ = nullptr;
+    Tarvo::KeyboardCanvas* kbdNormal_ = nullptr;
+    Tarvo::KeyboardCanvas* kbdFon_ = nullptr;
+    std::array<KbdKeyMaster*, 39> keys_{};
+    QTimer* PSETimer_ = nullptr;
+    QTimer* RSTimer_ = nullptr;
+    Tarvo::CustLabel* lblUser_ = nullptr;
+
+    QImage dspPic_;
+};

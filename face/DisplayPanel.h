@@ -1,0 +1,75 @@
+#pragma once
+// The display band of the face: the frame canvas (backFrame), stretched to the
+// digit count from the slices of the "DspFrm" picture, and the display canvas
+// (Display) that shows the strip of DisplayRender.h and offers Copy, Paste and
+// Clear on a click. The face places both; these widgets only paint and act.
+
+#include "engine/Global_Variables.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace Tarvo {
+
+QColor toQColor(const Color& c);
+
+// The frame picture for a digit count: five slices of dspFrm composed into 2400 x 440.
+QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits);
+
+// Where the display canvas lies on the face: design (90, 120), (n x 100 + 160) x 160,
+// each side scaled and cut on its own. n is brought into 10..16.
+QRect displayGeometry(std::int64_t nDigits, double scale);
+
+class BackFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackFrame(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QImage* frameFor(std::int64_t nDigits);
+    std::map<std::int64_t, QImage> composed_; // per digit count
+    qint64 sourceKey_ = 0;                    // the DspFrm they were composed from
+};
+
+enum class DisplayMenuItem { None, Copy, Paste, Clear };
+
+// Shows the menu "Copy", "Paste", separator, "Clear" at a screen point and gives the
+// choice. The default runs a QMenu; tests install a scripted chooser.
+using DisplayMenuChooser = std::function<DisplayMenuItem(QWidget* parent, const QPoint& globalPos)>;
+void setDisplayMenuChooser(DisplayMenuChooser chooser);
+
+// Carries out a menu choice on the calculator: Copy puts X on the clipboard as the
+// shortest text that reads back exactly; Paste reads the clipboard like Edit > Paste
+// (text that is no number plays the Error sound and changes nothing); Clear is the
+// back-arrow. After a choice that acted, the entry ends and the face redraws.
+void actOnDisplayMenu(DisplayMenuItem item);
+
+class DisplayCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisplayCanvas(QWidget* parent = nullptr);
+
+    // Draws text into a new strip at the current digit count and repaints now; also
+    // while hidden, so the new strip shows when the canvas is shown again.
+    void showLine(std::string_view text);
+    // The last strip drawn (the face's dspPic); null before the first.
+    const QImage& strip() const { return strip_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage strip_;
+};
+
+} // namespace Tarvo

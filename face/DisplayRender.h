@@ -1,0 +1,26 @@
+#pragma once
+// The display line as a strip of character pictures, one cell per character, in
+// design units: nDigits x 100 + 80 wide, 138 high, transparent wherever no
+// character is drawn. The display canvas scales it to the window.
+
+#include <QImage>
+
+#include <cstdint>
+#include <string_view>
+
+namespace Tarvo {
+
+// Strip height in design units; the cells take the top 120, separators reach 8 below.
+inline constexpr int kStripHeight = 138;
+
+// nDigits is brought into 10..16 first, so a wild count from a file draws a sane strip.
+int stripWidth(std::int64_t nDigits);
+
+// Draws text with the character pictures of the resources folder: "0".."9", "-", "E",
+// "I", "N", "P", "R", "U", "o", "r" by their own pictures, "." and "," in the gap
+// before the next cell, every other character a blank cell. A sign or blank in the
+// first position takes no gap after it. A missing picture leaves its place empty;
+// characters past the right edge are cut off.
+QImage renderDisplayLine(std::string_view text, std::int64_t nDigits);
+
+} // namespace Tarvo

@@ -1,0 +1,47 @@
+#include "face/ImgCanvas.h"
+
+#include <QFont>
+#include <QPalette>
+
+namespace Tarvo {
+
+ImgCanvas::ImgCanvas(QWidget* parent, const QString& name, const DesignGeometry& design)
+    : QWidget(parent), DesignGeometry(design) {
+    setObjectName(name);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(scaledRect(*this, 1.0));
+}
+
+CustLabel::CustLabel(QWidget* parent, const QString& name, const QString& text, const DesignGeometry& design)
+    : QLabel(text, parent), DesignGeometry(design) {
+    setObjectName(name);
+    setAccessibleName(name);
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(false);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(1, 1, 1));
+    setPalette(pal);
+    setGeometry(scaledRect(*this, 1.0));
+    setTextPixelSize(kDesignSize);
+}
+
+void CustLabel::setTextPixelSize(double px) {
+    textPixelSize_ = px;
+    QFont f;
+    // Helvetica where installed; otherwise a bold sans, never the serif fallback.
+    f.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setBold(true);
+    f.setItalic(false);
+    f.setUnderline(false);
+    // setPixelSize takes an int; a point size in the widget's own dpi keeps the fraction.
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    if (px > 0.0) f.setPointSizeF(px * 72.0 / dpi);
+    setFont(f);
+}
+
+} // namespace Tarvo

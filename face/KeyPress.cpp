@@ -1,0 +1,103 @@
+#include "face/KeyDriver.h"
+
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
+#include "engine/ProgramMemory.h"
+
+namespace Tarvo {
+namespace {
+
+namespace C = Calculator;
+namespace G = Global_Variables;
+
+constexpr std::int64_t kOnKey = 41;
+
+// The step on a line; a line outside the memory has none.
+std::string StepAt(std::int64_t line) {
+    return line >= 0 && line <= kLastLine ? C::PrgLst[static_cast<std::size_t>(line)] : std::string();
+}
+
+} // namespace
+
+KeyDriver::KeyDriver(FaceControls& face, QObject* parent) : QObject(parent), face_(face) {
+    chain_.setObjectName(QStringLiteral("FastChain"));
+    chain_.setSingleShot(true);
+    chain_.setInterval(0);
+    connect(&chain_, &QTimer::timeout, this, &KeyDriver::runSlice);
+}
+
+// A KeyIndex outside the keyboard (a hand-edited settings file can map one) is no key at all.
+void KeyDriver::kbdDown(int index) {
+    const std::optional<std::int64_t> code = face_.keyCode(index);
+    if (!code) return;
+    HandlerScope scope(*this);
+    if (C::bPrgRun) {
+        C::bPrgRun = false;
+        return;
+    }
+    Global_Methods::PlaySound(0);
+    C::lblSeq.clear();
+    if (G::bOFF && *code != kOnKey) return;
+    face_.drawKey(index, true);
+    afterPress(index, DispatchKey(*code));
+}
+
+void KeyDriver::afterPress(int index, FaceStep step) {
+    switch (step) {
+    case FaceStep::None: return;
+    case FaceStep::DrawLine: face_.DspNumber(C::dspLine); return;
+    case FaceStep::StartRun: PrgStart(); return;
+    case FaceStep::RunFromKeys:
+        face_.DspNumber(std::string(kRunningText));
+        StartRunFromKeys();
+        face_.startRunTimer();
+        return;
+    case FaceStep::Help:
+    case FaceStep::Settings:
+        // The key is seen released before the page or the window takes the eye.
+        face_.drawKey(index, false);
+        face_.UpdateDisplay();
+        if (step == FaceStep::Help) emit helpRequested();
+        else emit settingsRequested();
+        return;
+    case FaceStep::Quit: emit quitRequested(); return;
+    case FaceStep::Power: emit powerChanged(!G::bOFF); return;
+    }
+}
+
+void KeyDriver::kbdUp(int index) {
+    if (!face_.keyCode(index)) return;
+    HandlerScope scope(*this);
+    face_.drawKey(index, false);
+    if (G::buUpEvent) completeOnRelease();
+    face_.UpdateDisplay();
+    // The face shows errors only here, once, whoever posted them.
+    if (G::bError) Global_Methods::ShowErrorMessage();
+}
+
+void KeyDriver::completeOnRelease() {
+    Global_Methods::PlaySound(1);
+    G::buUpEvent = false;
+    const bool sst = C::LastFn == "SST";
+    if (sst) C::LastFn.clear();
+    if (C::bPrgMode) {
+        if (sst) ++C::prgLine;
+        C::DisplayPrg();
+        PrintRow(C::CodeToKeySeq(StepAt(C::prgLine)), C::dspLine);
+        return;
+    }
+    if (sst) C::ExecuteCommand();
+    C::DisplayX();
+}
+
+void KeyDriver::PrgStart() {
+    PrintEntryRow();
+    C::EndOfEditing();
+    face_.DspNumber(std::string(kRunningText));
+    C::bPrgRun = true;
+    face_.startRunTimer();
+}
+
+} // namespace Tarvo

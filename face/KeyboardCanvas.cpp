@@ -1,0 +1,34 @@
+#include "face/KeyboardCanvas.h"
+
+#include "engine/Calculator.h"
+#include "engine/KeyTable.h"
+#include "face/HandlerGuard.h"
+#include "face/ResourcesSeam.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace Tarvo {
+
+KeyboardCanvas::KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer)
+    : ImgCanvas(parent, name, {0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}), layer_(layer) {}
+
+const QImage* KeyboardCanvas::currentPicture() const {
+    const bool user = Calculator::bUser;
+    if (layer_ == KeyboardLayer::Normal) return user ? Resources::KxUxN() : Resources::KxNxN();
+    return user ? Resources::KxUxF() : Resources::KxNxF();
+}
+
+void KeyboardCanvas::paintEvent(QPaintEvent*) {
+    guardHandler([this] {
+        QPainter p(this);
+        // Clearing an opaque canvas means its own background; a transparent one was
+        // already erased to what lies beneath it.
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), palette().window());
+        // A missing picture leaves the canvas cleared; the resources report the name.
+        const QPixmap& pm = scaled_.get(currentPicture(), size(), devicePixelRatioF());
+        if (!pm.isNull()) p.drawPixmap(0, 0, pm);
+    });
+}
+
+} // namespace Tarvo

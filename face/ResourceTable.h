@@ -1,0 +1,85 @@
+#pragma once
+// The picture and sound files of the resources folder beside the executable.
+// The generator writes one file per row; the accessors in Resources.h open them
+// by the same rows. Pictures are "<name>.png", sounds "<name>.wav".
+
+#include <array>
+#include <string_view>
+
+namespace Tarvo {
+
+enum class ResourceKind { Picture, Sound };
+
+struct ResourceRow {
+    std::string_view name;
+    ResourceKind kind;
+    int width, height; // pixels, one per design unit; 0 for sounds
+};
+
+// Display cells and separators, in design units.
+inline constexpr int kCellWidth = 80;
+inline constexpr int kCellHeight = 120;
+inline constexpr int kSeparatorWidth = 20;
+inline constexpr int kSeparatorHeight = 36;
+
+// clang-format off
+inline constexpr std::array<ResourceRow, 39> kResourceTable = {{
+    {"Click",       ResourceKind::Sound,   0,    0},
+    {"ClickUp",     ResourceKind::Sound,   0,    0},
+    {"Glass",       ResourceKind::Sound,   0,    0},
+    {"RunStop",     ResourceKind::Sound,   0,    0},
+    {"StaplerDown", ResourceKind::Sound,   0,    0},
+    {"Swift",       ResourceKind::Sound,   0,    0},
+    {"TypeReturn",  ResourceKind::Sound,   0,    0},
+    {"Error",       ResourceKind::Sound,   0,    0},
+    {"d00",         ResourceKind::Picture, 80,   120},
+    {"d01",         ResourceKind::Picture, 80,   120},
+    {"d02",         ResourceKind::Picture, 80,   120},
+    {"d03",         ResourceKind::Picture, 80,   120},
+    {"d04",         ResourceKind::Picture, 80,   120},
+    {"d05",         ResourceKind::Picture, 80,   120},
+    {"d06",         ResourceKind::Picture, 80,   120},
+    {"d07",         ResourceKind::Picture, 80,   120},
+    {"d08",         ResourceKind::Picture, 80,   120},
+    {"d09",         ResourceKind::Picture, 80,   120},
+    {"dminus",      ResourceKind::Picture, 80,   120},
+    {"cE",          ResourceKind::Picture, 80,   120},
+    {"ciu",         ResourceKind::Picture, 80,   120},
+    {"cnu",         ResourceKind::Picture, 80,   120},
+    {"cP",          ResourceKind::Picture, 80,   120},
+    {"cru",         ResourceKind::Picture, 80,   120},
+    {"cuu",         ResourceKind::Picture, 80,   120},
+    {"cod",         ResourceKind::Picture, 80,   120},
+    {"crd",         ResourceKind::Picture, 80,   120},
+    {"cBlank",      ResourceKind::Picture, 80,   120},
+    {"dpoint",      ResourceKind::Picture, 20,   36},
+    {"dcoma",       ResourceKind::Picture, 20,   36},
+    {"DspFrm",      ResourceKind::Picture, 2400, 440},
+    {"KxNxN",       ResourceKind::Picture, 2400, 960},
+    {"KxUxN",       ResourceKind::Picture, 2400, 960},
+    {"KxNxF",       ResourceKind::Picture, 2400, 960},
+    {"KxUxF",       ResourceKind::Picture, 2400, 960},
+    {"KxNxG",       ResourceKind::Picture, 2400, 960},
+    {"KxUxG",       ResourceKind::Picture, 2400, 960},
+    {"buBlack",     ResourceKind::Picture, 60,   60},
+    {"buGreen",     ResourceKind::Picture, 60,   60},
+}};
+// clang-format on
+
+// The display character of each cell picture; '.' and ',' are the separators.
+struct DisplayGlyph {
+    char character;
+    std::string_view picture;
+};
+
+// clang-format off
+inline constexpr std::array<DisplayGlyph, 22> kDisplayGlyphs = {{
+    {'0', "d00"}, {'1', "d01"}, {'2', "d02"}, {'3', "d03"}, {'4', "d04"},
+    {'5', "d05"}, {'6', "d06"}, {'7', "d07"}, {'8', "d08"}, {'9', "d09"},
+    {'-', "dminus"}, {'E', "cE"}, {'I', "ciu"}, {'N', "cnu"}, {'P', "cP"},
+    {'R', "cru"}, {'U', "cuu"}, {'o', "cod"}, {'r', "crd"},
+    {' ', "cBlank"}, {'.', "dpoint"}, {',', "dcoma"},
+}};
+// clang-format on
+
+} // namespace Tarvo

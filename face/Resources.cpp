@@ -1,0 +1,194 @@
+#include "face/Resources.h"
+
+#include "face/ResourceTable.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace Tarvo::Resources {
+namespace {
+
+struct Slot {
+    std::unique_ptr<QImage> pic;
+    QSoundEffect* sound = nullptr; // lives until the folder changes
+    bool loaded = false;           // the sound has been looked for
+    bool playPending = false;      // a play was asked while the sound loaded
+    bool reported = false;         // the picture was named in a missing report
+};
+
+struct Store {
+    std::optional<QString> folder;
+    std::array<Slot, kResourceTable.size()> entries;
+    QStringList missing; // names waiting for the next report
+    MissingReport report;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+std::optional<std::size_t> rowOf(std::string_view name, ResourceKind kind) {
+    for (std::size_t i = 0; i < kResourceTable.size(); ++i)
+        if (kResourceTable[i].name == name && kResourceTable[i].kind == kind) return i;
+    return std::nullopt;
+}
+
+QString pathOf(std::string_view name, const char* extension) {
+    return folder() + '/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + extension;
+}
+
+void showMissingBox(const QStringList& names) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
+                                QStringLiteral("These pictures are missing from %1:\n%2")
+                                    .arg(folder(), names.join(QStringLiteral(", "))));
+    box->setObjectName(QStringLiteral("missingPicturesBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown without focus, so a key held while it appears still gets its release.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setModal(false);
+    box->show();
+}
+
+void flushMissing() {
+    Store& s = store();
+    if (s.missing.isEmpty()) return;
+    const QStringList names = std::exchange(s.missing, {});
+    if (s.report)
+        s.report(names);
+    else
+        showMissingBox(names);
+}
+
+// Names the picture in the next report, which runs once the current event is done.
+void noteMissing(Slot& slot, std::string_view name) {
+    if (slot.reported) return;
+    slot.reported = true;
+    Store& s = store();
+    if (s.missing.isEmpty()) QTimer::singleShot(0, qApp, flushMissing);
+    s.missing << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void playWhenReady(QSoundEffect* effect, Slot& slot) {
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, &slot] {
+        if (effect->status() == QSoundEffect::Ready && slot.playPending) {
+            slot.playPending = false;
+            effect->play();
+        } else if (effect->status() == QSoundEffect::Error) {
+            slot.playPending = false;
+        }
+    });
+}
+
+} // namespace
+
+QString folder() {
+    const Store& s = store();
+    return s.folder ? *s.folder : QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+}
+
+void setFolder(const QString& path) {
+    Store& s = store();
+    for (Slot& slot : s.entries) delete slot.sound;
+    s.entries = {};
+    s.missing.clear();
+    s.folder = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+void setMissingReport(MissingReport report) { store().report = std::move(report); }
+
+const QImage* picture(std::string_view name) {
+    const auto row = rowOf(name, ResourceKind::Picture);
+    if (!row) return nullptr;
+    Slot& slot = store().entries[*row];
+    if (!slot.pic) {
+        QImage image(pathOf(name, ".png"));
+        if (image.isNull()) {
+            noteMissing(slot, name);
+            return nullptr;
+        }
+        slot.pic = std::make_unique<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return slot.pic.get();
+}
+
+QSoundEffect* sound(std::string_view name) {
+    const auto row = rowOf(name, ResourceKind::Sound);
+    if (!row) return nullptr;
+    Slot& slot = store().entries[*row];
+    if (!slot.loaded) {
+        slot.loaded = true;
+        const QString path = pathOf(name, ".wav");
+        if (QFileInfo(path).isFile()) {
+            slot.sound = new QSoundEffect();
+            playWhenReady(slot.sound, slot);
+            slot.sound->setSource(QUrl::fromLocalFile(path));
+        }
+    }
+    return slot.sound;
+}
+
+void playSound(const std::string& file, std::int64_t volume) {
+    std::string_view name = file;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
+    QSoundEffect* effect = sound(name);
+    if (!effect) return;
+    effect->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
+    switch (effect->status()) {
+    case QSoundEffect::Ready: effect->play(); break;
+    case QSoundEffect::Error: break;
+    default: store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true; break;
+    }
+}
+
+QSoundEffect* Click() { return sound("Click"); }
+QSoundEffect* ClickUp() { return sound("ClickUp"); }
+QSoundEffect* Glass() { return sound("Glass"); }
+QSoundEffect* RunStop() { return sound("RunStop"); }
+QSoundEffect* StaplerDown() { return sound("StaplerDown"); }
+QSoundEffect* Swift() { return sound("Swift"); }
+QSoundEffect* TypeReturn() { return sound("TypeReturn"); }
+QSoundEffect* Error() { return sound("Error"); }
+
+const QImage* d00() { return picture("d00"); }
+const QImage* d01() { return picture("d01"); }
+const QImage* d02() { return picture("d02"); }
+const QImage* d03() { return picture("d03"); }
+const QImage* d04() { return picture("d04"); }
+const QImage* d05() { return picture("d05"); }
+const QImage* d06() { return picture("d06"); }
+const QImage* d07() { return picture("d07"); }
+const QImage* d08() { return picture("d08"); }
+const QImage* d09() { return picture("d09"); }
+const QImage* dminus() { return picture("dminus"); }
+const QImage* cE() { return picture("cE"); }
+const QImage* ciu() { return picture("ciu"); }
+const QImage* cnu() { return picture("cnu"); }
+const QImage* cP() { return picture("cP"); }
+const QImage* cru() { return picture("cru"); }
+const QImage* cuu() { return picture("cuu"); }
+const QImage* cod() { return picture("cod"); }
+const QImage* crd() { return picture("crd"); }
+const QImage* cBlank() { return picture("cBlank"); }
+const QImage* dpoint() { return picture("dpoint"); }
+const QImage* dcoma() { return picture("dcoma"); }
+const QImage* DspFrm() { return picture("DspFrm"); }
+const QImage* KxNxN() { return picture("KxNxN"); }
+const QImage* KxUxN() { return picture("KxUxN"); }
+const QImage* KxNxF() { return picture("KxNxF"); }
+const QImage* KxUxF() { return picture("KxUxF"); }
+const QImage* KxNxG() { return picture("KxNxG"); }
+const QImage* KxUxG() { return picture("KxUxG"); }
+const QImage* buBlack() { return picture("buBlack"); }
+const QImage* buGreen() { return picture("buGreen"); }
+
+} // namespace Tarvo::Resources

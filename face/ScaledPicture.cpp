@@ -1,0 +1,25 @@
+#include "face/ScaledPicture.h"
+
+namespace Tarvo {
+
+const QPixmap& ScaledPicture::get(const QImage* source, QSize size, qreal dpr) {
+    if (source == nullptr || source->isNull() || size.isEmpty()) {
+        clear();
+        return cached_;
+    }
+    const qint64 key = source->cacheKey();
+    if (key != key_ || size != size_ || dpr != dpr_ || cached_.isNull()) {
+        const QSize device(qRound(size.width() * dpr), qRound(size.height() * dpr));
+        const QImage scaled = source->size() == device
+                                  ? *source
+                                  : source->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        cached_ = QPixmap::fromImage(scaled);
+        cached_.setDevicePixelRatio(dpr);
+        key_ = key;
+        size_ = size;
+        dpr_ = dpr;
+    }
+    return cached_;
+}
+
+} // namespace Tarvo

@@ -1,0 +1,34 @@
+#pragma once
+// The text form of the tape: a row is its keystroke text, a tab and its
+// display text. "PaperData.txt" ends each row with "\n" (a "\r" before it is
+// dropped on reading); Copy joins rows with a lone "\r".
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace Tarvo {
+
+struct TapeLine {
+    QString key;
+    QString display;
+    bool operator==(const TapeLine&) const = default;
+};
+
+QString TapeRowText(const TapeLine& row);
+
+// A line without a tab is all keystroke text; past a second tab the rest is dropped.
+TapeLine ParseTapeLine(QStringView line);
+std::vector<TapeLine> ParseTapeText(QStringView text);
+
+// Files bigger than this are refused unread: a tape of a few million rows.
+inline constexpr qint64 kTapeFileCap = 256LL * 1024 * 1024;
+
+// None when the file cannot be read (a folder, no permission, over the cap).
+std::optional<QString> ReadTapeFile(const QString& path);
+// Whole or nothing: on failure the earlier file stays as it was.
+bool WriteTapeFile(const QString& path, const QString& text);
+
+} // namespace Tarvo

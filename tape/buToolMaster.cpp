@@ -1,0 +1,73 @@
+#include "tape/buToolMaster.h"
+
+#include "engine/Global_Methods.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+buToolMaster::buToolMaster(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    // Qt swaps the cursor on enter and leave itself.
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void buToolMaster::buCanvas_Paint(QPainter& g) const {
+    const int w = width();
+    const int h = height();
+    g.fillRect(0, 0, w, h, frameColor);
+    QFont f = font();
+    f.setPixelSize(12);
+    g.setFont(f);
+    const QPixmap& pic = bSelect ? pSelected : pNormal;
+    const QString& title = bSelect ? TitleSelected : TitleNormal;
+    const QColor& titleColor = bSelect ? TitleColorSelected : TitleColorNormal;
+    // A missing picture was reported where it was loaded: draw fill and title only.
+    if (!pic.isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawPixmap(QRect(0, 0, 10, 30), pic, QRect(0, 0, 20, 60));
+        g.drawPixmap(QRect(w - 10, 0, 10, 30), pic, QRect(40, 0, 20, 60));
+        if (w > 20) g.drawPixmap(QRect(10, 0, w - 20, 30), pic, QRect(20, 0, 20, 60));
+    }
+    g.setPen(titleColor);
+    const int tw = g.fontMetrics().horizontalAdvance(title);
+    g.drawText((w - tw) / 2, static_cast<int>(h * 0.6), title);
+    if (down && isEnabled()) {
+        QPainterPath overlay;
+        overlay.addRoundedRect(QRectF(0, 0, w, h), 5, 5);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.fillPath(overlay, QColor(0, 0, 0, 105));
+    }
+}
+
+void buToolMaster::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    buCanvas_Paint(g);
+}
+
+void buToolMaster::leaveEvent(QEvent*) { Event_MouseExit(); }
+
+void buToolMaster::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit MouseDown();
+}
+
+void buToolMaster::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Event_MouseUp();
+}
+
+// Qt sends no Leave while a button is held: the grab keeps the pointer ours.
+void buToolMaster::mouseMoveEvent(QMouseEvent* event) {
+    if (down && !rect().contains(event->position().toPoint())) Event_MouseExit();
+}
+
+void buToolMaster::Event_MouseExit() {
+    down = false;
+    update();
+}
+
+void buToolMaster::Event_MouseUp() {
+    Global_Methods::PlaySound(1);
+    down = false;
+    update();
+}

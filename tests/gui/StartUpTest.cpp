@@ -1,0 +1,213 @@
+// Start-up and quit: the fourteen steps under a temporary data home, bad and
+// unwritable state files, the one quit road.
+#include "app/App.h"
+#include "app/Panels.h"
+#include "app/StateFiles.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "tests/gui/support/ShellTest.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace C = Calculator;
+namespace G = Global_Variables;
+namespace S = Settings_Vars;
+using TarvoTest::FakeShell;
+
+class StartUp : public TarvoTest::ShellTest {
+protected:
+    QStringList setAsideFiles(const QString& name) const {
+        return QDir(supportFolder()).entryList({name + QStringLiteral(".bad-*")}, QDir::Files);
+    }
+};
+
+TEST_F(StartUp, first_run_makes_the_folders_and_keeps_the_factory_state) {
+    ASSERT_FALSE(QFileInfo::exists(dataHome.path() + QStringLiteral("/TarvoSoftware")));
+    Tarvo::runStartUp();
+    EXPECT_TRUE(QFileInfo(supportFolder()).isDir());
+    EXPECT_EQ(QString::fromStdString(G::AppFolder), supportFolder());
+    EXPECT_EQ(S::fixMode, "FIX");
+    EXPECT_EQ(S::nDecs, 2);
+    EXPECT_EQ(S::keyAsciiEquiv.size(), 39u);
+    EXPECT_EQ(C::dspLine, "+0.00       ");
+    EXPECT_EQ(G::scrScale, 0.3);
+    EXPECT_FALSE(G::bWinTape);
+    EXPECT_FALSE(G::bWinMem);
+    EXPECT_FALSE(G::bPrint);
+    EXPECT_EQ(G::colorDsp, (Tarvo::Color{210, 230, 180}));
+    EXPECT_EQ(G::colorBkgnd, (Tarvo::Color{70, 70, 70}));
+    EXPECT_EQ(G::colorFrm, (Tarvo::Color{150, 150, 150}));
+    EXPECT_TRUE(shell.boxes.empty());
+    EXPECT_TRUE(Tarvo::Panels::showMainWindow()->isVisible());
+}
+
+TEST_F(StartUp, printing_needs_both_trace_and_the_tape) {
+    const struct {
+        const char* settings;
+        bool print;
+    } rows[] = {{R"({"TRACE":true,"WTape":true})", true},
+                {R"({"TRACE":true,"WTape":false})", false},
+                {R"({"TRACE":false,"WTape":true})", false},
+                {R"({})", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings);
+        writeFile(supportFile("Settings.txt"), row.settings);
+        G::bPrint = true;
+        Tarvo::runStartUp();
+        EXPECT_EQ(G::bPrint, row.print);
+    }
+}
+
+TEST_F(StartUp, display_colour_truncates_from_the_brightness) {
+    const struct {
+        std::int64_t brightness;
+        Tarvo::Color color;
+    } rows[] = {{9, {210, 230, 180}}, {5, {163, 178, 140}}, {1, {116, 127, 100}}, {0, {105, 115, 90}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.brightness);
+        EXPECT_EQ(Tarvo::displayColor(row.brightness), row.color);
+    }
+    writeFile(supportFile("Settings.txt"), R"({"BRGH":0})");
+    Tarvo::runStartUp();
+    EXPECT_EQ(G::colorDsp, (Tarvo::Color{105, 115, 90}));
+}
+
+TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
+    const QByteArray damaged = "{\"NDIG\":14, damaged by hand";
+    writeFile(supportFile("Settings.txt"), damaged);
+    writeFile(supportFile("Memory.txt"), R"({"Stk-X":5.5,"PRG-001":"36"})");
+    Tarvo::runStartUp();
+
+    const QStringList kept = setAsideFiles("Settings.txt");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(supportFile(kept[0])), damaged);
+    EXPECT_FALSE(QFileInfo::exists(supportFile("Settings.txt")));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    const QString text = shell.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("JSON parse error\r\r'Settings.txt' could not be read: ")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("It was kept as '%1'; the factory settings stand.").arg(kept[0])));
+    EXPECT_EQ(S::nDigits, 10);
+    EXPECT_EQ(C::Stk[1], 5.5);
+    EXPECT_EQ(C::PrgLst[1], "36");
+
+    Tarvo::runQuitRoad();
+    EXPECT_TRUE(readFile(supportFile("Settings.txt")).startsWith("{\"ANGL\":\"DEG\""));
+    EXPECT_TRUE(readFile(supportFile("Memory.txt")).contains("\"Stk-X\":5.5"));
+    EXPECT_EQ(readFile(supportFile(kept[0])), damaged);
+}
+
+TEST_F(StartUp, each_bad_kind_of_file_is_set_aside_alone) {
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        const char* reason;
+    } rows[] = {
+        {"settings_not_an_object", "Settings.txt", "[1,2]", "JSON parse error"},
+        {"memory_not_json", "Memory.txt", "Stk-X=5", "JSON parse error"},
+        {"memory_over_the_cap", "Memory.txt", QByteArray(1024 * 1024 + 1, ' '), "File too large"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(supportFolder()).removeRecursively();
+        shell.boxes.clear();
+        writeFile(supportFile(row.file), row.bytes);
+        Tarvo::runStartUp();
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        EXPECT_TRUE(shell.boxes[0].text.startsWith(QString::fromLatin1(row.reason) + QStringLiteral("\r\r'") +
+                                                   QString::fromLatin1(row.file)));
+        const QStringList kept = setAsideFiles(QString::fromLatin1(row.file));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFile(supportFile(kept[0])), row.bytes);
+    }
+}
+
+TEST_F(StartUp, a_taken_set_aside_name_gets_a_number) {
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s <= 2; ++s)
+        writeFile(supportFile("Settings.txt.bad-" + now.addSecs(s).toString("yyyyMMdd-HHmmss")), "old");
+    writeFile(supportFile("Settings.txt"), "bad");
+    Tarvo::runStartUp();
+    const QStringList kept = setAsideFiles("Settings.txt").filter(QRegularExpression("-\\d{6}-2$"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(supportFile(kept[0])), "bad");
+}
+
+TEST_F(StartUp, quit_writes_settings_then_memory_then_closes_the_panels_once) {
+    Tarvo::runStartUp();
+    std::vector<std::string> closed;
+    Tarvo::Panels::addCloseHook([&] {
+        EXPECT_TRUE(QFileInfo::exists(supportFile("Memory.txt")));
+        closed.push_back("tape");
+    });
+    Tarvo::Panels::addCloseHook([&] { closed.push_back("memory view"); });
+    C::Stk[1] = 2.0;
+    Tarvo::runQuitRoad();
+    EXPECT_EQ(closed, (std::vector<std::string>{"tape", "memory view"}));
+    QFile::remove(supportFile("Settings.txt"));
+    QFile::remove(supportFile("Memory.txt"));
+
+    Tarvo::runQuitRoad(); // a second request (the window closing after Quit) saves nothing more
+    EXPECT_FALSE(QFileInfo::exists(supportFile("Settings.txt")));
+    EXPECT_FALSE(QFileInfo::exists(supportFile("Memory.txt")));
+    EXPECT_EQ(closed.size(), 2u);
+    EXPECT_FALSE(App::instance()); // the tests run under a plain QApplication
+}
+
+TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) {
+    Tarvo::runStartUp();
+    bool closed = false;
+    Tarvo::Panels::addCloseHook([&] { closed = true; });
+    // A folder that cannot exist: its parent is a file.
+    writeFile(tempFile("blocker"), "x");
+    G::AppFolder = (tempFile("blocker") + "/Tarvo-Q9X").toStdString();
+    Tarvo::runQuitRoad();
+    ASSERT_EQ(shell.boxes.size(), 2u);
+    EXPECT_EQ(shell.boxes[0], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"}));
+    EXPECT_EQ(shell.boxes[1], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Memory'"}));
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(StartUp, state_survives_quit_and_start) {
+    Tarvo::runStartUp();
+    C::Stk = {1.0, 2.0 / 3.0, 1e-20, 1e300, -4.0};
+    C::StoReg[0] = 2.0 / 3.0;
+    C::StoReg[20] = 1e-20;
+    C::StoReg[19] = 1e300;
+    C::bFlag[4] = true;
+    C::PrgLst[1] = "42|21|11";
+    C::PrgLst[2] = "44|3";
+    C::randNum.SetSeed(0.5);
+    (void)C::randNum.Next();
+    S::fixMode = "SCI";
+    S::bTrace = true;
+    G::bWinTape = true;
+    G::scrScale = 0.5;
+    const auto stk = C::Stk;
+    const auto reg = C::StoReg;
+    auto continued = C::randNum;
+    Tarvo::runQuitRoad();
+
+    Tarvo::runStartUp();
+    EXPECT_EQ(C::Stk, stk);
+    EXPECT_EQ(C::StoReg, reg);
+    EXPECT_TRUE(C::bFlag[4]);
+    EXPECT_EQ(C::PrgLst[2], "44|3");
+    EXPECT_EQ(C::prgLine, 0);
+    EXPECT_EQ(S::fixMode, "SCI");
+    EXPECT_EQ(G::scrScale, 0.5);
+    EXPECT_TRUE(G::bPrint);
+    EXPECT_EQ(C::randNum.Next(), continued.Next());
+    EXPECT_TRUE(shell.boxes.empty());
+}
+
+} // namespace

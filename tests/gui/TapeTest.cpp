@@ -1,0 +1,312 @@
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "tape/TapeContainer.h"
+#include "tape/TapeFile.h"
+#include "tape/buToolMaster.h"
+#include "tests/gui/PanelTestSupport.h"
+#include "tests/support/Keys.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<Tarvo::TapeLine>;
+
+} // namespace
+
+namespace Tarvo {
+void PrintTo(const TapeLine& row, std::ostream* os) {
+    *os << "{\"" << row.key.toStdString() << "\", \"" << row.display.toStdString() << "\"}";
+}
+} // namespace Tarvo
+
+namespace {
+
+class TapeGui : public TarvoTest::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        tape = TapeContainer::getInstance();
+        tape->resize(250, 720);
+        boxes = std::make_unique<QSignalSpy>(tape, &TapeContainer::boxRequested);
+        ticks = std::make_unique<QSignalSpy>(tape, &TapeContainer::viewTickChanged);
+    }
+    void TearDown() override {
+        tape->hide();
+        boxes.reset();
+        ticks.reset();
+        PanelTest::TearDown();
+    }
+    void open() {
+        tape->Event_Open();
+        rec.Clear();
+    }
+    Rows rows() const {
+        Rows out;
+        for (int r = 0; r < tape->lbList()->rowCount(); ++r)
+            out.push_back({tape->lbList()->item(r, 0)->text(), tape->lbList()->item(r, 1)->text()});
+        return out;
+    }
+    void writeFile(const QByteArray& bytes) {
+        QFile f(file("PaperData.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name = "PaperData.txt") {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    std::vector<QString> boxTexts() const {
+        std::vector<QString> out;
+        for (const auto& args : *boxes) out.push_back(args.at(0).toString());
+        return out;
+    }
+
+    TapeContainer* tape = nullptr;
+    std::unique_ptr<QSignalSpy> boxes;
+    std::unique_ptr<QSignalSpy> ticks;
+};
+
+// Darkness of the button's middle, away from the title.
+int shade(buToolMaster* b) { return b->grab().toImage().pixelColor(b->width() / 2, 3).value(); }
+
+TEST_F(TapeGui, each_button_sounds_on_press_and_release_and_darkens_only_while_held) {
+    struct Row {
+        buToolMaster* (TapeContainer::*button)() const;
+        std::vector<std::string> pressSounds;
+    };
+    const Row table[] = {
+        {&TapeContainer::buClear, {"Click.wav"}},
+        {&TapeContainer::buCopy, {"Click.wav"}},
+        {&TapeContainer::buPrintDsp, {"TypeReturn.wav", "TypeReturn.wav"}},
+        {&TapeContainer::buTrace, {"Click.wav"}},
+    };
+    open();
+    tape->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
+    for (const Row& r : table) {
+        buToolMaster* b = (tape->*r.button)();
+        SCOPED_TRACE(b->objectName().toStdString());
+        rec.Clear();
+        const int up = shade(b);
+        QTest::mousePress(b, Qt::LeftButton);
+        EXPECT_EQ(rec.Sounds(), r.pressSounds);
+        EXPECT_TRUE(b->down);
+        EXPECT_LT(shade(b), up - 30);
+        QTest::mouseRelease(b, Qt::LeftButton);
+        std::vector<std::string> all = r.pressSounds;
+        all.push_back("ClickUp.wav");
+        EXPECT_EQ(rec.Sounds(), all);
+        EXPECT_FALSE(b->down);
+        EXPECT_EQ(shade(b), up);
+    }
+}
+
+TEST_F(TapeGui, dragging_off_a_held_button_lifts_it) {
+    open();
+    tape->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
+    buToolMaster* b = tape->buCopy();
+    QTest::mousePress(b, Qt::LeftButton);
+    ASSERT_TRUE(b->down);
+    QTest::mouseMove(b, QPoint(b->width() + 20, 5));
+    EXPECT_FALSE(b->down);
+}
+
+TEST_F(TapeGui, trace_twice_returns_setting_look_and_printing) {
+    for (bool start : {false, true}) {
+        SCOPED_TRACE(start);
+        Settings_Vars::bTrace = start;
+        open();
+        EXPECT_EQ(Global_Variables::bPrint, start);
+        EXPECT_EQ(tape->buTrace()->bSelect, start);
+        QTest::mouseClick(tape->buTrace(), Qt::LeftButton);
+        EXPECT_EQ(Settings_Vars::bTrace, !start);
+        EXPECT_EQ(tape->buTrace()->bSelect, !start);
+        EXPECT_EQ(Global_Variables::bPrint, !start);
+        QTest::mouseClick(tape->buTrace(), Qt::LeftButton);
+        EXPECT_EQ(Settings_Vars::bTrace, start);
+        EXPECT_EQ(tape->buTrace()->bSelect, start);
+        EXPECT_EQ(Global_Variables::bPrint, start);
+    }
+}
+
+TEST_F(TapeGui, copy_joins_rows_with_a_lone_carriage_return) {
+    struct Row {
+        Rows tapeRows;
+        QByteArray clipboard;
+    };
+    const Row table[] = {
+        {{}, ""},
+        {{{"k1", "d1"}}, "k1\td1"},
+        {{{"k1", "d1"}, {"k2", "d2"}}, "k1\td1\rk2\td2"},
+        {{{"", ""}, {"2 \xC3\xB7", " 0.50"}}, "\t\r2 \xC3\xB7\t 0.50"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.clipboard.toStdString());
+        open();
+        for (const auto& [k, d] : r.tapeRows) tape->PrintKey(k.toStdString(), d.toStdString());
+        QGuiApplication::clipboard()->setText("before");
+        QTest::mouseClick(tape->buCopy(), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), r.clipboard);
+        EXPECT_EQ(rows(), r.tapeRows);
+    }
+}
+
+TEST_F(TapeGui, print_key_appends_whatever_printing_says_and_shows_the_newest_row) {
+    open();
+    Global_Variables::bPrint = false;
+    for (int i = 0; i < 60; ++i) tape->PrintKey("k" + std::to_string(i), "");
+    tape->PrintKey("", "");
+    EXPECT_EQ(rows().back(), (Tarvo::TapeLine{"", ""}));
+    EXPECT_EQ(tape->lbList()->rowCount(), 61);
+    EXPECT_EQ(rec.Sounds(), std::vector<std::string>(61, "TypeReturn.wav"));
+    QTableWidget* list = tape->lbList();
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->rowAt(list->viewport()->height() - 1), 60);
+    QTest::mouseClick(tape->buClear(), Qt::LeftButton);
+    EXPECT_EQ(tape->lbList()->rowCount(), 0);
+}
+
+TEST_F(TapeGui, print_ends_an_entry_in_run_mode_and_logs_the_line_in_program_mode) {
+    open();
+    TarvoTest::Type("12.5");
+    ASSERT_TRUE(Calculator::bEdit);
+    QTest::mouseClick(tape->buPrintDsp(), Qt::LeftButton);
+    EXPECT_FALSE(Calculator::bEdit);
+    EXPECT_TRUE(Calculator::bLift);
+    EXPECT_EQ(rows(), (Rows{{"X = +12.50", "L"}}));
+
+    Calculator::bPrgMode = true;
+    Calculator::dspLine = " 001-    36";
+    QTest::mouseClick(tape->buPrintDsp(), Qt::LeftButton);
+    EXPECT_EQ(rows().back(), (Tarvo::TapeLine{" 001-    36", "L"}));
+}
+
+TEST(TapeFile, lines_read_as_the_writer_writes_them) {
+    struct Row {
+        const char* name;
+        const char* text;
+        Rows rows;
+    };
+    const Row table[] = {
+        {"empty_file", "", {}},
+        {"two_fields", "k\td\n", {{"k", "d"}}},
+        {"no_tab_is_all_keystroke", "abc\n", {{"abc", ""}}},
+        {"empty_line_is_two_empty_cells", "a\tb\n\nc\td\n", {{"a", "b"}, {"", ""}, {"c", "d"}}},
+        {"past_a_second_tab_is_dropped", "a\tb\tc\n", {{"a", "b"}}},
+        {"crlf_loses_the_cr", "a\tb\r\nc\r\n", {{"a", "b"}, {"c", ""}}},
+        {"last_line_without_end", "a\tb\nc\td", {{"a", "b"}, {"c", "d"}}},
+        {"lone_cr_inside_stays", "a\rb\tc\n", {{"a\rb", "c"}}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Tarvo::ParseTapeText(QString::fromUtf8(r.text)), r.rows);
+    }
+}
+
+TEST_F(TapeGui, file_round_trip_through_close_and_open) {
+    writeFile("old\tfile\n");
+    open();
+    EXPECT_EQ(rows(), (Rows{{"old", "file"}}));
+    EXPECT_EQ(ticks->takeFirst().at(0).toBool(), true);
+    const Rows written = {{"2 ENTER", " 2.00"}, {"", ""}, {"\xE2\x86\x92STOP", ""}, {"x", "y z"}};
+    tape->lbList()->setRowCount(0);
+    for (const auto& [k, d] : written) tape->PrintKey(k.toStdString(), d.toStdString());
+    Global_Variables::bPrint = true;
+    tape->Event_Close();
+    EXPECT_FALSE(Global_Variables::bPrint);
+    EXPECT_EQ(ticks->takeFirst().at(0).toBool(), false);
+    EXPECT_EQ(readFile(), QByteArray("2 ENTER\t 2.00\n\t\n\xE2\x86\x92STOP\t\nx\ty z\n"));
+    open();
+    EXPECT_EQ(rows(), written);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(TapeGui, cleared_tape_saves_an_empty_file) {
+    writeFile("a\tb\n");
+    open();
+    QTest::mouseClick(tape->buClear(), Qt::LeftButton);
+    tape->Event_Close();
+    EXPECT_EQ(readFile(), QByteArray());
+}
+
+TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_aside) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
+    Settings_Vars::bTrace = true;
+    open();
+    EXPECT_EQ(boxTexts(), std::vector<QString>{"Error Loading Paper Tape content"});
+    EXPECT_TRUE(Global_Variables::bPrint);
+    EXPECT_TRUE(tape->buTrace()->bSelect);
+    ASSERT_EQ(ticks->size(), 1);
+    EXPECT_TRUE(rows().empty());
+    tape->PrintKey("new", "row");
+    tape->Event_Close();
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(QFileInfo(file("PaperData.unreadable.txt")).isDir());
+    EXPECT_EQ(readFile(), QByteArray("new\trow\n"));
+}
+
+// Makes the folder refuse new files, for root too where the file system allows it.
+struct ReadOnlyFolder {
+    explicit ReadOnlyFolder(const QString& path) : path_(path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (!refuses() && QProcess::execute("chattr", {"+i", path}) == 0) immutable_ = true;
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_) QProcess::execute("chattr", {"-i", path_});
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool refuses() const {
+        QFile probe(QDir(path_).filePath("probe"));
+        if (!probe.open(QIODevice::WriteOnly)) return true;
+        probe.remove();
+        return false;
+    }
+    QString path_;
+    bool immutable_ = false;
+};
+
+TEST_F(TapeGui, failing_save_keeps_the_old_file_whole_and_reports_once) {
+    writeFile("old\trow\n");
+    open();
+    tape->PrintKey("new", "row");
+    Global_Variables::bPrint = true;
+    ticks->clear();
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        if (!readOnly.refuses()) GTEST_SKIP() << "this file system lets every write through";
+        tape->Event_Close();
+    }
+    EXPECT_EQ(boxTexts(), std::vector<QString>{"Error Saving Paper Tape content"});
+    EXPECT_EQ(readFile(), QByteArray("old\trow\n"));
+    EXPECT_TRUE(Global_Variables::bPrint);
+    EXPECT_TRUE(ticks->isEmpty());
+}
+
+TEST_F(TapeGui, screenshots_at_two_scales) {
+    Settings_Vars::bTrace = true;
+    open();
+    tape->PrintKey("2 ENTER", " 2.00");
+    tape->PrintKey("3 \xC3\xB7", " 0.67");
+    tape->PrintKey("\xE2\x86\x92STOP", "");
+    for (int height : {720, 1000}) {
+        tape->resize(250, height);
+        TarvoTest::SaveScreenshot(tape, QString("tape-%1").arg(height == 720 ? "0.3" : "0.5"));
+    }
+    tape->resize(250, 720);
+}
+
+} // namespace

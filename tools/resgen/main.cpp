@@ -1,0 +1,66 @@
+// tarvo-resgen <folder>: draws and synthesises every picture and sound of the
+// resource table into folder. Run by the build; nothing it writes is committed.
+
+#include "Painters.h"
+
+#include "face/ResourceTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+
+using namespace Tarvo;
+
+namespace {
+
+QImage drawPicture(std::string_view name) {
+    if (QImage glyph = ResGen::drawDisplayGlyph(name); !glyph.isNull()) return glyph;
+    if (QImage board = ResGen::drawKeyboard(name); !board.isNull()) return board;
+    if (QImage button = ResGen::drawButton(name); !button.isNull()) return button;
+    if (name == "DspFrm") return ResGen::drawDisplayFrame();
+    return {};
+}
+
+bool writeRow(const ResourceRow& row, const QDir& dir) {
+    const QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
+    if (row.kind == ResourceKind::Sound) {
+        const QByteArray data = ResGen::synthesizeSound(row.name);
+        QFile file(dir.filePath(name + ".wav"));
+        return !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+    }
+    const QImage image = drawPicture(row.name);
+    if (image.width() != row.width || image.height() != row.height) {
+        std::fprintf(stderr, "tarvo-resgen: %s is %dx%d, the table says %dx%d\n", qPrintable(name), image.width(),
+                     image.height(), row.width, row.height);
+        return false;
+    }
+    return image.save(dir.filePath(name + ".png"), "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tarvo-resgen <output folder>\n");
+        return 2;
+    }
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "tarvo-resgen: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    int failures = 0;
+    for (const ResourceRow& row : kResourceTable) {
+        if (!writeRow(row, dir)) {
+            std::fprintf(stderr, "tarvo-resgen: could not write %.*s\n", static_cast<int>(row.name.size()),
+                         row.name.data());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
