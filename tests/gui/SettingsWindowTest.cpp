@@ -4,6 +4,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/KeyEquivContainer.h"
+#include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FakeShell.h"
 #include "tests/gui/support/WindowFakes.h"
 
@@ -107,6 +108,7 @@ TEST_F(WindowTest, factory_open_shows_the_defaults_enabled_and_records_nothing) 
         EXPECT_EQ(inWindow(control), rect);
     }
 
+    TarvoTest::ResourceFolderScope pictures(TarvoTest::generatedResources());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     TarvoTest::SaveScreenshot(*window, "settings-window");
