@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
@@ -207,6 +208,13 @@ TEST_F(EditorTest, only_a_clicked_field_takes_keys_and_tab_moves_on) {
     QTest::keyClick(window->focusWidget(), '7');
     EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
     EXPECT_EQ(fieldTexts(), std::vector<std::string>(std::begin(kFactoryNames), std::end(kFactoryNames)));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(editor->efT(30), &enter);
+    EXPECT_EQ(editor->efT(30)->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(editor->efT(30), &leave);
+    EXPECT_EQ(editor->efT(30)->cursor().shape(), Qt::ArrowCursor);
 
     click(30);
     EXPECT_EQ(editor->selectedKey(), 30);
