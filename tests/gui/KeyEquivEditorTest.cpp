@@ -1,5 +1,6 @@
 #include "settings/KeyEquivContainer.h"
 
+#include "app/QtPlatform.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
@@ -322,4 +323,17 @@ TEST_F(FaceFixture, settings_window_draws_on_the_face_and_names_its_keys) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// In the program the refusal reaches the shell's plain box through the Qt platform.
+TEST_F(EditorTest, the_qt_platform_shows_a_refused_key_in_the_shells_plain_box) {
+    TarvoTest::FakeShell shell;
+    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
+    Global_Variables::platform = &platform;
+    open();
+    click(4);
+    press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0],
+              (TarvoTest::FakeShell::Box{TarvoTest::FakeShell::Box::Kind::Plain, "Key not allowed "}));
 }
