@@ -19,7 +19,7 @@ std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::K
 
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
-class KeyboardCanvas : public QWidget {
+class EditorCanvas : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -99,7 +99,7 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     back.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
     setPalette(back);
 
-    keyboard_ = new KeyboardCanvas(this);
+    keyboard_ = new EditorCanvas(this);
     keyboard_->setObjectName(QStringLiteral("keyboard"));
     keyboard_->setGeometry(0, 0, 600, 240);
     keyboard_->setFocusPolicy(Qt::NoFocus);
@@ -167,15 +167,18 @@ void KeyEquivContainer::BuildCurrentEquiv() {
     }
 }
 
+// The table is replaced before any field or tag is touched, so typed keys follow the
+// fields even if a redraw fails part-way.
 void KeyEquivContainer::UpdKeyEquiv() {
     Settings_Vars::KeyEquivTable table;
+    for (int i = 0; i < kKeys; ++i)
+        if (const std::int64_t code = keyAscii[static_cast<std::size_t>(i)]; code >= 0) table.Set(code, i);
+    Settings_Vars::keyAsciiEquiv = std::move(table);
     for (int i = 0; i < kKeys; ++i) {
         const std::int64_t code = keyAscii[static_cast<std::size_t>(i)];
-        if (code >= 0) table.Set(code, i);
         setField(i, code);
         Global_Variables::objCalc->SetKeyHelpTag(i, code >= 0 ? editorName(code) : std::string());
     }
-    Settings_Vars::keyAsciiEquiv = std::move(table);
 }
 
 // The key goes to the field that received it, whatever field was clicked last.
