@@ -121,6 +121,12 @@ void CalcContainer::RepaintKeyboards() {
     kbdFon_->update();
 }
 
+void CalcContainer::RepaintBackFrame() { backFrame_->repaint(); }
+
+void CalcContainer::SetKeyHelpTag(int keyIndex, const std::string& text) {
+    if (KbdKeyMaster* key = Key(keyIndex)) key->setToolTip(QString::fromStdString(text));
+}
+
 void CalcContainer::UpdKeyImgs() {
     namespace Resources = Tarvo::Resources;
     const bool user = Calculator::bUser;

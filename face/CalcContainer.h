@@ -65,6 +65,10 @@ public:
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
+    // For the settings window and its key-equivalents editor.
+    void ShowDisplayLine(const std::string& line) override { DspNumber(line); }
+    void RepaintBackFrame() override;
+    void SetKeyHelpTag(int keyIndex, const std::string& text) override;
 
     // Key dispatch: the key with this KeyIndex goes down / up.
     virtual void kbdDown(int index);
