@@ -44,8 +44,6 @@ void makePanels() {
 }
 
 void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
-    QObject::connect(tape, &TapeContainer::boxRequested, tape,
-                     [](const QString& text) { guardHandler([&] { shell().plainBox(text); }); });
     QObject::connect(tape, &TapeContainer::viewTickChanged, tape,
                      [](bool on) { MainMenuBar::instance()->mViewTape()->setChecked(on); });
     QObject::connect(memory, &MemoryContainer::viewTickChanged, memory,

@@ -6,7 +6,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/CalcContainer.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/support/FreshState.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/CalcDispatch.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/support/FakeServices.h"
 
