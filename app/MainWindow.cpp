@@ -92,6 +92,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tarvo-Q9X Scientific Calculator"));
     MainMenuBar* bar = MainMenuBar::instance();
     setMenuBar(bar);
+    // The bar keeps its height while the power hides its three menus: the content area
+    // must not grow, or the layout would take it for a user's resize step.
+    bar->setMinimumHeight(bar->sizeHint().height());
     // Shortcuts live on the window, so they act while the menus are hidden (Ctrl+Q when off).
     for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) addActions(menu->actions());
     for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()})
@@ -186,7 +189,7 @@ void MainWindow::resizeContent(const QSize& size) {
     // The bar shows with the window unless hidden on purpose, so count it before the first show too.
     const QWidget* bar = menuWidget();
     const bool barShown = bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide));
-    const int menuHeight = barShown ? bar->sizeHint().height() : 0;
+    const int menuHeight = barShown ? std::max(bar->sizeHint().height(), bar->minimumHeight()) : 0;
     central->resize(size);
     resize(size.width(), size.height() + menuHeight);
 }

@@ -1,3 +1,4 @@
+#include "app/FaceRequests.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "engine/Calculator.h"
@@ -335,4 +336,19 @@ TEST_F(MainWindowGui, menu_states_follow_a_menu_opening_the_clipboard_and_every_
     QTest::keyClick(window->efKeyInput(), Qt::Key_Space, Qt::NoModifier, ' ');
     EXPECT_TRUE(item("mFileSave")->isEnabled()) << "even the space bar's release";
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindowGui, hiding_the_menus_with_the_power_keeps_the_scale_and_size) {
+    window->show();
+    layout(0.5, true, true);
+    QApplication::processEvents();
+    const QSize whole = window->size();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Tarvo::showMenus(on);
+        QTest::qWait(200); // past the end of any resize
+        EXPECT_EQ(Global_Variables::scrScale, 0.5);
+        EXPECT_EQ(window->contentSize(), QSize(1450, 1000));
+        EXPECT_EQ(window->size(), whole);
+    }
 }
