@@ -119,6 +119,21 @@ TEST_F(TapeGui, dragging_off_a_held_button_lifts_it) {
     EXPECT_FALSE(b->down);
 }
 
+TEST_F(TapeGui, controls_follow_the_height_the_window_gives) {
+    tape->show(); // a hidden widget hears of its new size only when shown
+    for (int h : {420, 720, 1000}) {
+        SCOPED_TRACE(h);
+        tape->resize(250, h);
+        const std::pair<const char*, QRect> rects[] = {
+            {"bckRect", {0, -1, 250, h + 1}},     {"lbList", {5, 20, 240, h - 70}},
+            {"buPrintDsp", {10, h - 40, 50, 30}}, {"buTrace", {70, h - 40, 50, 30}},
+            {"buCopy", {130, h - 40, 50, 30}},    {"buClear", {190, h - 40, 50, 30}},
+            {"lblKeystroke", {5, 0, 120, 20}},    {"lblDisplay", {125, 0, 120, 20}},
+        };
+        for (const auto& [name, rect] : rects) EXPECT_EQ(tape->findChild<QWidget*>(name)->geometry(), rect) << name;
+    }
+}
+
 TEST_F(TapeGui, trace_twice_returns_setting_look_and_printing) {
     for (bool start : {false, true}) {
         SCOPED_TRACE(start);
