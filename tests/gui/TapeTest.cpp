@@ -270,6 +270,16 @@ TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_
     EXPECT_EQ(readFile(), QByteArray("new\trow\n"));
 }
 
+TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
+    writeFile(QByteArray(1'000'000, '\n'));
+    tape->Event_Open();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
+    EXPECT_EQ(tape->lbList()->rowCount(), 0);
+    tape->Event_Close();
+    EXPECT_EQ(readFile("PaperData.unreadable.txt").size(), 1'000'000);
+    EXPECT_EQ(readFile(), QByteArray());
+}
+
 // Makes the folder refuse new files, for root too where the file system allows it.
 struct ReadOnlyFolder {
     explicit ReadOnlyFolder(const QString& path) : path_(path) {
