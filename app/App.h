@@ -11,6 +11,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+namespace Tarvo {
+class SpeechQueue;
+}
 
 class MainMenuBar;
 
@@ -56,14 +61,16 @@ public:
     static bool _mFileAbout_Action();
     static bool _mFileSave_Action();
     static bool _mFileLoad_Action();
+
+private:
+    std::unique_ptr<Tarvo::SpeechQueue> speech_;
+    std::unique_ptr<Tarvo::PlatformServices> platform_;
 };
 
 namespace Tarvo {
 
 // The support folder: <user data>/TarvoSoftware/Tarvo-Q9X.
 QString supportFolderPath();
-// RGB(210 f, 230 f, 180 f) truncated, f = 0.5 * brightness / 9 + 0.5.
-Color displayColor(std::int64_t brightness);
 
 // App::Event_Open's fourteen steps; a failed step shows the failure box and
 // the next step runs, so the main window always appears.

@@ -87,6 +87,7 @@ void programItem(MemItem item, int row) {
     auto& lines = Calculator::PrgLst;
     if (item == MemItem::Reset) {
         for (auto& line : lines) line.clear();
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 0;
         return;
     }
@@ -100,6 +101,7 @@ void programItem(MemItem item, int row) {
     } else if (item == MemItem::Clear) {
         at->clear();
     }
+    Calculator::PrgLinesChanged();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // Shared by the tape and memory view tests: a fresh engine state with the
 // window log installed as every service, and a temporary support folder.
 
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QString>
 #include <QTemporaryDir>
