@@ -17,6 +17,8 @@ namespace Tarvo {
 class SpeechQueue;
 }
 
+class MainMenuBar;
+
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -43,6 +45,23 @@ public:
     // once, as the event loop ends.
     static void requestQuit();
 
+    // The fifteen menu commands (MenuCommands.cpp); each reports the item as handled (true).
+    static bool _mViewSmall_Action();
+    static bool _mViewMedium_Action();
+    static bool _mViewLarge_Action();
+    static bool _mViewFull_Action();
+    static bool _mViewMinus5_Action();
+    static bool _mViewPlus5_Action();
+    static bool _mViewTape_Action();
+    static bool _mViewMem_Action();
+    static bool _mEditCopy_Action();
+    static bool _mEditPaste_Action();
+    static bool _mEditReset_Action();
+    static bool _mFileSettings_Action();
+    static bool _mFileAbout_Action();
+    static bool _mFileSave_Action();
+    static bool _mFileLoad_Action();
+
 private:
     std::unique_ptr<Tarvo::SpeechQueue> speech_;
     std::unique_ptr<Tarvo::PlatformServices> platform_;
@@ -59,5 +78,11 @@ void runStartUp();
 // App::Event_CancelClose: "Settings.txt", "Memory.txt", then the panels'
 // close hooks; runs once per start-up however often it is asked.
 void runQuitRoad();
+
+// Connects each menu item to its command, every call guarded; the main window's item
+// states follow after each command.
+void connectMenuCommands(MainMenuBar* bar);
+// X as the shortest text that reads back to the same double, with "." and no grouping.
+QString copyText(double x);
 
 } // namespace Tarvo

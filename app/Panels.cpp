@@ -1,7 +1,6 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
-#include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
@@ -13,7 +12,6 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 
-#include <QAction>
 #include <QCheckBox>
 
 #include <vector>
@@ -41,14 +39,9 @@ void makePanels() {
     tape->setProperty("shellWired", true);
     QObject::connect(tape, &TapeContainer::boxRequested, tape,
                      [](const QString& text) { guardHandler([&] { shell().plainBox(text); }); });
-    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory, [] {
-        guardHandler([] {
-            // Also after a refused or cancelled load: the face shows what is in the engine.
-            File_Actions::MemoryLoad();
-            Calculator::EndOfEditing();
-            Global_Variables::objCalc->UpdateDisplay();
-        });
-    });
+    // "Load File..." does what File > Open... does.
+    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
+                     [] { guardHandler(&App::_mFileLoad_Action); });
     QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const Tarvo::SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
@@ -72,6 +65,11 @@ void drawDisplay() {
 
 QWidget* showMainWindow() {
     MainWindow* window = MainWindow::instance();
+    MainMenuBar* bar = MainMenuBar::instance();
+    if (!bar->property("commandsConnected").toBool()) {
+        connectMenuCommands(bar);
+        bar->setProperty("commandsConnected", true);
+    }
     MainPanels panels;
     CalcContainer* face = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
@@ -89,11 +87,6 @@ QWidget* showMainWindow() {
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
-    QAction* quit = MainMenuBar::instance()->item("mFileQuit");
-    if (quit && !quit->property("quitRoad").toBool()) {
-        quit->setProperty("quitRoad", true);
-        QObject::connect(quit, &QAction::triggered, quit, &App::requestQuit);
-    }
     window->Event_Open(shell().availableScreenArea());
     window->show();
     return window;
