@@ -1,7 +1,7 @@
 #include "tape/TapeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "face/HandlerGuard.h"
+#include "face/TextFiles.h"
 
 namespace Tarvo {
 
@@ -30,22 +30,14 @@ std::vector<TapeLine> ParseTapeText(QStringView text) {
 }
 
 std::optional<QString> ReadTapeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kTapeFileCap) return std::nullopt;
-    const QByteArray bytes = file.read(kTapeFileCap + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kTapeFileCap) return std::nullopt;
-    return QString::fromUtf8(bytes);
+    try {
+        return readTextFile(path, kTapeFileCap);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
 }
 
-bool WriteTapeFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
+// The shell's one writer of our text files.
+bool WriteTapeFile(const QString& path, const QString& text) { return writeTextFile(path, text.toUtf8()); }
 
 } // namespace Tarvo
