@@ -1,10 +1,10 @@
 #include "settings/SettingsWindow.h"
 
 #include "engine/Calculator.h"
+#include "engine/DisplayColor.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayColour.h"
 #include "face/HandlerGuard.h"
 #include "settings/KeyEquivContainer.h"
 #include "settings/SingleWindow.h"
@@ -332,7 +332,7 @@ void SettingsWindow::buDefault_Action() {
 // The frame is repainted also while the calculator is off: the colour is the chosen one.
 void SettingsWindow::ppDspBrght_Change(int i) {
     Settings_Vars::iDspBrth = i + 1;
-    Global_Variables::colorDsp = Tarvo::displayColour(Settings_Vars::iDspBrth);
+    Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
     Global_Variables::objCalc->RepaintBackFrame();
 }
 
