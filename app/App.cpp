@@ -1,20 +1,29 @@
 #include "app/App.h"
 
 #include "app/Panels.h"
+#include "app/QtPlatform.h"
 #include "app/ShellServices.h"
+#include "app/SpeechQueue.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
+#include "engine/DisplayColor.h"
 #include "face/HandlerGuard.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
+
 bool quitRoadTaken = false;
+
+// The engine's sound, speech and stop box, with its plain box shown like the shell's own.
+class AppPlatform final : public Tarvo::QtPlatform {
+public:
+    using QtPlatform::QtPlatform;
+    void ShowPlainBox(const std::string& text) override { Tarvo::shell().plainBox(QString::fromStdString(text)); }
+};
+
 } // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
@@ -25,9 +34,15 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
         Event_UnhandledException(reason, message);
     });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
+    speech_ = Tarvo::SpeechQueue::withSystemVoice();
+    platform_ = std::make_unique<AppPlatform>(speech_.get());
+    Global_Variables::platform = platform_.get();
 }
 
-App::~App() { Tarvo::setFailureBoxHook({}); }
+App::~App() {
+    Tarvo::setFailureBoxHook({});
+    Global_Variables::platform = &Tarvo::NullPlatform();
+}
 
 App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
 
@@ -60,12 +75,6 @@ namespace Tarvo {
 QString supportFolderPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/TarvoSoftware/") + QString::fromStdString(Global_Variables::appName);
-}
-
-Color displayColor(std::int64_t brightness) {
-    const double f = 0.5 * static_cast<double>(brightness) / 9 + 0.5;
-    const auto part = [f](int full) { return std::clamp(static_cast<int>(std::trunc(full * f)), 0, 255); };
-    return {part(210), part(230), part(180)};
 }
 
 void runStartUp() {

@@ -11,6 +11,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+namespace Tarvo {
+class SpeechQueue;
+}
+
+class MainMenuBar;
 
 class App : public QApplication {
     Q_OBJECT
@@ -37,14 +44,33 @@ public:
     // Every way to quit (window close, Quit, ON) ends here; the saving runs
     // once, as the event loop ends.
     static void requestQuit();
+
+    // The fifteen menu commands (MenuCommands.cpp); each reports the item as handled (true).
+    static bool _mViewSmall_Action();
+    static bool _mViewMedium_Action();
+    static bool _mViewLarge_Action();
+    static bool _mViewFull_Action();
+    static bool _mViewMinus5_Action();
+    static bool _mViewPlus5_Action();
+    static bool _mViewTape_Action();
+    static bool _mViewMem_Action();
+    static bool _mEditCopy_Action();
+    static bool _mEditPaste_Action();
+    static bool _mEditReset_Action();
+    static bool _mFileSettings_Action();
+    static bool _mFileAbout_Action();
+    static bool _mFileSave_Action();
+    static bool _mFileLoad_Action();
+
+private:
+    std::unique_ptr<Tarvo::SpeechQueue> speech_;
+    std::unique_ptr<Tarvo::PlatformServices> platform_;
 };
 
 namespace Tarvo {
 
 // The support folder: <user data>/TarvoSoftware/Tarvo-Q9X.
 QString supportFolderPath();
-// RGB(210 f, 230 f, 180 f) truncated, f = 0.5 * brightness / 9 + 0.5.
-Color displayColor(std::int64_t brightness);
 
 // App::Event_Open's fourteen steps; a failed step shows the failure box and
 // the next step runs, so the main window always appears.
@@ -52,5 +78,11 @@ void runStartUp();
 // App::Event_CancelClose: "Settings.txt", "Memory.txt", then the panels'
 // close hooks; runs once per start-up however often it is asked.
 void runQuitRoad();
+
+// Connects each menu item to its command, every call guarded; the main window's item
+// states follow after each command.
+void connectMenuCommands(MainMenuBar* bar);
+// X as the shortest text that reads back to the same double, with "." and no grouping.
+QString copyText(double x);
 
 } // namespace Tarvo

@@ -1,12 +1,20 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/FileActions.h"
+#include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
+#include "app/WFileData.h"
+#include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "face/CalcContainer.h"
 #include "face/HandlerGuard.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+
+#include <QAction>
+#include <QCheckBox>
 
 #include <vector>
 
@@ -22,35 +30,71 @@ std::vector<std::function<void()>>& closeHooks() {
 } // namespace
 
 void makePanels() {
-    // The face (CalcContainer::getInstance into objCalc) is made here too once it is in place.
+    Global_Variables::objCalc = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;
     Global_Variables::objMem = memory;
     addCloseHook([tape] { tape->Event_Close(); });
     addCloseHook([memory] { memory->Event_Close(); });
+    // Start-up may run again in tests: the single panels keep one set of connections.
+    if (tape->property("shellWired").toBool()) return;
+    tape->setProperty("shellWired", true);
+    connectPanels(tape, memory);
+}
+
+void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
+    QObject::connect(tape, &TapeContainer::viewTickChanged, tape,
+                     [](bool on) { MainMenuBar::instance()->mViewTape()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::viewTickChanged, memory,
+                     [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
+                     [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
+    // A failure to read the file shows the failure box; the view's closing step follows.
+    QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
+                     [] { guardHandler(&File_Actions::MemoryLoad); });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
+        guardHandler([&] {
+            WFileData* dialog = WFileData::instance();
+            dialog->cbStk->setChecked(parts.stk);
+            dialog->cbRegs->setChecked(parts.regs);
+            dialog->cbPrgm->setChecked(parts.prgm);
+            dialog->cbPref->setChecked(parts.pref);
+        });
+    });
 }
 
 void updateHelpTags() {
-    // CalcContainer::UpdHelpTagKeyEq, once the face is in place.
+    // CalcContainer::UpdHelpTagKeyEq, once the face has it.
 }
 
 void drawDisplay() {
-    // CalcContainer::DspNumber(Calculator::dspLine) comes first once the face is in place.
-    Global_Variables::objCalc->UpdateDisplay();
+    CalcContainer* face = CalcContainer::getInstance();
+    face->DspNumber(Calculator::dspLine);
+    face->UpdateDisplay();
 }
 
 QWidget* showMainWindow() {
     MainWindow* window = MainWindow::instance();
+    MainMenuBar* bar = MainMenuBar::instance();
+    if (!bar->property("commandsConnected").toBool()) {
+        connectMenuCommands(bar);
+        bar->setProperty("commandsConnected", true);
+    }
     MainPanels panels;
+    CalcContainer* face = CalcContainer::getInstance();
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
+    panels.face = face;
     panels.tape = tape;
     panels.memory = memory;
+    panels.faceOpen = [face] { face->Event_Open(); };
     panels.tapeOpen = [tape] { tape->Event_Open(); };
     panels.memoryOpen = [memory] { memory->Event_Open(); };
+    panels.faceLayout = [face] { face->UpdateLayout(); };
     panels.memoryLayout = [memory] { memory->UpdLayout(); };
     window->setPanels(panels);
+    window->setKeyRoutes({[face](int i) { face->kbdDown(i); }, [face](int i) { face->kbdUp(i); }});
     // Closing the main window takes the one quit road, also while another window
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);

@@ -2,6 +2,7 @@
 
 #include "app/ShellServices.h"
 #include "app/SpeechQueue.h"
+#include "face/Resources.h"
 
 #include <QMessageBox>
 
@@ -9,11 +10,7 @@ namespace Tarvo {
 
 QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox) : speech_(speech), stopBox_(std::move(stopBox)) {}
 
-// Sounds come from the resources' player once it is in place; until then silence.
-void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) {
-    (void)file;
-    (void)volume;
-}
+void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) { Resources::playSound(file, volume); }
 
 void QtPlatform::Speak(const std::string& text) {
     if (speech_ != nullptr) speech_->enqueue(QString::fromStdString(text));

@@ -36,10 +36,7 @@ public:
 
 private:
     static void box(QMessageBox::Icon icon, const QString& text) {
-        QMessageBox box(icon, QString(), shownText(text), QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("ShellBox"));
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        makeShellBox(text, icon == QMessageBox::Warning ? ShellBox::Failure : ShellBox::Plain)->exec();
     }
 
     static QString startFolder() {
@@ -50,6 +47,14 @@ private:
 ShellServices* installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind) {
+    auto box = std::make_unique<QMessageBox>(kind == ShellBox::Failure ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                             QString(), shownText(text), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("ShellBox"));
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
 
 ShellServices& shell() {
     static QtShellServices qtServices;

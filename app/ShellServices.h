@@ -7,6 +7,10 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
+
 namespace Tarvo {
 
 class ShellServices {
@@ -29,6 +33,10 @@ public:
 ShellServices& shell();
 // nullptr puts the Qt implementation back.
 void setShell(ShellServices* services);
+
+// The Qt box the real services show, not yet shown (tests grab it).
+enum class ShellBox { Failure, Plain };
+std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind);
 
 // Routes the handler guard's failure box to shell().failureBox.
 void installFailureBox();

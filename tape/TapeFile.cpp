@@ -1,8 +1,5 @@
 #include "tape/TapeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 namespace Tarvo {
 
 QString TapeRowText(const TapeLine& row) { return row.key + QChar('\t') + row.display; }
@@ -27,25 +24,6 @@ std::vector<TapeLine> ParseTapeText(QStringView text) {
         start = end + 1;
     }
     return rows;
-}
-
-std::optional<QString> ReadTapeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kTapeFileCap) return std::nullopt;
-    const QByteArray bytes = file.read(kTapeFileCap + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kTapeFileCap) return std::nullopt;
-    return QString::fromUtf8(bytes);
-}
-
-bool WriteTapeFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace Tarvo

@@ -1,8 +1,15 @@
 // Start-up and quit: the fourteen steps under a temporary data home, bad and
 // unwritable state files, the one quit road.
 #include "app/App.h"
+#include "app/QtPlatform.h"
 #include "app/Panels.h"
+#include "app/ShellServices.h"
 #include "app/StateFiles.h"
+#include "app/WFileData.h"
+#include "face/CalcContainer.h"
+#include "engine/DisplayColor.h"
+#include "memoryview/MemoryContainer.h"
+#include "tape/TapeContainer.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -11,6 +18,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <string>
@@ -48,6 +57,11 @@ TEST_F(StartUp, first_run_makes_the_folders_and_keeps_the_factory_state) {
     EXPECT_EQ(G::colorFrm, (Tarvo::Color{150, 150, 150}));
     EXPECT_TRUE(shell.boxes.empty());
     EXPECT_TRUE(Tarvo::Panels::showMainWindow()->isVisible());
+    EXPECT_EQ(G::objCalc, CalcContainer::getInstance());
+    EXPECT_EQ(G::objTape, TapeContainer::getInstance());
+    EXPECT_EQ(G::objMem, MemoryContainer::getInstance());
+    EXPECT_FALSE(TapeContainer::getInstance()->isVisible());
+    EXPECT_FALSE(MemoryContainer::getInstance()->isVisible());
 }
 
 TEST_F(StartUp, printing_needs_both_trace_and_the_tape) {
@@ -97,6 +111,14 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("It was kept as '%1'; the factory settings stand.").arg(kept[0])));
     EXPECT_EQ(S::nDigits, 10);
     EXPECT_EQ(C::Stk[1], 5.5);
+    {
+        // The box as the user sees it, in build/screenshots.
+        auto box = Tarvo::makeShellBox(text, Tarvo::ShellBox::Failure);
+        box->show();
+        const QString shots = QCoreApplication::applicationDirPath() + "/../../screenshots";
+        QDir().mkpath(shots);
+        box->grab().save(shots + "/BadSettingsBox.png");
+    }
     EXPECT_EQ(C::PrgLst[1], "36");
 
     Tarvo::runQuitRoad();
@@ -165,16 +187,36 @@ TEST_F(StartUp, quit_writes_settings_then_memory_then_closes_the_panels_once) {
 
 TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) {
     Tarvo::runStartUp();
+    // The tape's box goes through the platform, as in the program.
+    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
+    G::platform = &platform;
     bool closed = false;
     Tarvo::Panels::addCloseHook([&] { closed = true; });
     // A folder that cannot exist: its parent is a file.
     writeFile(tempFile("blocker"), "x");
     G::AppFolder = (tempFile("blocker") + "/Tarvo-Q9X").toStdString();
     Tarvo::runQuitRoad();
-    ASSERT_EQ(shell.boxes.size(), 2u);
+    ASSERT_EQ(shell.boxes.size(), 3u);
     EXPECT_EQ(shell.boxes[0], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"}));
     EXPECT_EQ(shell.boxes[1], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Memory'"}));
+    // The tape closes after the state files, and its box comes the same way.
+    EXPECT_EQ(shell.boxes[2], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving Paper Tape content"}));
     EXPECT_TRUE(closed);
+}
+
+TEST_F(StartUp, the_memory_view_loads_and_saves_through_the_shell) {
+    Tarvo::runStartUp();
+    writeFile(tempFile("f.q9x"), R"({"STK":{"X":42}})");
+    shell.openAnswers = {tempFile("f.q9x")};
+    emit MemoryContainer::getInstance()->loadFileRequested();
+    EXPECT_EQ(C::Stk[1], 42.0);
+
+    emit MemoryContainer::getInstance()->saveFileRequested(Tarvo::SaveParts{true, false, false, false});
+    WFileData* dialog = WFileData::current();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->cbStk->isChecked());
+    EXPECT_FALSE(dialog->cbRegs->isChecked() || dialog->cbPrgm->isChecked() || dialog->cbPref->isChecked());
+    delete dialog;
 }
 
 TEST_F(StartUp, state_survives_quit_and_start) {

@@ -1,0 +1,161 @@
+#include "app/App.h"
+#include "about/WAbout.h"
+#include "app/FileActions.h"
+#include "app/MainMenuBar.h"
+#include "app/MainWindow.h"
+#include "app/ShellServices.h"
+#include "app/WFileData.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "face/HandlerGuard.h"
+#include "face/PasteReader.h"
+#include "settings/SettingsWindow.h"
+#include "tape/TapeContainer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+void layout() { MainWindow::instance()->UpdateLayout(); }
+
+bool presetSize(double scale) {
+    Global_Variables::scrScale = scale;
+    layout();
+    MainWindow::instance()->centreOn(Tarvo::shell().availableScreenArea());
+    return true;
+}
+
+bool togglePanel(bool& shown, QAction* item) {
+    shown = !shown;
+    layout();
+    item->setChecked(shown);
+    return true;
+}
+
+} // namespace
+
+namespace Tarvo {
+
+QString copyText(double x) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+} // namespace Tarvo
+
+bool App::_mViewSmall_Action() { return presetSize(0.25); }
+bool App::_mViewMedium_Action() { return presetSize(0.4); }
+bool App::_mViewLarge_Action() { return presetSize(0.5); }
+
+bool App::_mViewFull_Action() {
+    const QRect area = Tarvo::shell().availableScreenArea();
+    const double width = area.width() - (Global_Variables::bWinTape ? 250 : 0);
+    const double height = area.height() - (Global_Variables::bWinMem ? 320 : 0);
+    return presetSize(std::min(width / 2400, height / 1400));
+}
+
+bool App::_mViewMinus5_Action() {
+    Global_Variables::scrScale = std::max(Global_Variables::scrScale - 0.05, 0.25);
+    layout();
+    return true;
+}
+
+bool App::_mViewPlus5_Action() {
+    Global_Variables::scrScale = Global_Variables::scrScale + 0.05;
+    layout();
+    return true;
+}
+
+bool App::_mViewTape_Action() { return togglePanel(Global_Variables::bWinTape, MainMenuBar::instance()->mViewTape()); }
+bool App::_mViewMem_Action() {
+    togglePanel(Global_Variables::bWinMem, MainMenuBar::instance()->mViewMem());
+    // The view is refreshed only while shown: bring it up to date as it appears.
+    if (Global_Variables::bWinMem) Global_Variables::objMem->UpdValues();
+    return true;
+}
+
+bool App::_mEditCopy_Action() {
+    QGuiApplication::clipboard()->setText(Tarvo::copyText(Calculator::Stk[1]));
+    return true;
+}
+
+bool App::_mEditPaste_Action() {
+    const std::optional<double> value = Tarvo::readPastedNumber(QGuiApplication::clipboard()->text());
+    if (!value) {
+        // Not a number: nothing of the stack, the entry or the tape changes.
+        Global_Methods::PlaySound(-1);
+        return true;
+    }
+    if (Calculator::bLift) Calculator::LiftStack();
+    Calculator::Stk[1] = *value;
+    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
+    return true;
+}
+
+bool App::_mEditReset_Action() {
+    Calculator::InitMemory();
+    Calculator::EndOfEditing();
+    TapeContainer::getInstance()->lbList()->setRowCount(0);
+    return true;
+}
+
+bool App::_mFileSettings_Action() {
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
+    SettingsWindow::showInstance();
+    return true;
+}
+
+bool App::_mFileAbout_Action() {
+    WAbout::showInstance();
+    return true;
+}
+
+bool App::_mFileSave_Action() {
+    WFileData* dialog = WFileData::instance();
+    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref}) box->setChecked(true);
+    return true;
+}
+
+bool App::_mFileLoad_Action() {
+    File_Actions::MemoryLoad();
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
+    return true;
+}
+
+void Tarvo::connectMenuCommands(MainMenuBar* bar) {
+    struct Row {
+        const char* item;
+        bool (*command)();
+    };
+    static constexpr Row rows[] = {
+        {"mViewSmall", &App::_mViewSmall_Action},     {"mViewMedium", &App::_mViewMedium_Action},
+        {"mViewLarge", &App::_mViewLarge_Action},     {"mViewFull", &App::_mViewFull_Action},
+        {"mViewMinus5", &App::_mViewMinus5_Action},   {"mViewPlus5", &App::_mViewPlus5_Action},
+        {"mEditPaste", &App::_mEditPaste_Action},     {"mViewTape", &App::_mViewTape_Action},
+        {"mEditCopy", &App::_mEditCopy_Action},       {"mEditReset", &App::_mEditReset_Action},
+        {"mFileSettings", &App::_mFileSettings_Action}, {"mViewMem", &App::_mViewMem_Action},
+        {"mFileAbout", &App::_mFileAbout_Action},     {"mFileSave", &App::_mFileSave_Action},
+        {"mFileLoad", &App::_mFileLoad_Action},
+    };
+    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, &App::requestQuit);
+    for (const Row& row : rows) {
+        QAction* action = bar->item(row.item);
+        QObject::connect(action, &QAction::triggered, action, [command = row.command] {
+            Tarvo::guardHandler([command] {
+                command();
+                MainWindow::instance()->Event_EnableMenuItems();
+            });
+        });
+    }
+}

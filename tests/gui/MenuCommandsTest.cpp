@@ -1,0 +1,185 @@
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "app/MainWindow.h"
+#include "app/WFileData.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "tape/TapeContainer.h"
+#include "tests/gui/support/ShellTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLocale>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class MenuCommands : public TarvoTest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Settings_Vars::InitSettings();
+        Calculator::InitMemory();
+        window = MainWindow::instance();
+        MainPanels p;
+        p.face = &face;
+        p.tape = &tape;
+        p.memory = &memory;
+        window->setPanels(p);
+        shell.screen = QRect(0, 0, 1920, 1055);
+        rec.Clear();
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        QGuiApplication::clipboard()->clear();
+        for (QWidget* w : {&face, &tape, &memory}) w->setParent(nullptr);
+        ShellTest::TearDown();
+    }
+    MainWindow* window = nullptr;
+    QWidget face, tape, memory;
+};
+
+} // namespace
+
+TEST_F(MenuCommands, sizes_set_the_scale_lay_out_and_centre_only_the_presets) {
+    struct Row { bool (*command)(); double before; bool tape, mem; double after; bool centred; };
+    const Row rows[] = {
+        {&App::_mViewSmall_Action, 0.3, false, false, 0.25, true},
+        {&App::_mViewMedium_Action, 0.3, true, false, 0.4, true},
+        {&App::_mViewLarge_Action, 0.3, false, true, 0.5, true},
+        {&App::_mViewFull_Action, 0.3, true, true, 0.525, true},
+        {&App::_mViewFull_Action, 0.3, false, false, 0.7535714285714286, true},
+        {&App::_mViewMinus5_Action, 0.27, false, false, 0.25, false},
+        {&App::_mViewMinus5_Action, 0.25, false, false, 0.25, false},
+        {&App::_mViewPlus5_Action, 1.0, false, false, 1.05, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.before);
+        Global_Variables::scrScale = r.before;
+        Global_Variables::bWinTape = r.tape;
+        Global_Variables::bWinMem = r.mem;
+        window->move(7, 9);
+        EXPECT_TRUE(r.command());
+        EXPECT_EQ(Global_Variables::scrScale, r.after);
+        const QSize size = window->contentSize();
+        EXPECT_EQ(size.width(), std::max(600, static_cast<int>(2400 * r.after)) + (r.tape ? 250 : 0));
+        const QPoint centre(static_cast<int>((1920 - size.width()) / 2.0),
+                            static_cast<int>((1055 - size.height()) / 2.0));
+        EXPECT_EQ(window->pos(), r.centred ? centre : QPoint(7, 9));
+    }
+}
+
+TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_but_not_printing) {
+    Global_Variables::bPrint = true;
+    App::_mViewTape_Action();
+    EXPECT_TRUE(Global_Variables::bWinTape);
+    EXPECT_TRUE(MainMenuBar::instance()->mViewTape()->isChecked());
+    App::_mViewTape_Action();
+    EXPECT_FALSE(Global_Variables::bWinTape);
+    EXPECT_FALSE(MainMenuBar::instance()->mViewTape()->isChecked());
+    App::_mViewMem_Action();
+    EXPECT_TRUE(Global_Variables::bWinMem);
+    EXPECT_TRUE(MainMenuBar::instance()->mViewMem()->isChecked());
+    EXPECT_TRUE(Global_Variables::bPrint);
+}
+
+TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back_in_any_locale) {
+    for (double x : {2.5, 2.0 / 3.0, 1e-20, -5.0, 1e300}) {
+        SCOPED_TRACE(x);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Calculator::Stk[1] = x;
+        App::_mEditCopy_Action();
+        Calculator::Stk[1] = 0;
+        Calculator::bLift = false;
+        App::_mEditPaste_Action();
+        EXPECT_EQ(Calculator::Stk[1], x);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1e+300");
+    Calculator::Stk[1] = 2.0 / 3.0;
+    App::_mEditCopy_Action();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "0.6666666666666666");
+}
+
+TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_number) {
+    struct Row { const char* locale; const char* text; bool lift; double x; double y; double t; bool refused; };
+    const Row rows[] = {
+        {"C", "2.5", true, 2.5, 1, 3, false},
+        {"C", "2.5", false, 2.5, 2, 4, false},
+        {"de_DE", "1,5", false, 1.5, 2, 4, false},
+        {"en_US", "1,234.5", false, 1234.5, 2, 4, false},
+        {"C", "hello", true, 1, 2, 4, true},
+        {"C", "inf", true, 1, 2, 4, true},
+        {"C", "1e400", true, 1, 2, 4, true},
+        {"C", "", true, 1, 2, 4, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.text);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        Calculator::Stk = {0, 1, 2, 3, 4};
+        Calculator::bLift = r.lift;
+        Global_Variables::bPrint = true;
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(r.text));
+        rec.Clear();
+        EXPECT_TRUE(App::_mEditPaste_Action());
+        EXPECT_EQ(Calculator::Stk[1], r.x);
+        EXPECT_EQ(Calculator::Stk[2], r.y);
+        EXPECT_EQ(Calculator::Stk[4], r.t);
+        EXPECT_EQ(Calculator::bLift, r.refused && r.lift) << "a paste leaves the lift off";
+        if (r.refused) {
+            EXPECT_TRUE(rec.TapeRows().empty());
+            EXPECT_EQ(rec.Sounds(), std::vector<std::string>{"Error.wav"});
+        } else {
+            EXPECT_EQ(rec.TapeRows(), (std::vector<std::pair<std::string, std::string>>{
+                                          {"Paste", Global_Methods::Display(r.x)}}));
+        }
+    }
+}
+
+TEST_F(MenuCommands, reset_clears_memory_and_tape_rows_but_keeps_settings_scale_and_panels) {
+    Calculator::Stk[1] = 7;
+    Calculator::StoReg[3] = 9;
+    Calculator::bPrgMode = true;
+    Settings_Vars::nDecs = 2;
+    Global_Variables::scrScale = 0.4;
+    Global_Variables::bWinTape = true;
+    TapeContainer* tapePanel = TapeContainer::getInstance();
+    tapePanel->PrintKey("1", "2");
+    App::_mEditReset_Action();
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    EXPECT_EQ(Calculator::StoReg[3], 0);
+    EXPECT_EQ(tapePanel->lbList()->rowCount(), 0);
+    EXPECT_EQ(Settings_Vars::nDecs, 2);
+    EXPECT_EQ(Global_Variables::scrScale, 0.4);
+    EXPECT_TRUE(Global_Variables::bWinTape);
+}
+
+TEST_F(MenuCommands, save_always_opens_with_all_four_boxes_ticked) {
+    App::_mFileSave_Action();
+    WFileData* dialog = WFileData::current();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cbRegs->setChecked(false);
+    dialog->cbPref->setChecked(false);
+    App::_mFileSave_Action();
+    EXPECT_EQ(WFileData::current(), dialog);
+    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref}) EXPECT_TRUE(box->isChecked());
+    dialog->close();
+    QApplication::processEvents();
+}
+
+TEST_F(MenuCommands, open_cancelled_still_ends_the_entry_and_redraws) {
+    Calculator::Key0_9("4");
+    ASSERT_TRUE(Calculator::bEdit);
+    rec.Clear();
+    App::_mFileLoad_Action();
+    EXPECT_FALSE(Calculator::bEdit);
+    EXPECT_EQ(shell.chooserCalls.size(), 1);
+    EXPECT_EQ(rec.events.back().kind, TarvoTest::Event::Kind::FaceUpdate);
+}

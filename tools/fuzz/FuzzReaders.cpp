@@ -1,0 +1,62 @@
+// libFuzzer targets for the readers of our files (not built by CMake or CI):
+// TARGET 1 "Settings.txt", 2 "Memory.txt", 3 a calculator file. Each input is
+// parsed like a file's text; afterwards every setting must be in its range
+// and the writers' text must read back as a JSON object.
+#include "app/FileActions.h"
+#include "app/StateFiles.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "face/HandlerGuard.h"
+#include "face/JsonRead.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+
+#ifndef TARGET
+#define TARGET 1
+#endif
+
+namespace {
+
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+void checkRanges() {
+    namespace S = Settings_Vars;
+    require(S::nDigits >= 10 && S::nDigits <= 16);
+    require(S::nDecs >= 0 && S::nDecs <= 15);
+    require(S::fixMode == "FIX" || S::fixMode == "SCI" || S::fixMode == "ENG" || S::fixMode == "ALL");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Settings_Vars::InitSettings();
+    Calculator::InitMemory();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    try {
+        const QJsonObject object = Tarvo::parseJsonObject(text);
+#if TARGET == 1
+        Tarvo::applySettings(object);
+        checkRanges();
+        require(Settings_Vars::iClickVol >= 0 && Settings_Vars::iClickVol <= 100);
+        require(Settings_Vars::iEffVol >= 0 && Settings_Vars::iEffVol <= 100);
+        require(Settings_Vars::iDspBrth >= 0 && Settings_Vars::iDspBrth <= 9);
+        require(Settings_Vars::decSep == "." || Settings_Vars::decSep == ",");
+#elif TARGET == 2
+        Tarvo::applyMemory(object);
+#else
+        File_Actions::MemoryLoadObject(object);
+        checkRanges();
+#endif
+    } catch (const Tarvo::Failure&) {
+        return 0;
+    }
+    (void)Tarvo::parseJsonObject(QString::fromStdString(Tarvo::settingsText()));
+    (void)Tarvo::parseJsonObject(QString::fromStdString(Tarvo::memoryText()));
+    return 0;
+}
