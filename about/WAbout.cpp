@@ -2,7 +2,7 @@
 
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "settings/GuardedHandler.h"
+#include "face/HandlerGuard.h"
 #include "settings/SingleWindow.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
 void AboutLink::mousePressEvent(QMouseEvent* event) {
     event->accept();
     pressed_ = true;
-    Tarvo::guardedHandler([] { Global_Methods::PlaySound(0); });
+    Tarvo::guardHandler([] { Global_Methods::PlaySound(0); });
 }
 
 void AboutLink::mouseReleaseEvent(QMouseEvent* event) {
@@ -59,7 +59,7 @@ void AboutLink::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_) return;
     pressed_ = false;
     // No browser or mail client taking the address is not reported.
-    Tarvo::guardedHandler([this] {
+    Tarvo::guardHandler([this] {
         Global_Methods::PlaySound(1);
         QDesktopServices::openUrl(QUrl(QString::fromStdString(address_)));
     });
@@ -98,7 +98,7 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     buClose->setFont(systemFont(14, false));
     buClose->setFocusPolicy(Qt::NoFocus);
     connect(buClose, &QPushButton::clicked, this,
-            [this] { Tarvo::guardedHandler([this] { buClose_Action(); }); });
+            [this] { Tarvo::guardHandler([this] { buClose_Action(); }); });
 
     auto* urlHome2 = new AboutLink(QString::fromUtf8(kHomeHost), Global_Variables::appWebPage, this);
     urlHome2->setObjectName(QStringLiteral("urlHome2"));

@@ -7,7 +7,7 @@
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayColour.h"
+#include "engine/DisplayColor.h"
 #include "face/HandlerGuard.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ void runStartUp() {
     guardHandler([] { readStateFile(StateFile::Memory); });
     guardHandler(Panels::updateHelpTags);
     guardHandler([] {
-        G::colorDsp = displayColour(Settings_Vars::iDspBrth);
+        G::colorDsp = displayColor(Settings_Vars::iDspBrth);
         G::colorBkgnd = {70, 70, 70};
         G::colorFrm = {150, 150, 150};
     });

@@ -102,6 +102,7 @@ void MemoryLoadObject(const QJsonObject& root) {
             const QString name = zeroPadded(i, 3);
             C::PrgLst[static_cast<std::size_t>(i)] = prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
         }
+        C::PrgLinesChanged();
         C::prgLine = 0;
     }
     if (root.contains(QLatin1String("SETT"))) {

@@ -60,24 +60,31 @@ protected:
         e->accept();
         const int code = Tarvo::keyEventCode(*e);
         if (code < 0) return;
-        pressed[e->key()] = code;
+        pressed[pairingKey(*e)] = code;
         window->efKeyInput_KeyDown(code);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         e->accept();
         if (e->isAutoRepeat()) return;
-        // A release whose press never reached us (a menu shortcut took it) is not a key here.
-        const auto held = pressed.find(e->key());
+        // The key that comes up is the one that went down, whatever text its release brings
+        // (Shift let go first turns the release of "+" into "="). A release whose press never
+        // reached us (a menu shortcut took it) is not a key here.
+        const auto held = pressed.find(pairingKey(*e));
         if (held == pressed.end()) return;
-        int code = Tarvo::keyEventCode(*e);
-        if (code < 0) code = held->second;
+        const int code = held->second;
         pressed.erase(held);
         window->efKeyInput_KeyUp(code);
     }
 
 private:
+    // The physical key where the platform names it: a release can carry another Qt key than
+    // its press.
+    static quint32 pairingKey(const QKeyEvent& e) {
+        return e.nativeScanCode() ? e.nativeScanCode() : 0x80000000u | static_cast<quint32>(e.key());
+    }
+
     MainWindow* window;
-    std::map<int, int> pressed; // Qt key -> code of its press, for releases that bring no text
+    std::map<quint32, int> pressed; // key -> code of its press, for releases that bring no text
 };
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {

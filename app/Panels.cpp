@@ -1,6 +1,7 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
@@ -35,14 +36,23 @@ void makePanels() {
     Global_Variables::objMem = memory;
     addCloseHook([tape] { tape->Event_Close(); });
     addCloseHook([memory] { memory->Event_Close(); });
+    // Start-up may run again in tests: the single panels keep one set of connections.
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
-    QObject::connect(tape, &TapeContainer::boxRequested, tape,
-                     [](const QString& text) { guardHandler([&] { shell().plainBox(text); }); });
-    // "Load File..." does what File > Open... does.
+    connectPanels(tape, memory);
+}
+
+void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
+    QObject::connect(tape, &TapeContainer::viewTickChanged, tape,
+                     [](bool on) { MainMenuBar::instance()->mViewTape()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::viewTickChanged, memory,
+                     [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
+    QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
+                     [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
+    // A failure to read the file shows the failure box; the view's closing step follows.
     QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
-                     [] { guardHandler(&App::_mFileLoad_Action); });
-    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const Tarvo::SaveParts& parts) {
+                     [] { guardHandler(&File_Actions::MemoryLoad); });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
             dialog->cbStk->setChecked(parts.stk);

@@ -6,13 +6,18 @@
 
 #include <functional>
 
+class MemoryContainer;
 class QWidget;
+class TapeContainer;
 
 namespace Tarvo::Panels {
 
 // Makes the face, the tape and the memory view once each and puts them in
 // Global_Variables::objCalc, objTape, objMem.
 void makePanels();
+// Ties the panels' signals to the View menu ticks, the key field, the
+// calculator file loader and the save dialog.
+void connectPanels(TapeContainer* tape, MemoryContainer* memory);
 // The key help tags name the loaded keyboard equivalents.
 void updateHelpTags();
 // DspNumber(Calculator::dspLine), then UpdateDisplay, on the face.

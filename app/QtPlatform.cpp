@@ -1,6 +1,8 @@
 #include "app/QtPlatform.h"
 
+#include "app/ShellServices.h"
 #include "app/SpeechQueue.h"
+#include "face/Resources.h"
 
 #include <QMessageBox>
 
@@ -8,11 +10,7 @@ namespace Tarvo {
 
 QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox) : speech_(speech), stopBox_(std::move(stopBox)) {}
 
-// Sounds come from the resources' player once it is in place; until then silence.
-void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) {
-    (void)file;
-    (void)volume;
-}
+void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) { Resources::playSound(file, volume); }
 
 void QtPlatform::Speak(const std::string& text) {
     if (speech_ != nullptr) speech_->enqueue(QString::fromStdString(text));
@@ -21,6 +19,8 @@ void QtPlatform::Speak(const std::string& text) {
 void QtPlatform::ShowStopBox(const std::string& title, const std::string& message) {
     if (stopBox_) stopBox_(QString::fromStdString(title), QString::fromStdString(message));
 }
+
+void QtPlatform::ShowPlainBox(const std::string& text) { shell().plainBox(QString::fromStdString(text)); }
 
 std::unique_ptr<QMessageBox> QtPlatform::buildStopBox(const QString& title, const QString& message) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message);

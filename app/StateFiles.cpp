@@ -202,7 +202,10 @@ void applyMemory(const QJsonObject& o) {
         } else if (first == "FLG") {
             if (i >= 0 && i < C::kFlagCount) C::bFlag[static_cast<std::size_t>(i)] = jsonToBool(value);
         } else if (first == "PRG") {
-            if (i >= 0 && i < C::kProgramLines) C::PrgLst[static_cast<std::size_t>(i)] = jsonToText(value);
+            if (i >= 0 && i < C::kProgramLines) {
+                C::PrgLst[static_cast<std::size_t>(i)] = jsonToText(value);
+                C::PrgLinesChanged();
+            }
         } else if (first == "RAN#") {
             C::randNum.SetSeed(jsonToReal(value));
         }

@@ -7,6 +7,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*RunSteps*' bench_runner --steps=1000000 [--single]
 // then divide the collected count by the steps.
 
+#include "bench/LoopProgram.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -23,40 +24,21 @@
 
 namespace {
 
-const std::vector<std::string> kLoop = {
-    "42|21|11", // LBL A
-    "1",        // 1
-    "45|1",     // RCL 1
-    "40",       // +
-    "44|1",     // STO 1
-    "2",        // 2
-    "20",       // ×
-    "42|5",     // DSE
-    "22|11",    // GTO A
-    "43|32",    // RTN
-};
-
 constexpr std::int64_t kSlice = 1000;
 
-void Load() {
-    Settings_Vars::InitSettings();
-    Calculator::InitMemory();
-    Global_Variables::bPrint = false;
-    for (std::size_t i = 0; i < kLoop.size(); ++i) Calculator::PrgLst[i + 1] = kLoop[i];
-    Calculator::StoReg[Calculator::kIndexRegister] = 1e9; // DSE counts down from here
-}
+using TarvoBench::LoadLoop;
 
 // A run that ended (the counter ran out) starts again from line 1.
 void KeepRunning() {
     if (Calculator::bPrgRun && !Global_Variables::bError) return;
     Global_Variables::bError = false;
-    Calculator::StoReg[Calculator::kIndexRegister] = 1e9;
+    Calculator::StoReg[Calculator::kIndexRegister] = TarvoBench::kLoopCount;
     Calculator::prgLine = 1;
     Calculator::bPrgRun = true;
 }
 
 void BM_ExecuteCommand(benchmark::State& state) {
-    Load();
+    LoadLoop();
     for (auto _ : state) {
         KeepRunning();
         Calculator::ExecuteCommand();
@@ -67,7 +49,7 @@ void BM_ExecuteCommand(benchmark::State& state) {
 BENCHMARK(BM_ExecuteCommand);
 
 void BM_RunFastSlice(benchmark::State& state) {
-    Load();
+    LoadLoop();
     std::int64_t steps = 0;
     for (auto _ : state) {
         KeepRunning();
@@ -105,7 +87,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--single") == 0) path = Path::Single;
     }
     if (steps > 0) {
-        Load();
+        LoadLoop();
         std::printf("%lld steps\n", static_cast<long long>(RunSteps(path, steps)));
         return 0;
     }

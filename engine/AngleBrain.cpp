@@ -89,9 +89,10 @@ double degreesToDmd(double deg) {
     return signOf(deg) * (m / 100 + D);
 }
 
-// A quotient by a right angle or a straight angle is a whole multiple when it
-// is exactly zero or within a few units in the last place of a whole number
-// other than zero: the rounding of x·π/180 and of the division, nothing more.
+// An angle in radians is a whole multiple of a right or a straight angle when
+// its quotient by π/2 or π is exactly zero or within a few units in the last
+// place of a whole number other than zero: the rounding of π in the number and
+// of the division, nothing more.
 bool isWholeMultiple(double q) {
     if (q == 0) return true;
     if (!std::isfinite(q)) return false;
@@ -145,6 +146,7 @@ struct Reduced {
 };
 
 Reduced reduce(double x, AngleBrain::Stored stored) {
+    if (!std::isfinite(x)) return {0, false, std::numeric_limits<Wide>::quiet_NaN()}; // no angle to reduce
     const TurnUnit& u = stored == AngleBrain::Stored::Grads ? kGrads : kDegrees;
     const double r = std::fmod(x, u.turn); // exact; |r| < turn
     const double n = std::nearbyint(r / u.right);

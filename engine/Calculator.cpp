@@ -17,6 +17,7 @@ void InitMemory() {
     StoReg.fill(0.0);
     bFlag.fill(false);
     for (auto& line : PrgLst) line.clear();
+    PrgLinesChanged();
     GsbRtn.clear();
     randNum.SetSeed(0.0);
     Global_Variables::objCalc->UpdateDisplay();

@@ -54,10 +54,10 @@ void Key35();    // back-arrow
 void Key4335();  // CLx
 void Key42();    // f
 void Key43();    // g
-void DisplayEdit();
 
 // Display lines (DisplayLines.cpp).
 void DisplayX();
+void DisplayEdit(); // the line of the number being keyed
 void DisplayPrg();
 
 // Program memory, step codes and key texts (ProgramMemory.cpp).

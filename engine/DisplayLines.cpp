@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace Tarvo {
 
@@ -81,10 +82,42 @@ std::string codePart(std::string_view code) {
     }
 }
 
-} // namespace
+// While a fast slice runs nothing draws the display line, so the number line
+// (of X, or of the number being keyed) is owed, dspLine left empty, and built
+// once when the slice returns. Every other writer leaves a line that is not
+// empty, which drops the debt.
+enum class Owed { Nothing, X, Entry };
+struct OwedLine {
+    bool owing = false; // a slice runs with a format every key keeps known
+    Owed owed = Owed::Nothing;
+    double x = 0.0;        // X when owed
+    std::string entry;     // editNum when owed
+};
+OwedLine owedLine;
 
-void DisplayX() {
-    const double x = Stk[1];
+// Notes the line as owed instead of building it, while a slice runs.
+bool Owe(Owed what) {
+    if (!owedLine.owing) return false;
+    owedLine.owed = what;
+    owedLine.x = Stk[1];
+    if (what == Owed::Entry) owedLine.entry = editNum;
+    dspLine.clear();
+    return true;
+}
+
+// The line of a number being keyed: the mantissa's digits as keyed, then the
+// exponent; X gives the sign.
+void EntryLineOf(std::string_view text, double x) {
+    const std::size_t e = text.find('E');
+    const std::string_view mantissa = text.substr(0, e);
+    const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : text.substr(e + 1);
+    const std::size_t point = mantissa.find('.');
+    const std::string_view integer = mantissa.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
+    dspLine = Tarvo::NumberLine(x < 0.0, integer, integer.size(), decimals, exponent);
+}
+
+void NumberLineOf(double x) {
     if (std::isnan(x)) {
         dspLine = " Error"; // the sign cell stays blank
         return;
@@ -102,6 +135,16 @@ void DisplayX() {
     dspLine = Tarvo::NumberLine(x < 0.0, integer, integerCells(integer), decimals, exponent);
 }
 
+} // namespace
+
+void DisplayX() {
+    if (!Owe(Owed::X)) NumberLineOf(Stk[1]);
+}
+
+void DisplayEdit() {
+    if (!Owe(Owed::Entry)) EntryLineOf(editNum, Stk[1]);
+}
+
 void DisplayPrg() {
     if (prgLine < 0 || prgLine >= kProgramLines) prgLine = 0;
     std::string line = " " + Tarvo::LineText(prgLine) + "-";
@@ -111,6 +154,21 @@ void DisplayPrg() {
         line += codePart(code);
     }
     dspLine = std::move(line);
+}
+
+void OweDisplay() {
+    // Display sets an unknown format to "FIX": that must happen at once.
+    const std::string& mode = Settings_Vars::fixMode;
+    owedLine.owing = mode == "FIX" || mode == "SCI" || mode == "ENG" || mode == "ALL";
+    owedLine.owed = Owed::Nothing;
+}
+
+void SettleDisplay() {
+    owedLine.owing = false;
+    const Owed owed = std::exchange(owedLine.owed, Owed::Nothing);
+    if (!dspLine.empty()) return; // written since
+    if (owed == Owed::X) NumberLineOf(owedLine.x);
+    if (owed == Owed::Entry) EntryLineOf(owedLine.entry, owedLine.x);
 }
 
 } // namespace Calculator

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the display line shared by the number line of X (DisplayLines.cpp)
-// and the line of a number being keyed (Entry.cpp).
+// and the line of a number being keyed (Entry.cpp), and the owed line of the
+// fast run.
 
 #include <cstddef>
 #include <string>
@@ -17,3 +18,13 @@ std::string NumberLine(bool negative, std::string_view integerText, std::size_t 
                        std::string_view decimals, std::string_view exponent);
 
 } // namespace Tarvo
+
+namespace Calculator {
+
+// Between these two, DisplayX and DisplayEdit only note that their line is
+// owed; SettleDisplay builds it unless another line was written since. For a
+// run of steps nothing draws in between (the fast slice).
+void OweDisplay();
+void SettleDisplay();
+
+} // namespace Calculator

@@ -1,6 +1,5 @@
 #include "engine/Calculator.h"
 
-#include "engine/DisplayLines.h"
 #include "engine/Global_Methods.h"
 #include "engine/KeyFrame.h"
 #include "engine/Settings_Vars.h"
@@ -24,7 +23,7 @@ void clearLastFnKeepingMarker() {
     if (LastFn != kSigmaMarker) LastFn.clear();
 }
 
-void refuseKey() { Global_Methods::PlaySound(-1); }
+void playErrorSound() { Global_Methods::PlaySound(-1); }
 
 // A text of only a sign, or a mantissa without digits, reads as 0.
 double entryValue(std::string_view text) {
@@ -79,7 +78,7 @@ void EndOfEditing() {
 
 void Key0_9(const std::string& digit) {
     if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
-        refuseKey(); // not a digit key: a malformed step, refused like a key too many
+        playErrorSound(); // not a digit key: a malformed step, refused like a key too many
         return;
     }
     if (!entryOpen()) {
@@ -94,7 +93,7 @@ void Key0_9(const std::string& digit) {
     } else {
         const auto keyed = editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
         if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
-            refuseKey();
+            playErrorSound();
             return;
         }
         editNum += digit;
@@ -111,7 +110,7 @@ void Key48() {
         if (LastFn != kSigmaMarker) LastFn = "48";
         Stk[1] = 0.0;
     } else if (inExponent() || editNum.find('.') != std::string::npos) {
-        refuseKey();
+        playErrorSound();
     } else {
         editNum += '.';
     }
@@ -126,7 +125,7 @@ void Key26() {
         Stk[1] = 1.0;
         bLift = true;
     } else if (inExponent()) {
-        refuseKey();
+        playErrorSound();
         return;
     } else {
         editNum += "E+00";
@@ -137,7 +136,7 @@ void Key26() {
 void Key16() {
     if (!entryOpen()) {
         if (Stk[1] != 0.0) Stk[1] = -Stk[1]; // 0 stays 0, never -0
-        Tarvo::PrintRow("[ CHS ]", Global_Methods::Display(Stk[1]));
+        if (Global_Variables::bPrint) Tarvo::PrintRow("[ CHS ]", Global_Methods::Display(Stk[1]));
         EndOfEditing();
         return;
     }
@@ -196,7 +195,7 @@ void Key4335() {
     Stk[1] = 0.0;
     EndOfEditing();
     bLift = false;
-    Tarvo::PrintRow("[ CLX ] =", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ CLX ] =", Global_Methods::Display(Stk[1]));
 }
 
 void Key42() { LastFn = LastFn == "42" ? "" : "42"; }
@@ -204,17 +203,6 @@ void Key42() { LastFn = LastFn == "42" ? "" : "42"; }
 void Key43() {
     if (LastFn == "45") LastFn = "45|43";
     else LastFn = LastFn == "43" ? "" : "43";
-}
-
-void DisplayEdit() {
-    const std::string_view text = editNum;
-    const std::size_t e = text.find('E');
-    const std::string_view mantissa = text.substr(0, e);
-    const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : text.substr(e + 1);
-    const std::size_t point = mantissa.find('.');
-    const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
-    dspLine = Tarvo::NumberLine(Stk[1] < 0.0, integer, integer.size(), decimals, exponent);
 }
 
 } // namespace Calculator

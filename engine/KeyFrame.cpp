@@ -6,8 +6,8 @@
 
 namespace Tarvo {
 
-void PrintRow(const std::string& keyText, const std::string& displayText) {
-    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey(keyText, displayText);
+void PrintRow(std::string_view keyText, std::string_view displayText) {
+    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey(std::string(keyText), std::string(displayText));
 }
 
 void PrintEntryRow() {
@@ -21,7 +21,7 @@ void PostError(const std::string& title, const std::string& message) {
     Global_Variables::errMsg = message;
 }
 
-void RefuseKey(const std::string& title, const std::string& message) {
+void PostErrorAndEndEntry(const std::string& title, const std::string& message) {
     PostError(title, message);
     Calculator::EndOfEditing();
 }

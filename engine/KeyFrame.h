@@ -7,17 +7,19 @@
 #include "engine/Global_Variables.h"
 
 #include <string>
+#include <string_view>
 
 namespace Tarvo {
 
-// One tape row, only while Global_Variables::bPrint is set.
-void PrintRow(const std::string& keyText, const std::string& displayText);
+// One tape row, only while Global_Variables::bPrint is set. Texts that cost
+// more than a literal are built by the caller only while printing.
+void PrintRow(std::string_view keyText, std::string_view displayText);
 // While printing and a number is being keyed: empty key text, Display of X.
 void PrintEntryRow();
 // Sets the pending error report (Global_Variables::bError, errTitle, errMsg).
 void PostError(const std::string& title, const std::string& message);
 // A refused key: the report, then the end of entry every key ends with.
-void RefuseKey(const std::string& title, const std::string& message);
+void PostErrorAndEndEntry(const std::string& title, const std::string& message);
 
 // The frame of a key that replaces X by one result: the pending-entry row,
 // LAST X, the end of number entry and the key's own tape row.
@@ -35,7 +37,7 @@ void OneResultKey(const std::string& keyText, Compute compute, TapeOnRefusal onR
         Calculator::Stk[1] = result;
     }
     Calculator::EndOfEditing();
-    if (!refused || onRefusal == TapeOnRefusal::Print)
+    if (Global_Variables::bPrint && (!refused || onRefusal == TapeOnRefusal::Print))
         PrintRow(keyText, Global_Methods::Display(Calculator::Stk[1]));
 }
 

@@ -11,8 +11,8 @@
 namespace Tarvo {
 
 struct KeyRow {
-    int index; // KeyIndex, 0..38: the position in this table and in the face's key array
-    int code;  // KeyCode
+    int index;          // KeyIndex, 0..38: the position in this table and in the face's key array
+    int code;           // KeyCode
     int oX, oY, oW, oH; // design rectangle, face units
     // Printed labels, UTF-8: on the cap, above the key (f layer), on the cap's lower band
     // (g layer); "" where nothing is printed.

@@ -33,7 +33,8 @@ constexpr Jump kGsb{"[ GSB ] [ ", "ERROR: 'GSB' Label", "Line ", true};
 // The operand is read before the end of entry empties parVal.
 void JumpToLabel(const Jump& jump, EntryRow entry) {
     if (entry == EntryRow::Log) Tarvo::PrintEntryRow();
-    const std::string name = Tarvo::LabelName(parVal);
+    std::string name;
+    if (Global_Variables::bPrint) name = Tarvo::LabelName(parVal);
     const std::int64_t line = FetchLabel(parVal);
     EndOfEditing();
     if (line < 0) {
@@ -90,7 +91,7 @@ void RunFromLabel(const RunLabel& member) {
         prgLine = 0;
         Tarvo::PostError(std::string(member.title), "Non-Existent prgogram label.");
     }
-    PrintRow(std::string(member.keyText), XText());
+    if (Global_Variables::bPrint) PrintRow(member.keyText, XText());
 }
 
 // Three decimal digits collected by the face, read as a line number.
@@ -121,7 +122,7 @@ void Key2225() {
     if (e < 0) {
         if (-e <= Tarvo::kLastLine) {
             prgLine = -e;
-            PrintRow("[ GTO ] [ I ]→", "Line:" + LineText(prgLine));
+            if (Global_Variables::bPrint) PrintRow("[ GTO ] [ I ]→", "Line:" + LineText(prgLine));
         } else {
             bPrgRun = false;
             prgLine = 0;
@@ -150,7 +151,7 @@ void Key2248() {
     }
     prgLine = line; // before the end of entry, which shows it in program mode
     EndOfEditNeutral();
-    PrintRow("[ GTO ] " + LineText(line), XText());
+    if (Global_Variables::bPrint) PrintRow("[ GTO ] " + LineText(line), XText());
 }
 
 void Key31() {
@@ -168,7 +169,8 @@ void Key4215() { RunFromLabel(kRunLabels[4]); }
 
 void Key4221() {
     Tarvo::PrintEntryRow();
-    const std::string name = Tarvo::LabelName(parVal);
+    std::string name;
+    if (Global_Variables::bPrint) name = Tarvo::LabelName(parVal);
     EndOfEditing();
     if (Global_Variables::bPrint) PrintRow("[ LBL ] [ " + name + " ] ", "");
 }
@@ -180,13 +182,15 @@ void Key4231() {
     }
     bPause = true;
     EndOfEditing();
-    PrintRow("[ PSE ]→", XText());
+    if (Global_Variables::bPrint) PrintRow("[ PSE ]→", XText());
 }
 
 void Key4233() {
     Tarvo::PrintEntryRow();
-    if (bPrgMode)
+    if (bPrgMode) {
         for (auto& step : PrgLst) step.clear();
+        PrgLinesChanged();
+    }
     prgLine = 0;
     EndOfEditing();
     PrintRow("Clear [ PRGM ]", "");
@@ -213,7 +217,7 @@ void Key4331() {
     if (bPrgMode) {
         bPrgMode = false;
         prgLine = 0;
-        PrintRow("[ P/R ] -> OFF", XText());
+        if (Global_Variables::bPrint) PrintRow("[ P/R ] -> OFF", XText());
         EndOfEditing();
         return;
     }

@@ -147,33 +147,89 @@ std::string ThreeKeyText(std::string_view first, std::string_view secondField, s
     return "Error";
 }
 
-// The label step "42|21|" + label, tested size first: most lines are empty or
-// of another length, and this test runs for every line a GTO passes over.
-struct LabelStep {
-    explicit LabelStep(const std::string& label) : want("42|21|" + label) {}
-    bool operator()(const std::string& step) const {
-        return step.size() == want.size() && std::memcmp(step.data(), want.data(), want.size()) == 0;
+// Where each label stands, rebuilt on the first search after a change: lines
+// holding "42|21|" + label, in ascending order. Labels written as a key code
+// (0 to 15) have a slot each; any other text (only from a file) is listed apart.
+constexpr std::string_view kLabelPrefix = "42|21|";
+
+bool IsLabelStep(std::string_view code) { return code.substr(0, kLabelPrefix.size()) == kLabelPrefix; }
+
+class LabelIndex {
+public:
+    void MarkStale() { stale_ = true; }
+
+    // The first line at or after start holding the label, else the first
+    // before it (a search that wraps round the memory), or -1.
+    std::int64_t Find(std::string_view label, std::int64_t start) {
+        const bool fresh = stale_;
+        if (stale_) Rebuild();
+        std::int64_t line = FindIn(label, start);
+        // A writer that changed lines without notice: a label missing or gone
+        // from its line is looked for again in the lines as they are.
+        if (!fresh && (line < 0 || !Holds(line, label))) {
+            Rebuild();
+            line = FindIn(label, start);
+        }
+        return line;
     }
-    std::string want;
+
+private:
+    std::int64_t FindIn(std::string_view label, std::int64_t start) const {
+        const int slot = Slot(label);
+        if (slot >= 0) return First(slots_[static_cast<std::size_t>(slot)], start);
+        for (const auto& [text, lines] : others_)
+            if (text == label) return First(lines, start);
+        return -1;
+    }
+
+    // 0 to 15 for a label written as a key code ("7", "12"), else -1.
+    static int Slot(std::string_view t) {
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (t.size() == 1 && digit(t[0])) return t[0] - '0';
+        if (t.size() == 2 && t[0] == '1' && t[1] >= '0' && t[1] <= '5') return 10 + (t[1] - '0');
+        return -1;
+    }
+
+    static bool Holds(std::int64_t line, std::string_view label) {
+        const std::string_view code = PrgLst[static_cast<std::size_t>(line)];
+        return code.size() == kLabelPrefix.size() + label.size() && code.substr(kLabelPrefix.size()) == label &&
+               code.substr(0, kLabelPrefix.size()) == kLabelPrefix;
+    }
+
+    static std::int64_t First(const std::vector<std::int16_t>& lines, std::int64_t start) {
+        if (lines.empty()) return -1;
+        for (const std::int16_t at : lines)
+            if (at >= start) return at;
+        return lines.front();
+    }
+
+    void Rebuild() {
+        for (auto& s : slots_) s.clear();
+        others_.clear();
+        for (std::size_t i = 0; i < PrgLst.size(); ++i) {
+            const std::string_view code = PrgLst[i];
+            if (code.size() < kLabelPrefix.size() || code.substr(0, kLabelPrefix.size()) != kLabelPrefix) continue;
+            const std::string_view label = code.substr(kLabelPrefix.size());
+            const auto at = static_cast<std::int16_t>(i);
+            const int slot = Slot(label);
+            if (slot >= 0) {
+                slots_[static_cast<std::size_t>(slot)].push_back(at);
+                continue;
+            }
+            auto known = std::find_if(others_.begin(), others_.end(),
+                                      [&](const auto& entry) { return entry.first == label; });
+            if (known == others_.end()) known = others_.insert(others_.end(), {std::string(label), {}});
+            known->second.push_back(at);
+        }
+        stale_ = false;
+    }
+
+    bool stale_ = true;
+    std::array<std::vector<std::int16_t>, 16> slots_;
+    std::vector<std::pair<std::string, std::vector<std::int16_t>>> others_;
 };
 
-// The first line of [from, to) that holds the label, or -1. Lines are tested
-// by length eight at a time first: a jump passes over hundreds of empty lines.
-std::int64_t FirstLabel(const LabelStep& isLabel, std::int64_t from, std::int64_t to) {
-    const std::size_t n = isLabel.want.size();
-    std::int64_t i = from;
-    for (; i + 8 <= to; i += 8) {
-        const std::string* s = &PrgLst[static_cast<std::size_t>(i)];
-        const bool any = (s[0].size() == n) | (s[1].size() == n) | (s[2].size() == n) | (s[3].size() == n) |
-                         (s[4].size() == n) | (s[5].size() == n) | (s[6].size() == n) | (s[7].size() == n);
-        if (!any) continue;
-        for (std::int64_t k = 0; k < 8; ++k)
-            if (isLabel(s[k])) return i + k;
-    }
-    for (; i < to; ++i)
-        if (isLabel(PrgLst[static_cast<std::size_t>(i)])) return i;
-    return -1;
-}
+LabelIndex labelIndex;
 
 void EndEntryForStep() {
     bEdit = false;
@@ -211,18 +267,33 @@ void PrgCodeEntry(const std::string& code) {
     const auto at = PrgLst.begin() + prgLine;
     if (Settings_Vars::bPrgIns) std::move_backward(at, PrgLst.end() - 1, PrgLst.end());
     *at = code;
+    PrgLinesChanged();
     DisplayPrg();
     if (Global_Variables::bPrint) Tarvo::PrintRow(CodeToKeySeq(code), dspLine);
 }
 
 std::int64_t FetchLabel(const std::string& label) {
-    const LabelStep isLabel(label);
     const std::int64_t start = (prgLine < 0 || prgLine >= Tarvo::kLastLine) ? 1 : prgLine;
-    std::int64_t line = FirstLabel(isLabel, start, Tarvo::kLastLine + 1);
-    if (line < 0) line = FirstLabel(isLabel, 0, start + 1);
-    return line;
+    return labelIndex.Find(label, start);
 }
 
-void PrgLinesChanged() {}
+void PrgLinesChanged() { labelIndex.MarkStale(); }
 
 } // namespace Calculator
+
+namespace Tarvo {
+
+const DecodedLine& DecodedAt(std::int64_t line) {
+    static std::array<DecodedLine, Calculator::kProgramLines> decoded;
+    DecodedLine& d = decoded[static_cast<std::size_t>(line)];
+    const std::string& code = Calculator::PrgLst[static_cast<std::size_t>(line)];
+    if (d.code != code) {
+        // A label line changed without notice: the label index is stale too.
+        if (Calculator::IsLabelStep(d.code) || Calculator::IsLabelStep(code)) Calculator::PrgLinesChanged();
+        d.code = code;
+        d.match = MatchStep(d.code);
+    }
+    return d;
+}
+
+} // namespace Tarvo

@@ -1,6 +1,9 @@
 #pragma once
 // Small pieces the program memory, the step runner and the program-control
-// keys share: line-number text, label names and the memory's bounds.
+// keys share: line-number text, label names, the memory's bounds, and the
+// lines decoded once beside Calculator::PrgLst.
+
+#include "engine/StepDispatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,5 +23,16 @@ std::string LineText(std::int64_t n);
 // The text tapes show for a label operand: "A" to "E" for "11" to "15", the
 // operand as it stands otherwise.
 std::string LabelName(std::string_view label);
+
+// A program line as the runner needs it: its StepMatch, decoded once and kept
+// until the line's text changes (each use compares the text, so a writer
+// that forgets Calculator::PrgLinesChanged still runs the right step).
+struct DecodedLine {
+    std::string code; // the text it was decoded from; the match points into it
+    StepMatch match;
+};
+
+// line in 0..kLastLine.
+const DecodedLine& DecodedAt(std::int64_t line);
 
 } // namespace Tarvo

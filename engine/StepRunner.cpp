@@ -1,4 +1,5 @@
 #include "engine/Calculator.h"
+#include "engine/DisplayLines.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 #include "engine/ProgramMemory.h"
@@ -36,30 +37,37 @@ void ExecuteCommand() {
         return;
     }
     const std::int64_t line = prgLine;
-    const std::string& code = PrgLst[line];
-    if (code.empty()) {
+    const Tarvo::DecodedLine& step = Tarvo::DecodedAt(line);
+    if (step.code.empty()) {
         EndOfProgram();
         return;
     }
-    if (Global_Variables::bPrint) Tarvo::PrintRow(Tarvo::LineText(line) + "-" + code, "");
+    if (Global_Variables::bPrint) Tarvo::PrintRow(Tarvo::LineText(line) + "-" + step.code, "");
 
-    const Tarvo::StepMatch match = Tarvo::MatchStep(code);
+    const Tarvo::StepMatch& match = step.match;
     const bool run = match.kind == Tarvo::StepKind::Run;
     // In a run only number entry, Σ+ and Σ− carry a series of points on: any
     // other step ends it, as a prefix key does from the keyboard.
-    if (!(run && match.row->keepsSigmaMark) && LastFn == "49") LastFn.clear();
+    if (!(run && match.row->keepsSigmaMark) && LastFn.size() == 2 && LastFn == "49") LastFn.clear();
 
     bool advance = true;
     if (run) {
         advance = match.row->advances;
         Tarvo::RunStep(match);
     } else if (match.kind == Tarvo::StepKind::Refused) {
-        RefuseStep(line, code);
+        RefuseStep(line, step.code);
     }
     if (advance) ++prgLine;
 }
 
 std::int64_t RunFastSlice(std::int64_t maxSteps) {
+    // The owed line is settled however the slice ends, a failure included.
+    struct Settle {
+        Settle() { OweDisplay(); }
+        ~Settle() { SettleDisplay(); }
+        Settle(const Settle&) = delete;
+        Settle& operator=(const Settle&) = delete;
+    } settle;
     std::int64_t steps = 0;
     while (steps < maxSteps && bPrgRun && !bPause && !Global_Variables::bError) {
         ExecuteCommand();

@@ -3,8 +3,9 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
+#include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ CalcContainer::~CalcContainer() {
 
 // Creation order is stacking order, bottom to top.
 void CalcContainer::createControls() {
-    auto* frame = new Tarvo::ImgCanvas(this, QStringLiteral("backFrame"), {0, 0, 2400, 440});
+    auto* frame = new Tarvo::BackFrame(this);
+    frame->setGeometry(0, 0, 2400, 440);
     backFrame_ = frame;
     lblSequence_ = new Tarvo::CustLabel(frame, QStringLiteral("lblSequence"), QStringLiteral("STO+_"),
                                         annunciator(850, 180));
@@ -62,7 +64,8 @@ void CalcContainer::createControls() {
     lblG_ = new Tarvo::CustLabel(frame, QStringLiteral("lblG"), QStringLiteral("G"), annunciator(380, 70));
     lblF_ = new Tarvo::CustLabel(frame, QStringLiteral("lblF"), QStringLiteral("F"), annunciator(280, 70));
     lblAngle_ = new Tarvo::CustLabel(frame, QStringLiteral("lblAngle"), QStringLiteral("DEG"), annunciator(580, 180));
-    Display_ = new Tarvo::ImgCanvas(frame, QStringLiteral("Display"), {90, 120, 1160, 160});
+    Display_ = new Tarvo::DisplayCanvas(frame);
+    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, 1.0));
 
     kbdNormal_ = new Tarvo::KeyboardCanvas(this, QStringLiteral("kbdNormal"), Tarvo::KeyboardLayer::Normal);
     kbdFon_ = new Tarvo::KeyboardCanvas(this, QStringLiteral("kbdFon"), Tarvo::KeyboardLayer::FLit);
@@ -98,6 +101,7 @@ KbdKeyMaster* CalcContainer::Key(std::int64_t i) const {
 }
 
 void CalcContainer::Event_Open() {
+    refreshFrame();
     backFrame_->repaint();
     DspNumber(Calculator::dspLine);
     UpdKeyImgs();
@@ -115,6 +119,12 @@ void CalcContainer::Key_MouseUp(int index) {
 void CalcContainer::RepaintKeyboards() {
     kbdNormal_->update();
     kbdFon_->update();
+}
+
+void CalcContainer::RepaintBackFrame() { backFrame_->repaint(); }
+
+void CalcContainer::SetKeyHelpTag(int keyIndex, const std::string& text) {
+    if (KbdKeyMaster* key = Key(keyIndex)) key->setToolTip(QString::fromStdString(text));
 }
 
 void CalcContainer::UpdKeyImgs() {

@@ -6,6 +6,7 @@
 // own source files; this class guards the handlers, calls the engine and draws.
 
 #include "engine/Services.h"
+#include "face/DisplayPanel.h"
 #include "face/ImgCanvas.h"
 #include "face/KbdKeyMaster.h"
 #include "face/KeyboardCanvas.h"
@@ -33,13 +34,13 @@ public:
     static constexpr std::int64_t oH = 1400;
 
     // Control accessors.
-    QWidget* backFrame() const { return backFrame_; }
+    Tarvo::BackFrame* backFrame() const { return backFrame_; }
     Tarvo::CustLabel* lblSequence() const { return lblSequence_; }
     Tarvo::CustLabel* lblPrgm() const { return lblPrgm_; }
     Tarvo::CustLabel* lblG() const { return lblG_; }
     Tarvo::CustLabel* lblF() const { return lblF_; }
     Tarvo::CustLabel* lblAngle() const { return lblAngle_; }
-    Tarvo::ImgCanvas* Display() const { return Display_; }
+    Tarvo::DisplayCanvas* Display() const { return Display_; }
     Tarvo::KeyboardCanvas* kbdNormal() const { return kbdNormal_; }
     Tarvo::KeyboardCanvas* kbdFon() const { return kbdFon_; }
     // The key of a KeyIndex; nullptr outside 0..38 (a settings file can carry one).
@@ -57,12 +58,17 @@ public:
 
     // Draws a display line into dspPic and shows it.
     void DspNumber(const std::string& text);
-    const QImage& dspPic() const { return dspPic_; }
+    // The display strip last drawn; null before the first.
+    const QImage& dspPic() const { return Display_->strip(); }
 
     // Face services for the engine.
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
+    // For the settings window and its key-equivalents editor.
+    void ShowDisplayLine(const std::string& line) override { DspNumber(line); }
+    void RepaintBackFrame() override;
+    void SetKeyHelpTag(int keyIndex, const std::string& text) override;
 
     // Key dispatch: the key with this KeyIndex goes down / up.
     virtual void kbdDown(int index);
@@ -72,17 +78,23 @@ public:
 
     void RSTimer_Action();
     void PSETimer_Action();
+    // A run from the label the key dispatch moved to.
+    void PrgStart();
+    // Each key's help tag names the typed key that presses it.
+    void UpdHelpTagKeyEq();
 
 private:
     void createControls();
+    // The frame repainted, the display as wide as the digit count asks.
+    void refreshFrame();
 
-    QWidget* backFrame_ = nullptr;
+    Tarvo::BackFrame* backFrame_ = nullptr;
     Tarvo::CustLabel* lblSequence_ = nullptr;
     Tarvo::CustLabel* lblPrgm_ = nullptr;
     Tarvo::CustLabel* lblG_ = nullptr;
     Tarvo::CustLabel* lblF_ = nullptr;
     Tarvo::CustLabel* lblAngle_ = nullptr;
-    Tarvo::ImgCanvas* Display_ = nullptr;
+    Tarvo::DisplayCanvas* Display_ = nullptr;
     Tarvo::KeyboardCanvas* kbdNormal_ = nullptr;
     Tarvo::KeyboardCanvas* kbdFon_ = nullptr;
     std::array<KbdKeyMaster*, 39> keys_{};
@@ -90,5 +102,4 @@ private:
     QTimer* RSTimer_ = nullptr;
     Tarvo::CustLabel* lblUser_ = nullptr;
 
-    QImage dspPic_;
 };

@@ -1,6 +1,7 @@
 #include "face/CalcContainer.h"
 
 #include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
 
 using Tarvo::scaledRect;
 
@@ -11,7 +12,7 @@ void CalcContainer::UpdateLayout() {
 
     backFrame_->setGeometry(scaledRect({0, 0, 2400, 440}, s));
     backFrame_->repaint();
-    Display_->setGeometry(scaledRect(*Display_, s));
+    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, s));
     Display_->repaint();
 
     for (Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_}) {
@@ -24,3 +25,12 @@ void CalcContainer::UpdateLayout() {
         canvas->repaint();
     }
 }
+
+void CalcContainer::refreshFrame() {
+    // The digit count can change between layouts (settings, a loaded file): the display
+    // follows it here, never from a paint.
+    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, Global_Variables::scrScale));
+    backFrame_->update();
+}
+
+void CalcContainer::DspNumber(const std::string& text) { Display_->showLine(text); }

@@ -3,7 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayColour.h"
+#include "engine/DisplayColor.h"
 
 // Brings everything the face shows, apart from the key presses, into line with the state.
 void CalcContainer::UpdateDisplay() {
@@ -13,13 +13,13 @@ void CalcContainer::UpdateDisplay() {
         for (QWidget* w : std::initializer_list<QWidget*>{lblUser_, lblF_, lblG_, lblAngle_, lblSequence_,
                                                           lblPrgm_, Display_})
             w->hide();
-        G::colorDsp = Tarvo::kDisplayOffColour;
+        G::colorDsp = Tarvo::Color{105, 115, 90};
         backFrame_->update();
         return; // keys, display line and memory view stay as they are
     }
     const std::string& last = Calculator::LastFn;
-    G::colorDsp = Tarvo::displayColour(Settings_Vars::iDspBrth);
-    backFrame_->update();
+    G::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
+    refreshFrame();
     Display_->show();
     lblAngle_->show();
     lblSequence_->show();

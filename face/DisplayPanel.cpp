@@ -5,6 +5,7 @@
 #include "engine/KeyFrame.h"
 #include "engine/Settings_Vars.h"
 #include "face/DisplayRender.h"
+#include "face/HandlerGuard.h"
 #include "face/PasteReader.h"
 #include "face/Resources.h"
 
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 
 namespace Tarvo {
 namespace {
@@ -35,7 +35,7 @@ DisplayMenuItem menuChoice(QWidget* parent, const QPoint& globalPos) {
     menu.addSeparator();
     QAction* clear = menu.addAction(QStringLiteral("Clear"));
     const QAction* chosen = menu.exec(globalPos);
-    return chosen == copy ? DisplayMenuItem::Copy
+    return chosen == copy    ? DisplayMenuItem::Copy
            : chosen == paste ? DisplayMenuItem::Paste
            : chosen == clear ? DisplayMenuItem::Clear
                              : DisplayMenuItem::None;
@@ -63,18 +63,6 @@ bool paste() {
     Calculator::Stk[1] = *value;
     PrintRow("Paste", Global_Methods::Display(Calculator::Stk[1]));
     return true;
-}
-
-// A failure inside a handler must not leave the event loop.
-template <typename Fn>
-void guarded(Fn&& fn) noexcept {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        qWarning("display handler failed: %s", e.what());
-    } catch (...) {
-        qWarning("display handler failed");
-    }
 }
 
 } // namespace
@@ -110,14 +98,17 @@ void setDisplayMenuChooser(DisplayMenuChooser c) { chooser() = c ? std::move(c) 
 
 void actOnDisplayMenu(DisplayMenuItem item) {
     switch (item) {
-    case DisplayMenuItem::None: return;
+    case DisplayMenuItem::None:
+        return;
     case DisplayMenuItem::Copy:
         QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1]));
         break;
     case DisplayMenuItem::Paste:
         if (!paste()) return;
         break;
-    case DisplayMenuItem::Clear: Calculator::Key35(); break;
+    case DisplayMenuItem::Clear:
+        Calculator::Key35();
+        break;
     }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
@@ -144,7 +135,7 @@ const QImage* BackFrame::frameFor(std::int64_t nDigits) {
 
 // Without its picture the frame is the plain display colour.
 void BackFrame::paintEvent(QPaintEvent*) {
-    guarded([this] {
+    guardHandler([this] {
         QPainter p(this);
         p.fillRect(rect(), toQColor(Global_Variables::colorDsp));
         if (const QImage* frame = frameFor(Settings_Vars::nDigitsInRange())) {
@@ -167,7 +158,7 @@ void DisplayCanvas::showLine(std::string_view text) {
 }
 
 void DisplayCanvas::paintEvent(QPaintEvent*) {
-    guarded([this] {
+    guardHandler([this] {
         if (strip_.isNull()) return;
         QPainter p(this);
         p.fillRect(rect(), toQColor(Global_Variables::colorDsp));
@@ -179,7 +170,7 @@ void DisplayCanvas::paintEvent(QPaintEvent*) {
 // Any button opens the menu.
 void DisplayCanvas::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    guarded([this, event] { actOnDisplayMenu(chooser()(this, event->globalPosition().toPoint())); });
+    guardHandler([this, event] { actOnDisplayMenu(chooser()(this, event->globalPosition().toPoint())); });
 }
 
 } // namespace Tarvo

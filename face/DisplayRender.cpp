@@ -27,7 +27,7 @@ constexpr std::array<Glyph, 256> makeGlyphs() {
     std::array<Glyph, 256> glyphs{};
     for (Glyph& g : glyphs) g = {"cBlank", Kind::SignOrBlank};
     for (const DisplayGlyph& d : kDisplayGlyphs) {
-        const Kind kind = d.character == '.' || d.character == ',' ? Kind::Separator
+        const Kind kind = d.character == '.' || d.character == ','   ? Kind::Separator
                           : d.character == '-' || d.character == ' ' ? Kind::SignOrBlank
                                                                      : Kind::Cell;
         glyphs[static_cast<unsigned char>(d.character)] = {d.picture, kind};

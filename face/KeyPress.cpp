@@ -5,6 +5,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 #include "engine/ProgramMemory.h"
+#include "face/HandlerGuard.h"
 
 namespace Tarvo {
 namespace {
@@ -25,7 +26,7 @@ KeyDriver::KeyDriver(FaceControls& face, QObject* parent) : QObject(parent), fac
     chain_.setObjectName(QStringLiteral("FastChain"));
     chain_.setSingleShot(true);
     chain_.setInterval(0);
-    connect(&chain_, &QTimer::timeout, this, &KeyDriver::runSlice);
+    connect(&chain_, &QTimer::timeout, this, [this] { guardHandler([this] { runSlice(); }); });
 }
 
 // A KeyIndex outside the keyboard (a hand-edited settings file can map one) is no key at all.

@@ -3,7 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/KeyTable.h"
 #include "face/HandlerGuard.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -144,9 +144,14 @@ void playSound(const std::string& file, std::int64_t volume) {
     if (!effect) return;
     effect->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
     switch (effect->status()) {
-    case QSoundEffect::Ready: effect->play(); break;
-    case QSoundEffect::Error: break;
-    default: store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true; break;
+    case QSoundEffect::Ready:
+        effect->play();
+        break;
+    case QSoundEffect::Error:
+        break;
+    default:
+        store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true;
+        break;
     }
 }
 

@@ -21,7 +21,7 @@ double& Y() { return Stk[2]; }
 
 void Finish(const char* keyText) {
     EndOfEditing();
-    Tarvo::PrintRow(keyText, Global_Methods::Display(X()));
+    if (Global_Variables::bPrint) Tarvo::PrintRow(keyText, Global_Methods::Display(X()));
 }
 
 using Tarvo::OneResultKey;
@@ -46,7 +46,7 @@ void Produce(double value, const char* keyText) {
 
 void Key10() {
     Tarvo::PrintEntryRow();
-    if (X() == 0.0) return Tarvo::RefuseKey("ERROR: '÷' operation", "Division by 0.0");
+    if (X() == 0.0) return Tarvo::PostErrorAndEndEntry("ERROR: '÷' operation", "Division by 0.0");
     Combine([](double y, double x) { return y / x; }, "[ ÷ ] =");
 }
 

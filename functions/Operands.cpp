@@ -92,6 +92,12 @@ std::string OperandText(const std::string& text) {
 }
 
 RegisterRef ResolveRegister(RegRule rule, const std::string& operand) {
+    // One digit, as nearly every program step hands over: no number parser.
+    if (operand.size() == 1 && operand[0] >= '0' && operand[0] <= '9' &&
+        (rule == RegRule::Direct || rule == RegRule::Dot || rule == RegRule::Arithmetic)) {
+        const int index = operand[0] - '0' + (rule == RegRule::Dot ? 10 : 0);
+        return RegisterRef{index, index, rule == RegRule::Dot ? "1" + operand : operand};
+    }
     if (rule == RegRule::IndexRegister || (rule == RegRule::Arithmetic && operand == "25"))
         return FromNumber(rule, Calculator::kIndexRegister);
     if (rule == RegRule::Indirect || (rule == RegRule::Arithmetic && operand == "24"))

@@ -36,7 +36,7 @@ void hypKey(Hyp kind) {
         if (k.code == parVal) key = &k;
     if (key == nullptr) {
         Tarvo::PrintEntryRow();
-        return Tarvo::RefuseKey("ERROR: 'HYP' error", "Function doesn't exist");
+        return Tarvo::PostErrorAndEndEntry("ERROR: 'HYP' error", "Function doesn't exist");
     }
     const std::string fn(kind == Hyp::Direct ? key->name : key->inverse);
     const std::string keyText =

@@ -100,6 +100,7 @@ void RunRegisterKey(const RegisterKey& key) {
         Tarvo::PostError(std::string(key.title), message);
     }
     EndOfEditing();
+    if (!Global_Variables::bPrint) return;
     const std::string shownX = key.effect == Effect::Store ? "" : Global_Methods::Display(Stk[1]);
     Tarvo::PrintRow(std::string(key.tapeHead) + TapeIndex(key, ref) + std::string(key.tapeTail), shownX);
 }
@@ -178,6 +179,7 @@ void RunArithmeticKey(const ArithmeticKey& key) {
         Tarvo::PostError(std::string(key.title), head + ref.text);
     }
     EndOfEditing();
+    if (!Global_Variables::bPrint) return;
     const std::string shownX = key.direction == Direction::Sto ? "" : Global_Methods::Display(Stk[1]);
     Tarvo::PrintRow(std::string(key.keyText) + RegisterText(operand) + " ", shownX);
 }
@@ -214,7 +216,7 @@ void Key4234() {
     StoReg.fill(0.0);
     bFlag.fill(false);
     EndOfEditing();
-    Tarvo::PrintRow("Clear [ REG ]", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("Clear [ REG ]", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace Calculator

@@ -95,14 +95,15 @@ void LoopKey(Count count) {
     const bool down = count == Count::Down;
     const auto loop = ReadLoopNumber(StoReg[kIndexRegister]);
     if (!loop) {
-        return Tarvo::RefuseKey(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
+        return Tarvo::PostErrorAndEndEntry(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
                                 "Index Register content is not a finite number.");
     }
     const double next = down ? loop->counter - loop->step : loop->counter + loop->step;
     StoReg[kIndexRegister] = WriteLoopNumber(next, loop->goal, loop->step);
     if (down ? next <= loop->goal : next > loop->goal) SkipLine();
     EndOfEditing();
-    Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
 }
 
 enum class FlagOp { Set, Clear, Test };
@@ -113,7 +114,7 @@ void FlagKey(FlagOp op, const std::string& name) {
     Tarvo::PrintEntryRow();
     const auto flag = Tarvo::SmallOperand(parVal, kFlagCount - 1);
     if (!flag) {
-        return Tarvo::RefuseKey("ERROR: '" + name + "' operation",
+        return Tarvo::PostErrorAndEndEntry("ERROR: '" + name + "' operation",
                                 "Invalid flag number " + Tarvo::OperandText(parVal));
     }
     if (op == FlagOp::Set) bFlag[*flag] = true;
@@ -121,7 +122,8 @@ void FlagKey(FlagOp op, const std::string& name) {
     const bool set = bFlag[*flag];
     if (op == FlagOp::Test && !set) SkipLine();
     EndOfEditing();
-    Tarvo::PrintRow("[ " + name + " ] [ " + std::to_string(*flag) + " ] =", set ? "TRUE" : "FALSE");
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow("[ " + name + " ] [ " + std::to_string(*flag) + " ] =", set ? "TRUE" : "FALSE");
 }
 
 // FIX, SCI, ENG: the format and the digit count are set before the end of
@@ -131,13 +133,13 @@ void FormatKey(const std::string& mode) {
     const std::string keyed = parVal;
     const auto digits = Tarvo::SmallOperand(keyed, 9);
     if (!digits) {
-        return Tarvo::RefuseKey("ERROR: '" + mode + "' operation",
+        return Tarvo::PostErrorAndEndEntry("ERROR: '" + mode + "' operation",
                                 "Invalid number of decimals " + Tarvo::OperandText(keyed));
     }
     Settings_Vars::nDecs = *digits;
     Settings_Vars::fixMode = mode;
     EndOfEditing();
-    Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace
@@ -166,7 +168,8 @@ void Key4245() {
     Tarvo::PrintEntryRow();
     bUser = !bUser;
     EndOfEditing();
-    Tarvo::PrintRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"), Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"), Global_Methods::Display(Stk[1]));
 }
 
 } // namespace Calculator

@@ -6,6 +6,7 @@
 #include "engine/PatternFormat.h"
 #include "engine/ProgramMemory.h"
 #include "engine/StepDispatch.h"
+#include "face/HandlerGuard.h"
 #include "memoryview/MemoryList.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -110,8 +113,12 @@ void MemoryContainer::makeLists() {
     lbReg_->setFont(pixelFont(14));
 
     // The program list marks the current line; the others the row the user picked.
+    // The line is -1 at process start and after a return with none pending: no row then.
     auto* prgCells = new Tarvo::MemoryCellDelegate(
-        [] { return static_cast<int>(std::clamp<std::int64_t>(Calculator::prgLine, -1, Tarvo::kLastLine)); },
+        [] {
+            const std::int64_t line = Calculator::prgLine;
+            return line >= 0 && line <= Tarvo::kLastLine ? static_cast<int>(line) : -1;
+        },
         lbPrg_);
     prgCells->columnFont[0] = pixelFont(12);
     QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -144,7 +151,8 @@ void MemoryContainer::makeFlags() {
         pal.setColor(QPalette::WindowText, kTitleColor);
         box->setPalette(pal);
         box->setGeometry(n < 5 ? 320 : 440, 160 + 25 * (n % 5), 60, 25);
-        connect(box, &QCheckBox::clicked, this, [this, n](bool ticked) { cbFlag_Action(n, ticked); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, n](bool ticked) { Tarvo::guardHandler([&] { cbFlag_Action(n, ticked); }); });
         cbFlag_[static_cast<std::size_t>(n)] = box;
     }
 }
@@ -244,16 +252,19 @@ QString MemoryContainer::PrgmDisplay(std::int64_t line) {
 // The lists act on a press themselves: the platform's selection never runs,
 // and the stack list does not scroll.
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {
+    using Click = void (MemoryContainer::*)(int);
+    const std::array<std::pair<QTableView*, Click>, 3> lists{{{lbReg_, &MemoryContainer::lbReg_CellClick},
+                                                             {lbStk_, &MemoryContainer::lbStk_CellClick},
+                                                             {lbPrg_, &MemoryContainer::lbPrg_CellClick}}};
     const auto type = event->type();
-    if (watched == lbStk_->viewport() && type == QEvent::Wheel) return true;
-    if (type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) {
-        return watched == lbPrg_->viewport() || watched == lbStk_->viewport() || watched == lbReg_->viewport();
+    for (const auto& [list, click] : lists) {
+        if (watched != list->viewport()) continue;
+        if (type == QEvent::Wheel) return list == lbStk_;
+        if (type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) return true;
+        if (type != QEvent::MouseButtonPress) break;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        Tarvo::guardHandler([&] { (this->*click)(list->indexAt(at).row()); });
+        return true;
     }
-    if (type != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
-    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (watched == lbReg_->viewport()) lbReg_CellClick(lbReg_->indexAt(at).row());
-    else if (watched == lbStk_->viewport()) lbStk_CellClick(lbStk_->indexAt(at).row());
-    else if (watched == lbPrg_->viewport()) lbPrg_CellClick(lbPrg_->indexAt(at).row());
-    else return QWidget::eventFilter(watched, event);
-    return true;
+    return QWidget::eventFilter(watched, event);
 }

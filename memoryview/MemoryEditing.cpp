@@ -87,6 +87,7 @@ void programItem(MemItem item, int row) {
     auto& lines = Calculator::PrgLst;
     if (item == MemItem::Reset) {
         for (auto& line : lines) line.clear();
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 0;
         return;
     }
@@ -100,6 +101,7 @@ void programItem(MemItem item, int row) {
     } else if (item == MemItem::Clear) {
         at->clear();
     }
+    Calculator::PrgLinesChanged();
 }
 
 } // namespace
@@ -139,7 +141,10 @@ void MemoryContainer::listClick(MemList list, int row) {
 void MemoryContainer::lbPrg_CellClick(int row) {
     if (row < 0 || row > Tarvo::kLastLine || row == Calculator::prgLine) return;
     Calculator::prgLine = row;
-    if (Calculator::bPrgMode) Calculator::DisplayPrg();
+    if (Calculator::bPrgMode) {
+        Calculator::DisplayPrg();
+        Global_Variables::objCalc->ShowDisplayLine(Calculator::dspLine);
+    }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
     lbPrg_->viewport()->update();

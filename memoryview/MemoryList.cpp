@@ -1,6 +1,7 @@
 #include "memoryview/MemoryList.h"
 
 #include "engine/Global_Variables.h"
+#include "face/HandlerGuard.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -56,6 +57,11 @@ MemoryCellDelegate::MemoryCellDelegate(std::function<int()> highlight, QObject* 
 
 void MemoryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
+    Tarvo::guardHandler([&] { paintCell(painter, option, index); });
+}
+
+void MemoryCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
     const bool lit = index.row() == highlight_();
     const Color& dsp = Global_Variables::colorDsp;
     painter->save();

@@ -53,6 +53,7 @@ public:
     std::array<std::optional<QFont>, 2> columnFont;
 
 private:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     std::function<int()> highlight_;
 };
 

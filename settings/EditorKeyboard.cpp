@@ -1,12 +1,13 @@
 #include "settings/EditorKeyboard.h"
 
 #include "engine/KeyTable.h"
+#include "face/Resources.h"
 
 #include <cstdint>
 
 namespace Tarvo {
 
-const QImage* editorKeyboardPicture() { return nullptr; }
+const QImage* editorKeyboardPicture() { return Resources::KxNxN(); }
 
 // The editor draws the face's keyboard area (design rows 440 to 1400) at a quarter size.
 QRect editorFieldRect(int keyIndex) {

@@ -4,8 +4,8 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyNames.h"
 #include "engine/Settings_Vars.h"
+#include "face/HandlerGuard.h"
 #include "face/KeyEventCode.h"
-#include "settings/GuardedHandler.h"
 #include "settings/EditorKeyboard.h"
 
 #include <QFrame>
@@ -19,13 +19,13 @@ std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::K
 
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
-class KeyboardCanvas : public QWidget {
+class EditorCanvas : public QWidget {
 public:
     using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        Tarvo::guardedHandler([this] {
+        Tarvo::guardHandler([this] {
             QPainter painter(this);
             painter.fillRect(rect(), palette().window());
             const QImage* picture = Tarvo::editorKeyboardPicture();
@@ -73,11 +73,11 @@ KeyEquivField::KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* p
 
 void KeyEquivField::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    Tarvo::guardedHandler([this, event] { editor_->efT_KeyDown(*this, *event); });
+    Tarvo::guardHandler([this, event] { editor_->efT_KeyDown(*this, *event); });
 }
 
 void KeyEquivField::mousePressEvent(QMouseEvent* event) {
-    Tarvo::guardedHandler([this] { editor_->efT_MouseDown(*this); });
+    Tarvo::guardHandler([this] { editor_->efT_MouseDown(*this); });
     QLineEdit::mousePressEvent(event);
 }
 
@@ -99,7 +99,7 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     back.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
     setPalette(back);
 
-    keyboard_ = new KeyboardCanvas(this);
+    keyboard_ = new EditorCanvas(this);
     keyboard_->setObjectName(QStringLiteral("keyboard"));
     keyboard_->setGeometry(0, 0, 600, 240);
     keyboard_->setFocusPolicy(Qt::NoFocus);
@@ -125,7 +125,7 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
     connect(ClrClear_, &QPushButton::clicked, this,
-            [this] { Tarvo::guardedHandler([this] { ClrClear_Action(); }); });
+            [this] { Tarvo::guardHandler([this] { ClrClear_Action(); }); });
 
     for (int i = 0; i < kKeys; ++i) efT_[static_cast<std::size_t>(i)] = new KeyEquivField(i, this, this);
 
@@ -167,15 +167,18 @@ void KeyEquivContainer::BuildCurrentEquiv() {
     }
 }
 
+// The table is replaced before any field or tag is touched, so typed keys follow the
+// fields even if a redraw fails part-way.
 void KeyEquivContainer::UpdKeyEquiv() {
     Settings_Vars::KeyEquivTable table;
+    for (int i = 0; i < kKeys; ++i)
+        if (const std::int64_t code = keyAscii[static_cast<std::size_t>(i)]; code >= 0) table.Set(code, i);
+    Settings_Vars::keyAsciiEquiv = std::move(table);
     for (int i = 0; i < kKeys; ++i) {
         const std::int64_t code = keyAscii[static_cast<std::size_t>(i)];
-        if (code >= 0) table.Set(code, i);
         setField(i, code);
         Global_Variables::objCalc->SetKeyHelpTag(i, code >= 0 ? editorName(code) : std::string());
     }
-    Settings_Vars::keyAsciiEquiv = std::move(table);
 }
 
 // The key goes to the field that received it, whatever field was clicked last.

@@ -1,11 +1,11 @@
 #include "settings/SettingsWindow.h"
 
 #include "engine/Calculator.h"
-#include "engine/DisplayColor.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "settings/GuardedHandler.h"
+#include "engine/DisplayColor.h"
+#include "face/HandlerGuard.h"
 #include "settings/KeyEquivContainer.h"
 #include "settings/SingleWindow.h"
 
@@ -180,7 +180,7 @@ void SettingsWindow::buildControls() {
         label->setBuddy(box);
         const auto change = row.change;
         connect(box, &QComboBox::currentIndexChanged, this, [this, change](int i) {
-            if (i >= 0) Tarvo::guardedHandler([&] { (this->*change)(i); });
+            if (i >= 0) Tarvo::guardHandler([&] { (this->*change)(i); });
         });
         pp_[p] = box;
     }
@@ -202,8 +202,8 @@ void SettingsWindow::buildControls() {
     buOk_->setGeometry(470, 650, 80, 20);
     buOk_->setToolTip(QStringLiteral("Close the settings window"));
     connect(buDefault_, &QPushButton::clicked, this,
-            [this] { Tarvo::guardedHandler([this] { buDefault_Action(); }); });
-    connect(buOk_, &QPushButton::clicked, this, [this] { Tarvo::guardedHandler([this] { buOk_Action(); }); });
+            [this] { Tarvo::guardHandler([this] { buDefault_Action(); }); });
+    connect(buOk_, &QPushButton::clicked, this, [this] { Tarvo::guardHandler([this] { buOk_Action(); }); });
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {
@@ -212,7 +212,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        Tarvo::guardedHandler([this] { buOk_Action(); });
+        Tarvo::guardHandler([this] { buOk_Action(); });
         return;
     default:
         QWidget::keyPressEvent(event);

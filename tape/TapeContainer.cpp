@@ -4,6 +4,9 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "face/HandlerGuard.h"
+#include "face/Resources.h"
+#include "face/TextFiles.h"
 #include "tape/TapeFile.h"
 #include "tape/TapeListDelegate.h"
 #include "tape/buToolMaster.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -30,12 +34,7 @@ QString tapeFolderFile(const QString& name) {
     return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
 }
 
-// The tool button pictures come from the resources folder; without them the
-// buttons draw their fill and title only.
-QPixmap buttonPicture(const char* name) {
-    (void)name;
-    return {};
-}
+void plainBox(const char* text) { Global_Variables::platform->ShowPlainBox(text); }
 
 } // namespace
 
@@ -99,7 +98,7 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     buPrintDsp_->Speak = "Print Display";
     buTrace_ = makeButton("buTrace", "Trace", 70);
     buTrace_->Speak = "Set Trace Mode";
-    buTrace_->pSelected = buttonPicture("buGreen");
+    buTrace_->pSelected = &Tarvo::Resources::buGreen;
     connect(buClear_, &buToolMaster::MouseDown, this, &TapeContainer::buClear_MouseDown);
     connect(buCopy_, &buToolMaster::MouseDown, this, &TapeContainer::buCopy_MouseDown);
     connect(buPrintDsp_, &buToolMaster::MouseDown, this, &TapeContainer::buPrintDsp_MouseDown);
@@ -132,7 +131,7 @@ buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, 
     b->TitleSelected = title;
     b->TitleColorNormal = QColor(0xFA, 0xFA, 0xFA);
     b->TitleColorSelected = QColor(0xFA, 0xFA, 0xFA);
-    b->pNormal = buttonPicture("buBlack");
+    b->pNormal = &Tarvo::Resources::buBlack;
     b->pSelected = b->pNormal;
     b->setGeometry(left, 460, 50, 30);
     return b;
@@ -165,7 +164,16 @@ void TapeContainer::appendRow(const QString& key, const QString& display) {
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     Global_Methods::PlaySound(6);
     appendRow(QString::fromStdString(keyText), QString::fromStdString(displayText));
-    // The list updates its scroll range later on its own; the scroll needs it now.
+    // Placing the list's rows costs time in proportion to its length: do it
+    // once per turn of the event loop, however many rows a program run prints.
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, [this] { Tarvo::guardHandler([this] { scrollToNewest(); }); });
+}
+
+void TapeContainer::scrollToNewest() {
+    scrollPending_ = false;
+    if (lbList_->rowCount() == 0) return;
     lbList_->doItemsLayout();
     lbList_->scrollToItem(lbList_->item(lbList_->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
 }
@@ -220,13 +228,15 @@ void TapeContainer::buTrace_MouseDown() {
 }
 
 void TapeContainer::loadTape(const QString& path) {
-    const std::optional<QString> text = Tarvo::ReadTapeFile(path);
-    if (!text) {
+    QString text;
+    try {
+        text = Tarvo::readTextFile(path, Tarvo::kTapeFileCap);
+    } catch (const Tarvo::Failure&) {
         keepUnreadable_ = true;
-        emit boxRequested("Error Loading Paper Tape content");
+        plainBox("Error Loading Paper Tape content");
         return;
     }
-    const std::vector<Tarvo::TapeLine> rows = Tarvo::ParseTapeText(*text);
+    const std::vector<Tarvo::TapeLine> rows = Tarvo::ParseTapeText(text);
     lbList_->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         lbList_->setItem(r, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].key));
@@ -265,8 +275,8 @@ void TapeContainer::Event_Close() {
         text += Tarvo::TapeRowText(rowAt(r));
         text += QChar('\n');
     }
-    if (!saved || !Tarvo::WriteTapeFile(path, text)) {
-        emit boxRequested("Error Saving Paper Tape content");
+    if (!saved || !Tarvo::writeTextFile(path, text.toUtf8())) {
+        plainBox("Error Saving Paper Tape content");
         return;
     }
     keepUnreadable_ = false;

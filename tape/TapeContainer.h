@@ -1,9 +1,9 @@
 #pragma once
 // The paper tape: a two-column list of printed key and display texts, four
 // tool buttons below it, kept in "PaperData.txt" between runs. The engine
-// reaches it through Global_Variables::objTape; the main window embeds it,
-// connects its signals and calls Event_Open/Event_Close, as an embedded
-// widget gets no such events.
+// reaches it through Global_Variables::objTape; the main window embeds it and
+// calls Event_Open/Event_Close, as an embedded widget gets no such events; the
+// shell ties viewTickChanged to the View menu. Boxes go through the platform.
 
 #include "engine/Services.h"
 #include "tape/TapeFile.h"
@@ -38,8 +38,6 @@ public:
 signals:
     // The View menu's "Paper Tape" tick: set on opening, cleared on a saved close.
     void viewTickChanged(bool ticked);
-    // A plain message box for the shell to show.
-    void boxRequested(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +46,7 @@ private:
     explicit TapeContainer(QWidget* parent = nullptr);
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, std::int64_t sound);
+    void scrollToNewest();
     void appendRow(const QString& key, const QString& display);
     Tarvo::TapeLine rowAt(int row) const;
     void loadTape(const QString& path);
@@ -67,4 +66,5 @@ private:
     QLabel* lblDisplay_ = nullptr;
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
+    bool scrollPending_ = false;
 };

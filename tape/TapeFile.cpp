@@ -1,8 +1,5 @@
 #include "tape/TapeFile.h"
 
-#include "face/HandlerGuard.h"
-#include "face/TextFiles.h"
-
 namespace Tarvo {
 
 QString TapeRowText(const TapeLine& row) { return row.key + QChar('\t') + row.display; }
@@ -28,16 +25,5 @@ std::vector<TapeLine> ParseTapeText(QStringView text) {
     }
     return rows;
 }
-
-std::optional<QString> ReadTapeFile(const QString& path) {
-    try {
-        return readTextFile(path, kTapeFileCap);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
-// The shell's one writer of our text files.
-bool WriteTapeFile(const QString& path, const QString& text) { return writeTextFile(path, text.toUtf8()); }
 
 } // namespace Tarvo

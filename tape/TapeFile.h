@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
-#include <optional>
 #include <vector>
 
 namespace Tarvo {
@@ -23,12 +23,7 @@ QString TapeRowText(const TapeLine& row);
 TapeLine ParseTapeLine(QStringView line);
 std::vector<TapeLine> ParseTapeText(QStringView text);
 
-// Files bigger than this are refused unread: a tape of a few million rows.
+// "PaperData.txt" bigger than this is refused unread: a tape of millions of rows.
 inline constexpr qint64 kTapeFileCap = 256LL * 1024 * 1024;
-
-// None when the file cannot be read (a folder, no permission, over the cap).
-std::optional<QString> ReadTapeFile(const QString& path);
-// Whole or nothing: on failure the earlier file stays as it was.
-bool WriteTapeFile(const QString& path, const QString& text);
 
 } // namespace Tarvo

@@ -1,5 +1,7 @@
 #include "tape/TapeListDelegate.h"
 
+#include "face/HandlerGuard.h"
+
 #include <QPainter>
 
 namespace Tarvo {
@@ -13,13 +15,15 @@ void TapeListDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
 }
 
 void TapeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != 0) return;
-    painter->save();
-    painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    const int x = option.rect.right();
-    painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
-    painter->restore();
+    guardHandler([&] {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() != 0) return;
+        painter->save();
+        painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
+        const int x = option.rect.right();
+        painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+        painter->restore();
+    });
 }
 
 } // namespace Tarvo

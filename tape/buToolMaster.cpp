@@ -1,6 +1,7 @@
 #include "tape/buToolMaster.h"
 
 #include "engine/Global_Methods.h"
+#include "face/HandlerGuard.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,15 +21,16 @@ void buToolMaster::buCanvas_Paint(QPainter& g) const {
     QFont f = font();
     f.setPixelSize(12);
     g.setFont(f);
-    const QPixmap& pic = bSelect ? pSelected : pNormal;
+    const Picture source = bSelect ? pSelected : pNormal;
+    const QImage* pic = source != nullptr ? source() : nullptr;
     const QString& title = bSelect ? TitleSelected : TitleNormal;
     const QColor& titleColor = bSelect ? TitleColorSelected : TitleColorNormal;
-    // A missing picture was reported where it was loaded: draw fill and title only.
-    if (!pic.isNull()) {
+    // The resources report a missing picture once: draw fill and title only.
+    if (pic != nullptr) {
         g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawPixmap(QRect(0, 0, 10, 30), pic, QRect(0, 0, 20, 60));
-        g.drawPixmap(QRect(w - 10, 0, 10, 30), pic, QRect(40, 0, 20, 60));
-        if (w > 20) g.drawPixmap(QRect(10, 0, w - 20, 30), pic, QRect(20, 0, 20, 60));
+        g.drawImage(QRect(0, 0, 10, 30), *pic, QRect(0, 0, 20, 60));
+        g.drawImage(QRect(w - 10, 0, 10, 30), *pic, QRect(40, 0, 20, 60));
+        if (w > 20) g.drawImage(QRect(10, 0, w - 20, 30), *pic, QRect(20, 0, 20, 60));
     }
     g.setPen(titleColor);
     const int tw = g.fontMetrics().horizontalAdvance(title);
@@ -42,23 +44,28 @@ void buToolMaster::buCanvas_Paint(QPainter& g) const {
 }
 
 void buToolMaster::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    buCanvas_Paint(g);
+    Tarvo::guardHandler([this] {
+        QPainter g(this);
+        buCanvas_Paint(g);
+    });
 }
 
-void buToolMaster::leaveEvent(QEvent*) { Event_MouseExit(); }
+void buToolMaster::leaveEvent(QEvent*) {
+    Tarvo::guardHandler([this] { Event_MouseExit(); });
+}
 
+// The owner's handler does the button's action; a failure there shows the box.
 void buToolMaster::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit MouseDown();
+    if (event->button() == Qt::LeftButton) Tarvo::guardHandler([this] { emit MouseDown(); });
 }
 
 void buToolMaster::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) Event_MouseUp();
+    if (event->button() == Qt::LeftButton) Tarvo::guardHandler([this] { Event_MouseUp(); });
 }
 
 // Qt sends no Leave while a button is held: the grab keeps the pointer ours.
 void buToolMaster::mouseMoveEvent(QMouseEvent* event) {
-    if (down && !rect().contains(event->position().toPoint())) Event_MouseExit();
+    if (down && !rect().contains(event->position().toPoint())) Tarvo::guardHandler([this] { Event_MouseExit(); });
 }
 
 void buToolMaster::Event_MouseExit() {

@@ -5,7 +5,7 @@
 // release and the pointer leaving it.
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -19,8 +19,11 @@ public:
     bool bSelect = false;
     std::int64_t oFontSize = 0; // kept as designed; the title is always drawn at 12 pixels
     QString TitleNormal;
-    QPixmap pNormal;            // 60 x 60: left cap, middle and right cap bands of 20
-    QPixmap pSelected;
+    // A picture accessor of face/Resources.h, asked at every paint: 60 x 60 in
+    // bands of 20 (left cap, middle, right cap); nullptr while missing.
+    using Picture = const QImage* (*)();
+    Picture pNormal = nullptr;
+    Picture pSelected = nullptr;
     QString Speak;              // kept as designed; nothing speaks it
     QColor TitleColorNormal{Qt::black};
     QColor TitleColorSelected{Qt::black};

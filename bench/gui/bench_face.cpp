@@ -1,12 +1,13 @@
 // The whole face drawn into an image (what a full repaint costs), and the face's opening
 // (pictures loaded, 78 key pictures cut).
 
+#include "bench/gui/QtBenchMain.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "face/CalcContainer.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,33 @@ void BM_FaceRender(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceRender)->Args({100, 0})->Args({100, 1})->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond);
 
+// The parts of a full repaint at scale 1.0, g pending, to find the top cost.
+void BM_FaceRenderPart(benchmark::State& state) {
+    prepare(1.0);
+    CalcContainer face;
+    face.Event_Open();
+    face.resize(2400, 1400);
+    face.UpdateLayout();
+    Calculator::LastFn = "43";
+    face.UpdateDisplay();
+    std::vector<QWidget*> parts;
+    switch (state.range(0)) {
+    case 0: parts = {face.backFrame()}; state.SetLabel("frame and display"); break;
+    case 1: parts = {face.kbdNormal()}; state.SetLabel("keyboard"); break;
+    default:
+        for (int i = 0; i < 39; ++i) parts.push_back(face.Key(i));
+        state.SetLabel("39 keys");
+    }
+    QImage target(face.size(), QImage::Format_ARGB32_Premultiplied);
+    for (QWidget* w : parts) w->render(&target, w->pos());
+    for (auto _ : state) {
+        for (QWidget* w : parts) w->render(&target, w->pos());
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    Calculator::LastFn.clear();
+}
+BENCHMARK(BM_FaceRenderPart)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_EventOpen(benchmark::State& state) {
     prepare(1.0);
     CalcContainer face;
@@ -81,12 +111,4 @@ BENCHMARK(BM_EventOpen)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The face needs a QApplication; offscreen unless the caller chose a platform.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_QT_BENCHMARK_MAIN()

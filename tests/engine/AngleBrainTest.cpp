@@ -83,6 +83,8 @@ TEST_F(AngleBrainTest, exact_values_at_right_angles_and_sixteen_digits_elsewhere
         EXPECT_EQ(apply(c.fn, AngleBrain(c.x, c.unit)), c.result);
     }
     EXPECT_EQ(std::fabs(AngleBrain(1e22, "RAD").angleCOS()), 1);
+    EXPECT_TRUE(std::isnan(AngleBrain(INFINITY, "DEG").angleSIN()));
+    EXPECT_TRUE(std::isnan(AngleBrain(-INFINITY, "GRAD").angleTAN()));
     EXPECT_FALSE(G::bError);
 }
 

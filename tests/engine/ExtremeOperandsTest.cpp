@@ -50,9 +50,10 @@ std::vector<std::string> DispatchedSteps() {
     return steps;
 }
 
-std::string Text(double v) {
-    std::array<char, 32> text{};
-    return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), v).ptr);
+// " 1e+308", for the failure text.
+std::string Spaced(double v) {
+    std::array<char, 32> text{' '};
+    return std::string(text.data(), std::to_chars(text.data() + 1, text.data() + text.size(), v).ptr);
 }
 
 bool HoldsNaN() {
@@ -90,9 +91,10 @@ TEST_F(ExtremeOperandsTest, no_key_stores_not_a_number_without_an_error) {
                     C::bLift = true;
                     Tarvo::RunStep(Tarvo::MatchStep(step));
                     if (G::bError || !HoldsNaN() || faults.count(step)) continue;
-                    std::string where = std::string(mode) + " X " + Text(x) + " Y " + Text(y) + " R0..R5";
-                    for (std::size_t k = 0; k <= 5; ++k) where += " " + Text(kExtremes[(i * 7 + j * 3 + k * 5) % n]);
-                    faults[step] = where;
+                    std::string& where = faults[step];
+                    where = mode;
+                    where += " X" + Spaced(x) + " Y" + Spaced(y) + " R0..R5";
+                    for (std::size_t k = 0; k <= 5; ++k) where += Spaced(kExtremes[(i * 7 + j * 3 + k * 5) % n]);
                 }
             }
         }

@@ -25,7 +25,8 @@ TEST(KeyTable, indexes_and_codes_follow_the_key_array) {
         EXPECT_EQ(kKeyTable[static_cast<std::size_t>(i)].index, i);
         EXPECT_EQ(kKeyTable[static_cast<std::size_t>(i)].code, kCodes[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Tarvo::keyByIndex(i), &kKeyTable[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(Tarvo::keyByCode(kCodes[static_cast<std::size_t>(i)]), &kKeyTable[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(Tarvo::keyByCode(kCodes[static_cast<std::size_t>(i)]),
+                  &kKeyTable[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(Tarvo::keyByIndex(-1), nullptr);
     EXPECT_EQ(Tarvo::keyByIndex(39), nullptr);

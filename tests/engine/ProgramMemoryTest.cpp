@@ -223,4 +223,69 @@ TEST_F(EngineTest, label_search_starts_at_the_current_line_and_wraps) {
     }
 }
 
+TEST_F(EngineTest, label_search_follows_every_writer_of_program_lines) {
+    struct Row {
+        const char* rule;
+        void (*write)();
+        const char* label;
+        std::int64_t found;
+    };
+    const Row rows[] = {
+        {"keyed_step", [] {
+             C::bPrgMode = true;
+             C::prgLine = 7;
+             C::PrgCodeEntry("42|21|2");
+             C::bPrgMode = false;
+         }, "2", 8},
+        {"keyed_insert_moves_the_label", [] {
+             C::bPrgMode = true;
+             C::prgLine = 0;
+             C::PrgCodeEntry("36");
+             C::bPrgMode = false;
+         }, "2", 9},
+        {"line_written_by_a_file", [] {
+             C::PrgLst[40] = "42|21|13";
+             C::PrgLinesChanged();
+         }, "13", 40},
+        {"label_text_kept_as_written", [] {
+             C::PrgLst[41] = "42|21|007";
+             C::PrgLinesChanged();
+         }, "007", 41},
+        {"no_label_7_in_007", [] {}, "7", -1},
+        {"label_overwritten", [] {
+             C::PrgLst[40] = "40";
+             C::PrgLinesChanged();
+         }, "13", -1},
+        {"clear_prgm", [] {
+             C::bPrgMode = true;
+             C::Key4233();
+             C::bPrgMode = false;
+         }, "2", -1},
+        {"label_removed_without_notice", [] {
+             C::PrgLst[50] = "42|21|3";
+             C::PrgLinesChanged();
+             C::prgLine = 1;
+             (void)C::FetchLabel("3");
+             C::PrgLst[50].clear(); // a writer that forgot the notice
+             C::PrgLst[60] = "42|21|3";
+         }, "3", 60},
+        {"label_added_without_notice", [] {
+             C::prgLine = 1;
+             (void)C::FetchLabel("5");
+             C::PrgLst[80] = "42|21|5";
+         }, "5", 80},
+        {"memory_reset", [] {
+             C::PrgLst[70] = "42|21|4";
+             C::PrgLinesChanged();
+             C::InitMemory();
+         }, "4", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        row.write();
+        C::prgLine = 1;
+        EXPECT_EQ(C::FetchLabel(row.label), row.found);
+    }
+}
+
 } // namespace

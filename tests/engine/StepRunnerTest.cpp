@@ -1,4 +1,5 @@
 #include "engine/Calculator.h"
+#include "engine/DisplayLines.h"
 #include "engine/Global_Variables.h"
 #include "engine/StepDispatch.h"
 #include "functions/KeyFunctions.h"
@@ -324,6 +325,51 @@ TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
     EXPECT_EQ(runFrom(true, false, true), 0);
     EXPECT_EQ(C::prgLine, 1);
     EXPECT_EQ(runFrom(true, false, false), 3);
+}
+
+TEST_F(EngineTest, a_line_changed_without_notice_runs_as_it_now_reads) {
+    Store({"1"});
+    RunProgram(1);
+    EXPECT_EQ(C::Stk[1], 1);
+    C::PrgLst[1] = "2"; // no PrgLinesChanged: the runner still sees the change
+    C::Stk[1] = 0;
+    C::EndOfEditing();
+    RunProgram(1);
+    EXPECT_EQ(C::Stk[1], 2);
+}
+
+TEST_F(EngineTest, an_owed_line_gives_way_to_any_other_line_written_after_it) {
+    struct Row {
+        const char* rule;
+        void (*keys)();
+    };
+    const Row rows[] = {
+        {"number_line_of_x", [] { C::Key4335(); }},
+        {"line_of_a_number_keyed", [] { TarvoTest::Type("12.5E-3"); }},
+        {"program_line_after_the_number", [] {
+             C::Key36();
+             C::DisplayPrg();
+         }},
+        {"number_after_the_program_line", [] {
+             C::DisplayPrg();
+             C::Key16();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        C::InitMemory();
+        C::Stk[1] = -7.25;
+        C::PrgLst[0].clear();
+        row.keys();
+        const std::string drawnAtOnce = C::dspLine;
+
+        C::InitMemory();
+        C::Stk[1] = -7.25;
+        C::OweDisplay();
+        row.keys();
+        C::SettleDisplay();
+        EXPECT_EQ(C::dspLine, drawnAtOnce);
+    }
 }
 
 // Programs that run key functions of other groups: a broken key fails them.

@@ -1,9 +1,11 @@
 #include "about/WAbout.h"
 
 #include "engine/Settings_Vars.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -103,11 +105,17 @@ TEST_F(AboutTest, links_open_on_release_with_click_sounds_while_clicks_are_on) {
         fake.log.clear();
         urls.opened.clear();
         auto* link = about->findChild<QLabel*>(QString::fromUtf8(row.link));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(link, &enter);
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         QTest::mousePress(link, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_TRUE(urls.opened.empty());                                // a press alone opens nothing
         QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(600, -40)); // outside the link
         EXPECT_EQ(fake.log, row.sounds);
         EXPECT_EQ(urls.opened, std::vector<std::string>{row.url});
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
     }
 }
 

@@ -4,8 +4,9 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -103,6 +104,7 @@ class FaceMissingPicture : public FaceFixture {
 protected:
     void SetUp() override {
         FaceFixture::SetUp();
+        copyDisplayPictures(missingDir.path());
         writeKeyboards(missingDir.path(), {KxNxF});
         Tarvo::Resources::setFolder(missingDir.path());
         face->UpdKeyImgs();
@@ -119,6 +121,11 @@ TEST_F(FaceMissingPicture, f_with_highlight_shows_a_cleared_canvas_and_the_face_
     EXPECT_EQ(gap, face->kbdFon()->palette().window().color()) << describe(gap);
     // The f key's lit cut is transparent: its plain picture shows through.
     EXPECT_EQ(designPixel(img, 285 + 92, 1200 + 70), keyColour(KxNxN, kFKey));
+    // Named once, after the event, however often it is looked for.
+    QCoreApplication::processEvents();
+    face->kbdFon()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(missingReports.join('|').toStdString(), "KxNxF");
     // A file added later shows at the next paint; keys at their next cut.
     writeKeyboards(missingDir.path());
     face->UpdKeyImgs();

@@ -3,7 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayColour.h"
+#include "engine/DisplayColor.h"
 
 using namespace FaceTest;
 
@@ -82,8 +82,8 @@ TEST_F(FaceRefresh, brightness_levels_give_the_cut_products) {
         face->UpdateDisplay();
         EXPECT_EQ(Global_Variables::colorDsp, table[level]);
     }
-    EXPECT_EQ(Tarvo::displayColour(99), (Tarvo::Color{210, 230, 180}));
-    EXPECT_EQ(Tarvo::displayColour(-3), Tarvo::kDisplayOffColour);
+    EXPECT_EQ(Tarvo::displayColor(99), (Tarvo::Color{210, 230, 180}));
+    EXPECT_EQ(Tarvo::displayColor(-3), (Tarvo::Color{105, 115, 90}));
 }
 
 TEST_F(FaceRefresh, off_hides_and_darkens_and_draws_nothing_else) {
@@ -102,7 +102,7 @@ TEST_F(FaceRefresh, off_hides_and_darkens_and_draws_nothing_else) {
                                                       face->lblAngle(), face->lblSequence(), face->lblPrgm(),
                                                       face->Display()})
         EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
-    EXPECT_EQ(Global_Variables::colorDsp, Tarvo::kDisplayOffColour);
+    EXPECT_EQ(Global_Variables::colorDsp, (Tarvo::Color{105, 115, 90}));
     EXPECT_EQ(face->dspPic().cacheKey(), before);
     EXPECT_EQ(memory.calls, 1);
 
@@ -121,4 +121,14 @@ TEST_F(FaceRefresh, a_run_keeps_the_display_picture_while_annunciators_follow) {
     face->UpdateDisplay();
     EXPECT_EQ(face->dspPic().cacheKey(), before);
     EXPECT_TRUE(shown(face->lblG()));
+}
+
+TEST_F(FaceRefresh, the_display_follows_the_digit_count_at_each_refresh) {
+    const std::pair<std::int64_t, int> rows[] = {{10, 348}, {16, 528}, {1000000, 528}};
+    for (const auto& [digits, width] : rows) {
+        SCOPED_TRACE(digits);
+        Settings_Vars::nDigits = digits;
+        face->UpdateDisplay();
+        EXPECT_EQ(face->Display()->geometry(), QRect(27, 36, width, 48));
+    }
 }

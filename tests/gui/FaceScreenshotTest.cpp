@@ -2,7 +2,8 @@
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
+#include "tests/gui/ResourceFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ using namespace FaceTest;
 // the build made them, else with the test keyboards.
 TEST_F(FaceFixture, writes_screenshots_of_the_main_states) {
     const QString folder = screenshotFolder();
-    const QString built = QFileInfo(folder + "/../resources").absoluteFilePath();
+    const QString built = TarvoTest::generatedResources();
     if (QFileInfo::exists(built + "/KxNxN.png")) Tarvo::Resources::setFolder(built);
     struct Shot {
         const char* name;
@@ -35,6 +36,7 @@ TEST_F(FaceFixture, writes_screenshots_of_the_main_states) {
         for (const Shot& s : shots) {
             SCOPED_TRACE(s.name);
             Calculator::InitMemory();
+            Calculator::LastFn.clear();
             Global_Variables::bOFF = false;
             for (int i = 0; i < 39; ++i) face->Key(i)->down = false;
             face->UpdKeyImgs();

@@ -28,7 +28,8 @@ QString fileOf(const Tarvo::ResourceRow& row) {
 }
 
 QImage load(std::string_view name) {
-    return QImage(TarvoTest::generatedResources() + '/' + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + ".png")
+    return QImage(TarvoTest::generatedResources() + '/' +
+                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + ".png")
         .convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -60,14 +61,17 @@ Wav readWav(const QString& path) {
     Wav w;
     if (!f.open(QIODevice::ReadOnly)) return w;
     const QByteArray d = f.readAll();
-    if (d.size() < 44 || !d.startsWith("RIFF") || d.mid(8, 8) != "WAVEfmt " || d.mid(36, 4) != "data") return w;
+    if (d.size() < 44 || !d.startsWith("RIFF") || d.mid(8, 8) != "WAVEfmt " || d.mid(36, 4) != "data")
+        return w;
     w.format = qFromLittleEndian<quint16>(d.constData() + 20);
     w.channels = qFromLittleEndian<quint16>(d.constData() + 22);
     w.rate = qFromLittleEndian<quint32>(d.constData() + 24);
     w.bits = qFromLittleEndian<quint16>(d.constData() + 34);
     const quint32 bytes = qFromLittleEndian<quint32>(d.constData() + 40);
-    if (qFromLittleEndian<quint32>(d.constData() + 4) != 36 + bytes || d.size() != qsizetype(44 + bytes)) return w;
-    for (quint32 i = 0; i < bytes / 2; ++i) w.samples.push_back(qFromLittleEndian<qint16>(d.constData() + 44 + 2 * i));
+    if (qFromLittleEndian<quint32>(d.constData() + 4) != 36 + bytes || d.size() != qsizetype(44 + bytes))
+        return w;
+    for (quint32 i = 0; i < bytes / 2; ++i)
+        w.samples.push_back(qFromLittleEndian<qint16>(d.constData() + 44 + 2 * i));
     return w;
 }
 
@@ -112,9 +116,11 @@ TEST(GeneratedResources, the_label_font_has_every_printed_character) {
     ASSERT_TRUE(raw.isValid());
     std::vector<std::string_view> labels = {"CLEAR", "Tarvo-Q9X"};
     for (const KeyRow& k : kKeyTable)
-        for (std::string_view s : {k.label, k.fLabel, k.gLabel, k.userLabel, k.userFLabel}) labels.push_back(s);
+        for (std::string_view s : {k.label, k.fLabel, k.gLabel, k.userLabel, k.userFLabel})
+            labels.push_back(s);
     for (std::string_view label : labels)
-        for (const char32_t c : QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())).toUcs4())
+        for (const char32_t c :
+             QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())).toUcs4())
             EXPECT_TRUE(raw.supportsCharacter(c)) << std::string(label) << " U+" << std::hex << unsigned(c);
 }
 
@@ -144,7 +150,8 @@ TEST(GeneratedResources, frames_let_the_display_colour_through_display_and_annun
     const QImage source = load("DspFrm");
     for (int y = 0; y < 440; ++y) {
         for (int x = 131; x < 150; ++x) ASSERT_EQ(source.pixel(x, y), source.pixel(130, y)) << x << "," << y;
-        for (int x = 1401; x < 1420; ++x) ASSERT_EQ(source.pixel(x, y), source.pixel(1400, y)) << x << "," << y;
+        for (int x = 1401; x < 1420; ++x)
+            ASSERT_EQ(source.pixel(x, y), source.pixel(1400, y)) << x << "," << y;
     }
     for (int digits = 10; digits <= 16; digits += 6) {
         SCOPED_TRACE(digits);
@@ -153,7 +160,8 @@ TEST(GeneratedResources, frames_let_the_display_colour_through_display_and_annun
         const QRect annunciators(90, 295, 1160, 50);
         for (const QRect& r : {display, annunciators})
             for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(qAlpha(frame.pixel(x, y)), 0) << x << "," << y;
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ASSERT_EQ(qAlpha(frame.pixel(x, y)), 0) << x << "," << y;
         EXPECT_EQ(frame.pixelColor(20, 430), Tarvo::Palette::kBody);
         EXPECT_EQ(frame.pixelColor(1960, 20), Tarvo::Palette::kBody);
     }
@@ -190,7 +198,8 @@ TEST(GeneratedResources, shifted_keyboards_differ_from_the_plain_one_only_where_
     for (const KeyRow& k : kKeyTable) {
         keys.push_back(keyRect(k));
         if (k.code >= 11 && k.code <= 15) userKeys.push_back(keyWithFLabel(k));
-        if (!k.fLabel.empty() || k.code == 42) fAreas.push_back(keyRect(k).adjusted(-20, -50, 20, k.code == 42 ? 0 : -k.oH));
+        if (!k.fLabel.empty() || k.code == 42)
+            fAreas.push_back(keyRect(k).adjusted(-20, -50, 20, k.code == 42 ? 0 : -k.oH));
     }
     // The CLEAR bracket's title sits higher than the f labels.
     const QRect gsb = keyRect(*Tarvo::keyByCode(Tarvo::kClearFirstCode));

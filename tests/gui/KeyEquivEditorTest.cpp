@@ -1,17 +1,26 @@
 #include "settings/KeyEquivContainer.h"
 
+#include "app/QtPlatform.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/ResourceFolders.h"
+#include "tests/gui/support/FaceFixture.h"
+#include "tests/gui/support/FakeShell.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
+
+using FaceTest::FaceFixture;
 
 namespace {
 
@@ -201,6 +210,13 @@ TEST_F(EditorTest, only_a_clicked_field_takes_keys_and_tab_moves_on) {
     EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
     EXPECT_EQ(fieldTexts(), std::vector<std::string>(std::begin(kFactoryNames), std::end(kFactoryNames)));
 
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(editor->efT(30), &enter);
+    EXPECT_EQ(editor->efT(30)->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(editor->efT(30), &leave);
+    EXPECT_EQ(editor->efT(30)->cursor().shape(), Qt::ArrowCursor);
+
     click(30);
     EXPECT_EQ(editor->selectedKey(), 30);
     EXPECT_FALSE(editor->keySelect()->isHidden());
@@ -258,11 +274,66 @@ TEST_F(EditorTest, defaults_refill_the_fields_and_keep_the_selection) {
     EXPECT_TRUE(fake.log.empty());
 }
 
-TEST_F(EditorTest, a_missing_keyboard_picture_leaves_the_canvas_cleared_without_a_box) {
+// A missing picture leaves the canvas cleared, and a picture of any size fills it exactly.
+TEST_F(EditorTest, the_canvas_shows_the_keyboard_picture_stretched_or_stays_cleared) {
+    QTemporaryDir folder;
+    TarvoTest::ResourceFolderScope scope(folder.path());
+    QStringList reported;
+    Tarvo::Resources::setMissingReport([&reported](const QStringList& names) { reported << names; });
+    TarvoTest::FakeShell shell;
     KeyEquivContainer* editor = open();
+    const auto pixels = [editor] {
+        const QImage canvas = editor->keyboard()->grab().toImage();
+        EXPECT_EQ(canvas.size(), QSize(600, 240));
+        std::vector<QColor> out;
+        for (const QPoint& p : {QPoint(0, 0), QPoint(300, 5), QPoint(599, 239)})
+            out.push_back(canvas.pixelColor(p));
+        return out;
+    };
+    EXPECT_EQ(pixels(), std::vector<QColor>(3, QColor(0x46, 0x46, 0x46)));
+    EXPECT_EQ(pixels(), std::vector<QColor>(3, QColor(0x46, 0x46, 0x46)));
+    EXPECT_TRUE(shell.boxes.empty()); // no failure box at any repaint
+    QCoreApplication::processEvents();
+    EXPECT_LE(reported.count(QStringLiteral("KxNxN")), 1);
+
+    QImage small(100, 30, QImage::Format_ARGB32);
+    small.fill(QColor(20, 160, 60));
+    ASSERT_TRUE(small.save(folder.path() + QStringLiteral("/KxNxN.png")));
+    editor->keyboard()->update();
+    EXPECT_EQ(pixels(), std::vector<QColor>(3, QColor(20, 160, 60)));
+}
+
+// With the real face as the engine's face: the editor shows the face's keyboard picture
+// and a capture sets the face keys' help tags.
+TEST_F(FaceFixture, settings_window_draws_on_the_face_and_names_its_keys) {
+    Global_Variables::objCalc = face.get();
+    QPointer<SettingsWindow> window = SettingsWindow::showInstance();
+    KeyEquivContainer* editor = window->kbdEquiv();
     const QImage canvas = editor->keyboard()->grab().toImage();
-    EXPECT_EQ(canvas.size(), QSize(600, 240));
-    for (const QPoint& p : {QPoint(0, 0), QPoint(300, 5), QPoint(599, 239)})
-        EXPECT_EQ(canvas.pixelColor(p), QColor(0x46, 0x46, 0x46));
-    EXPECT_TRUE(fake.log.empty());
+    // Key 5's centre (1787, 810) on the face is (446, 92) on the quarter-size picture.
+    EXPECT_EQ(canvas.pixelColor(446, 92), FaceTest::keyColour(FaceTest::KxNxN, 5));
+
+    face->Key(5)->setToolTip(QStringLiteral("old"));
+    QTest::mouseClick(editor->efT(5), Qt::LeftButton);
+    QTest::keyClick(editor->efT(5), 'x');
+    EXPECT_EQ(face->Key(5)->toolTip(), QStringLiteral("x"));
+    EXPECT_EQ(face->Key(13)->toolTip(), QStringLiteral("c"));
+    EXPECT_EQ(face->Key(28)->toolTip(), QStringLiteral("TAB"));
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// In the program the refusal reaches the shell's plain box through the Qt platform.
+TEST_F(EditorTest, the_qt_platform_shows_a_refused_key_in_the_shells_plain_box) {
+    TarvoTest::FakeShell shell;
+    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
+    Global_Variables::platform = &platform;
+    open();
+    click(4);
+    press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0],
+              (TarvoTest::FakeShell::Box{TarvoTest::FakeShell::Box::Kind::Plain, "Key not allowed "}));
 }

@@ -48,15 +48,10 @@ protected:
     }
     void open() {
         view->Event_Open();
-        rec.Clear();
+        fake.log.clear();
     }
     static QString cell(QTableView* list, int row, int column) {
         return list->model()->index(row, column).data().toString();
-    }
-    int faceUpdates() const {
-        int n = 0;
-        for (const auto& e : rec.events) n += e.kind == TarvoTest::Event::Kind::FaceUpdate;
-        return n;
     }
     QRect geometryOf(const char* name) const { return view->findChild<QWidget*>(name)->geometry(); }
 
@@ -247,15 +242,15 @@ TEST_F(MemoryGui, each_item_on_each_row_changes_the_state_as_chosen) {
         SCOPED_TRACE(c.name);
         TarvoTest::Type("8");
         fillState();
-        rec.Clear();
+        fake.log.clear();
         EXPECT_EQ(view->RunItem(c.list, c.item, c.row), c.acts);
         if (c.acts) {
             EXPECT_FALSE(C::bEdit);
             EXPECT_TRUE(C::bLift);
-            EXPECT_EQ(faceUpdates(), 1);
+            EXPECT_EQ(faceUpdates(), 1u);
         } else {
             EXPECT_TRUE(C::bEdit);
-            EXPECT_EQ(faceUpdates(), 0);
+            EXPECT_EQ(faceUpdates(), 0u);
         }
         c.expect();
     }
@@ -310,13 +305,13 @@ TEST_F(MemoryClicks, a_register_row_click_runs_the_chosen_item_from_the_real_men
     EXPECT_EQ(view->SelectedRow(MemList::Reg), 2);
     EXPECT_EQ(focus.size(), 1);
     EXPECT_EQ(reg(2), 42.0);
-    EXPECT_EQ(faceUpdates(), 1);
+    EXPECT_EQ(faceUpdates(), 1u);
     EXPECT_EQ(pick.seen, (std::vector<QString>{"Insert", "Delete", "-", "Copy", "Paste", "Clear", "-",
                                                 "Load File...", "Save File...", "-", "Reset Registers"}));
-    rec.Clear();
+    fake.log.clear();
     click(view->lbReg(), 2); // the selected row: no menu, nothing else
     EXPECT_EQ(view->SelectedRow(MemList::Reg), -1);
-    EXPECT_EQ(faceUpdates(), 0);
+    EXPECT_EQ(faceUpdates(), 0u);
     EXPECT_EQ(focus.size(), 1);
 }
 
@@ -330,13 +325,13 @@ TEST_F(MemoryClicks, a_stack_row_click_offers_the_rolls_and_a_dismissal_changes_
     }
     {
         TarvoTest::Type("7");
-        rec.Clear();
+        fake.log.clear();
         MenuPick dismiss("");
         click(view->lbStk(), 0);
         EXPECT_EQ(dismiss.seen.size(), 11u);
         EXPECT_EQ(view->SelectedRow(MemList::Stk), 0);
         EXPECT_TRUE(C::bEdit);
-        EXPECT_EQ(faceUpdates(), 0);
+        EXPECT_EQ(faceUpdates(), 0u);
     }
 }
 
@@ -347,14 +342,26 @@ TEST_F(MemoryClicks, a_program_row_click_makes_it_current_before_the_menu) {
     MenuPick pick("Save");
     click(view->lbPrg(), 5);
     EXPECT_EQ(C::prgLine, 5);
-    EXPECT_EQ(faceUpdates(), 2) << "one refresh before the menu, one after the item";
+    EXPECT_EQ(faceUpdates(), 2u) << "one refresh before the menu, one after the item";
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves.at(0).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{false, false, true, false}));
     EXPECT_EQ(pick.seen, (std::vector<QString>{"Load File...", "Save File...", "-", "Insert Line", "Delete Line",
                                                 "Clear Line", "-", "Reset Program"}));
-    rec.Clear();
+    fake.log.clear();
     click(view->lbPrg(), 5); // the current line: nothing at all
-    EXPECT_EQ(faceUpdates(), 0);
+    EXPECT_EQ(faceUpdates(), 0u);
+}
+
+TEST_F(MemoryClicks, in_program_mode_the_clicked_line_is_drawn_before_the_menu) {
+    C::bPrgMode = true;
+    C::prgLine = 1;
+    C::PrgLst[4] = "44|3";
+    MenuPick dismiss("");
+    click(view->lbPrg(), 4);
+    EXPECT_EQ(C::prgLine, 4);
+    const std::vector<std::string> before_menu = {"draw " + C::dspLine, "update"};
+    EXPECT_EQ(fake.log, before_menu);
+    EXPECT_EQ(C::dspLine.substr(0, 5), " 004-");
 }
 
 TEST_F(MemoryClicks, row_0_menu_has_no_line_items_and_a_press_below_the_rows_does_nothing) {
@@ -363,21 +370,21 @@ TEST_F(MemoryClicks, row_0_menu_has_no_line_items_and_a_press_below_the_rows_doe
     click(view->lbPrg(), 0);
     EXPECT_EQ(pick.seen, (std::vector<QString>{"Load File...", "Save File...", "-", "Reset Program"}));
     EXPECT_EQ(C::prgLine, 0);
-    rec.Clear();
+    fake.log.clear();
     click(view->lbStk(), 7); // below the five stack rows
     EXPECT_EQ(view->SelectedRow(MemList::Stk), -1);
-    EXPECT_EQ(faceUpdates(), 0);
+    EXPECT_EQ(faceUpdates(), 0u);
 }
 
 TEST_F(MemoryClicks, load_runs_the_closing_step_whatever_the_loader_did) {
     QSignalSpy loads(view.get(), &MemoryContainer::loadFileRequested);
     TarvoTest::Type("9");
-    rec.Clear();
+    fake.log.clear();
     MenuPick pick("Load");
     click(view->lbReg(), 0);
     EXPECT_EQ(loads.size(), 1);
     EXPECT_FALSE(C::bEdit);
-    EXPECT_EQ(faceUpdates(), 1);
+    EXPECT_EQ(faceUpdates(), 1u);
 }
 
 TEST_F(MemoryClicks, the_wheel_scrolls_program_and_registers_but_not_the_stack) {
@@ -395,15 +402,42 @@ TEST_F(MemoryClicks, the_wheel_scrolls_program_and_registers_but_not_the_stack) 
 
 TEST_F(MemoryClicks, a_flag_box_writes_only_its_flag) {
     TarvoTest::Type("4");
-    rec.Clear();
+    fake.log.clear();
     QTest::mouseClick(view->cbFlag(3), Qt::LeftButton);
     EXPECT_TRUE(C::bFlag[3]);
     for (int n = 0; n < 10; ++n) EXPECT_EQ(C::bFlag[static_cast<std::size_t>(n)], n == 3);
     EXPECT_TRUE(C::bEdit);
-    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(fake.log.empty());
     EXPECT_EQ(view->cbFlag(3)->focusPolicy(), Qt::NoFocus);
     QTest::mouseClick(view->cbFlag(3), Qt::LeftButton);
     EXPECT_FALSE(C::bFlag[3]);
+}
+
+TEST_F(MemoryGui, program_highlight_follows_the_current_line_only_inside_the_list) {
+    open();
+    view->resize(850, 300);
+    view->UpdLayout();
+    auto rowColour = [this](int row) {
+        QTableView* list = view->lbPrg();
+        const QRect r = list->visualRect(list->model()->index(row, 1));
+        return list->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    };
+    const QColor blue(0, 0, 200), dsp(210, 230, 180);
+    const struct {
+        std::int64_t line;
+        QColor row0, row1;
+    } table[] = {{-1, dsp, dsp}, {0, blue, dsp}, {1, dsp, blue}, {1000, dsp, dsp}, {INT64_MIN, dsp, dsp}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.line);
+        C::prgLine = c.line;
+        EXPECT_EQ(rowColour(0), c.row0);
+        EXPECT_EQ(rowColour(1), c.row1);
+    }
+    view->lbPrg()->scrollToBottom();
+    C::prgLine = 1000;
+    EXPECT_EQ(rowColour(999), dsp);
+    C::prgLine = 999;
+    EXPECT_EQ(rowColour(999), blue);
 }
 
 TEST_F(MemoryGui, paste_reads_numbers_and_refuses_the_rest_without_changes) {
@@ -423,15 +457,15 @@ TEST_F(MemoryGui, paste_reads_numbers_and_refuses_the_rest_without_changes) {
         TarvoTest::Type("6");
         C::StoReg[4] = 9.0;
         C::Stk[1] = 6.0;
-        rec.Clear();
+        fake.log.clear();
         QApplication::clipboard()->setText(QString::fromUtf8(r.text));
         EXPECT_EQ(view->RunItem(MemList::Reg, MemItem::Paste, 4), r.stored.has_value());
         EXPECT_EQ(view->RunItem(MemList::Stk, MemItem::Paste, 3), r.stored.has_value());
         EXPECT_EQ(reg(4), r.stored.value_or(9.0));
         EXPECT_EQ(C::Stk[1], r.stored.value_or(6.0));
         EXPECT_EQ(C::bEdit, !r.stored);
-        EXPECT_EQ(faceUpdates(), r.stored ? 2 : 0);
-        EXPECT_EQ(rec.Sounds(), r.stored ? std::vector<std::string>{} : std::vector<std::string>(2, "Error.wav"));
+        EXPECT_EQ(faceUpdates(), r.stored ? 2u : 0u);
+        EXPECT_EQ(sounds(), r.stored ? std::vector<std::string>{} : std::vector<std::string>(2, "Error.wav"));
     }
 }
 
@@ -476,7 +510,7 @@ TEST_F(MemoryGui, screenshots_at_two_scales) {
     for (int width : {720, 1200}) {
         view->resize(width, 300);
         view->UpdLayout();
-        TarvoTest::SaveScreenshot(view.get(), QString("memory-%1").arg(width == 720 ? "0.3" : "0.5"));
+        TarvoTest::SaveScreenshot(*view, width == 720 ? "memory-0.3" : "memory-0.5");
     }
 }
 

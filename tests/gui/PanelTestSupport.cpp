@@ -2,15 +2,14 @@
 
 #include "engine/Global_Variables.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QClipboard>
 
 namespace TarvoTest {
 
 void PanelTest::SetUp() {
-    EngineTest::SetUp();
+    WindowTest::SetUp();
     ASSERT_TRUE(folder.isValid());
     Global_Variables::AppFolder = folder.path().toStdString();
     Global_Variables::colorFrm = {150, 150, 150};
@@ -19,15 +18,12 @@ void PanelTest::SetUp() {
     QGuiApplication::clipboard()->clear();
 }
 
-void PanelTest::TearDown() { EngineTest::TearDown(); }
-
 QString PanelTest::file(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
-void SaveScreenshot(QWidget* widget, const QString& name) {
-    // The tests run in build/tests/gui.
-    QDir dir(QCoreApplication::applicationDirPath() + "/../../screenshots");
-    dir.mkpath(".");
-    widget->grab().save(dir.filePath(name + ".png"));
+std::vector<std::string> PanelTest::sounds() const {
+    std::vector<std::string> out;
+    for (const std::string& line : fake.With("sound ")) out.push_back(line.substr(6, line.rfind(' ') - 6));
+    return out;
 }
 
 } // namespace TarvoTest

@@ -1,29 +1,30 @@
 #pragma once
 // Shared by the tape and memory view tests: a fresh engine state with the
-// recorder installed, a temporary support folder, and screenshots.
+// window log installed as every service, and a temporary support folder.
 
-#include "tests/support/FreshState.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QString>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace TarvoTest {
 
-class PanelTest : public EngineTest {
+class PanelTest : public WindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     QString file(const QString& name) const;
+    // The files of the sounds played, in order.
+    std::vector<std::string> sounds() const;
+    std::vector<std::string> boxes() const { return fake.With("box "); }
+    std::size_t faceUpdates() const { return fake.With("update").size(); }
     QTemporaryDir folder;
 };
-
-// Writes widget->grab() as build/screenshots/<name>.png.
-void SaveScreenshot(QWidget* widget, const QString& name);
 
 } // namespace TarvoTest

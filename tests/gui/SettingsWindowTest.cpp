@@ -4,7 +4,9 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/KeyEquivContainer.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/ResourceFolders.h"
+#include "tests/gui/support/FakeShell.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -106,6 +108,7 @@ TEST_F(WindowTest, factory_open_shows_the_defaults_enabled_and_records_nothing) 
         EXPECT_EQ(inWindow(control), rect);
     }
 
+    TarvoTest::ResourceFolderScope pictures(TarvoTest::generatedResources());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     TarvoTest::SaveScreenshot(*window, "settings-window");
@@ -306,4 +309,19 @@ TEST_F(WindowTest, escape_and_return_close_without_resetting) {
     QTest::mouseClick(window->findChild<QPushButton*>("buOk"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// A failure inside a handler shows the failure box; the setting written before it stays
+// and the window goes on working.
+TEST_F(WindowTest, a_failing_redraw_shows_the_failure_box_and_the_window_runs_on) {
+    TarvoTest::FakeShell shell;
+    SettingsWindow* window = SettingsWindow::showInstance();
+    fake.failDrawing = true;
+    QTest::keyClick(popup(window, "ppNumFormat"), Qt::Key_Down);
+    EXPECT_EQ(Settings_Vars::fixMode, "SCI");
+    EXPECT_EQ(shell.FailureTexts(), QStringList{QStringLiteral("std::runtime_error\r\rdisplay gone")});
+    fake.failDrawing = false;
+    QTest::keyClick(popup(window, "ppClkVol"), Qt::Key_Up);
+    EXPECT_EQ(fake.log.back(), "sound ClickUp.wav 90");
+    EXPECT_TRUE(window->isVisible());
 }

@@ -4,7 +4,7 @@
 
 #include "engine/Settings_Vars.h"
 #include "settings/KeyEquivContainer.h"
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsXvfb, Xvfb_real_keys_go_only_to_a_clicked_field_and_escape_closes) {
+TEST_F(SettingsXvfb, real_keys_go_only_to_a_clicked_field_and_escape_closes) {
     QPointer<SettingsWindow> window = SettingsWindow::showInstance();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     KeyEquivContainer* editor = window->kbdEquiv();

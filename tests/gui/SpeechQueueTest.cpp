@@ -83,7 +83,6 @@ TEST(QtPlatform, speech_goes_through_the_queue_and_the_stop_box_through_its_seam
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, QString());
     EXPECT_EQ(boxes[0].second, QStringLiteral("ERROR: 'LN' calculation\nstack-X ≤ 0.0"));
-    platform.PlaySound("Click.wav", 100);
 }
 
 TEST(QtPlatform, the_stop_box_has_the_critical_icon_no_title_and_one_ok_button) {

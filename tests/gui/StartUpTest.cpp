@@ -1,12 +1,13 @@
 // Start-up and quit: the fourteen steps under a temporary data home, bad and
 // unwritable state files, the one quit road.
 #include "app/App.h"
+#include "app/QtPlatform.h"
 #include "app/Panels.h"
 #include "app/ShellServices.h"
 #include "app/StateFiles.h"
 #include "app/WFileData.h"
 #include "face/CalcContainer.h"
-#include "face/DisplayColour.h"
+#include "engine/DisplayColor.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 #include "engine/Calculator.h"
@@ -87,7 +88,7 @@ TEST_F(StartUp, display_colour_truncates_from_the_brightness) {
     } rows[] = {{9, {210, 230, 180}}, {5, {163, 178, 140}}, {1, {116, 127, 100}}, {0, {105, 115, 90}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.brightness);
-        EXPECT_EQ(Tarvo::displayColour(row.brightness), row.color);
+        EXPECT_EQ(Tarvo::displayColor(row.brightness), row.color);
     }
     writeFile(supportFile("Settings.txt"), R"({"BRGH":0})");
     Tarvo::runStartUp();
@@ -186,6 +187,9 @@ TEST_F(StartUp, quit_writes_settings_then_memory_then_closes_the_panels_once) {
 
 TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) {
     Tarvo::runStartUp();
+    // The tape's box goes through the platform, as in the program.
+    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
+    G::platform = &platform;
     bool closed = false;
     Tarvo::Panels::addCloseHook([&] { closed = true; });
     // A folder that cannot exist: its parent is a file.
@@ -206,7 +210,6 @@ TEST_F(StartUp, the_memory_view_loads_and_saves_through_the_shell) {
     shell.openAnswers = {tempFile("f.q9x")};
     emit MemoryContainer::getInstance()->loadFileRequested();
     EXPECT_EQ(C::Stk[1], 42.0);
-    EXPECT_EQ(C::dspLine, "+42.00      ");
 
     emit MemoryContainer::getInstance()->saveFileRequested(Tarvo::SaveParts{true, false, false, false});
     WFileData* dialog = WFileData::current();

@@ -4,10 +4,13 @@
 #include "tape/TapeContainer.h"
 #include "tape/TapeFile.h"
 #include "tape/buToolMaster.h"
+#include "face/Resources.h"
 #include "tests/gui/PanelTestSupport.h"
+#include "tests/gui/ResourceFolders.h"
 #include "tests/support/Keys.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,18 +42,16 @@ protected:
         PanelTest::SetUp();
         tape = TapeContainer::getInstance();
         tape->resize(250, 720);
-        boxes = std::make_unique<QSignalSpy>(tape, &TapeContainer::boxRequested);
         ticks = std::make_unique<QSignalSpy>(tape, &TapeContainer::viewTickChanged);
     }
     void TearDown() override {
         tape->hide();
-        boxes.reset();
         ticks.reset();
         PanelTest::TearDown();
     }
     void open() {
         tape->Event_Open();
-        rec.Clear();
+        fake.log.clear();
     }
     Rows rows() const {
         Rows out;
@@ -67,14 +68,8 @@ protected:
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    std::vector<QString> boxTexts() const {
-        std::vector<QString> out;
-        for (const auto& args : *boxes) out.push_back(args.at(0).toString());
-        return out;
-    }
 
     TapeContainer* tape = nullptr;
-    std::unique_ptr<QSignalSpy> boxes;
     std::unique_ptr<QSignalSpy> ticks;
 };
 
@@ -98,16 +93,16 @@ TEST_F(TapeGui, each_button_sounds_on_press_and_release_and_darkens_only_while_h
     for (const Row& r : table) {
         buToolMaster* b = (tape->*r.button)();
         SCOPED_TRACE(b->objectName().toStdString());
-        rec.Clear();
+        fake.log.clear();
         const int up = shade(b);
         QTest::mousePress(b, Qt::LeftButton);
-        EXPECT_EQ(rec.Sounds(), r.pressSounds);
+        EXPECT_EQ(sounds(), r.pressSounds);
         EXPECT_TRUE(b->down);
         EXPECT_LT(shade(b), up - 30);
         QTest::mouseRelease(b, Qt::LeftButton);
         std::vector<std::string> all = r.pressSounds;
         all.push_back("ClickUp.wav");
-        EXPECT_EQ(rec.Sounds(), all);
+        EXPECT_EQ(sounds(), all);
         EXPECT_FALSE(b->down);
         EXPECT_EQ(shade(b), up);
     }
@@ -169,9 +164,10 @@ TEST_F(TapeGui, print_key_appends_whatever_printing_says_and_shows_the_newest_ro
     Global_Variables::bPrint = false;
     for (int i = 0; i < 60; ++i) tape->PrintKey("k" + std::to_string(i), "");
     tape->PrintKey("", "");
+    QCoreApplication::processEvents(); // the list scrolls once the loop turns
     EXPECT_EQ(rows().back(), (Tarvo::TapeLine{"", ""}));
     EXPECT_EQ(tape->lbList()->rowCount(), 61);
-    EXPECT_EQ(rec.Sounds(), std::vector<std::string>(61, "TypeReturn.wav"));
+    EXPECT_EQ(sounds(), std::vector<std::string>(61, "TypeReturn.wav"));
     QTableWidget* list = tape->lbList();
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
@@ -232,7 +228,7 @@ TEST_F(TapeGui, file_round_trip_through_close_and_open) {
     EXPECT_EQ(readFile(), QByteArray("2 ENTER\t 2.00\n\t\n\xE2\x86\x92STOP\t\nx\ty z\n"));
     open();
     EXPECT_EQ(rows(), written);
-    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(TapeGui, cleared_tape_saves_an_empty_file) {
@@ -246,15 +242,15 @@ TEST_F(TapeGui, cleared_tape_saves_an_empty_file) {
 TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_aside) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
     Settings_Vars::bTrace = true;
-    open();
-    EXPECT_EQ(boxTexts(), std::vector<QString>{"Error Loading Paper Tape content"});
+    tape->Event_Open();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_TRUE(tape->buTrace()->bSelect);
     ASSERT_EQ(ticks->size(), 1);
     EXPECT_TRUE(rows().empty());
     tape->PrintKey("new", "row");
     tape->Event_Close();
-    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(QFileInfo(file("PaperData.unreadable.txt")).isDir());
     EXPECT_EQ(readFile(), QByteArray("new\trow\n"));
 }
@@ -290,13 +286,35 @@ TEST_F(TapeGui, failing_save_keeps_the_old_file_whole_and_reports_once) {
         if (!readOnly.refuses()) GTEST_SKIP() << "this file system lets every write through";
         tape->Event_Close();
     }
-    EXPECT_EQ(boxTexts(), std::vector<QString>{"Error Saving Paper Tape content"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Saving Paper Tape content"});
     EXPECT_EQ(readFile(), QByteArray("old\trow\n"));
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_TRUE(ticks->isEmpty());
 }
 
+TEST_F(TapeGui, missing_button_pictures_draw_fill_and_title_and_are_reported_once) {
+    QTemporaryDir empty;
+    TarvoTest::ResourceFolderScope scope(empty.path());
+    std::vector<QStringList> reports;
+    Tarvo::Resources::setMissingReport([&](const QStringList& names) { reports.push_back(names); });
+    open();
+    Settings_Vars::bTrace = false;
+    for (int i = 0; i < 3; ++i) {
+        const QImage image = tape->buCopy()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(150, 150, 150)) << "the frame colour fill";
+        QCoreApplication::processEvents();
+    }
+    tape->buTrace()->bSelect = true;
+    tape->buTrace()->grab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], QStringList{"buBlack"});
+    EXPECT_EQ(reports[1], QStringList{"buGreen"});
+    EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(TapeGui, screenshots_at_two_scales) {
+    TarvoTest::ResourceFolderScope scope(TarvoTest::generatedResources());
     Settings_Vars::bTrace = true;
     open();
     tape->PrintKey("2 ENTER", " 2.00");
@@ -304,7 +322,7 @@ TEST_F(TapeGui, screenshots_at_two_scales) {
     tape->PrintKey("\xE2\x86\x92STOP", "");
     for (int height : {720, 1000}) {
         tape->resize(250, height);
-        TarvoTest::SaveScreenshot(tape, QString("tape-%1").arg(height == 720 ? "0.3" : "0.5"));
+        TarvoTest::SaveScreenshot(*tape, height == 720 ? "tape-0.3" : "tape-0.5");
     }
     tape->resize(250, 720);
 }

@@ -49,7 +49,8 @@ void drawNameplate(QPainter& p) {
     const QRectF plate(1990, 110, 390, 220);
     p.setPen(Palette::kPrimary.darker(108));
     p.setFont(labelFont(68));
-    p.drawText(QRectF(plate.left(), plate.top(), plate.width(), 120), Qt::AlignCenter, QStringLiteral("Tarvo-Q9X"));
+    p.drawText(QRectF(plate.left(), plate.top(), plate.width(), 120), Qt::AlignCenter,
+               QStringLiteral("Tarvo-Q9X"));
     p.setPen(QPen(Palette::kGold, 3));
     p.drawLine(QPointF(plate.left() + 30, plate.top() + 126), QPointF(plate.right() - 30, plate.top() + 126));
     p.setPen(Palette::kGold);

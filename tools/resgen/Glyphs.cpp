@@ -14,8 +14,8 @@ namespace {
 // Segment box inside the 80 x 120 cell; the digits' baseline is at y 112, which a
 // separator drawn at y 92 of the strip meets at its own y 20.
 constexpr double kLeft = 16, kRight = 64, kTop = 8, kBottom = 112, kMid = 60;
-constexpr double kHalf = 5.5;  // half the stroke
-constexpr double kGap = 1.6;   // between neighbouring segments
+constexpr double kHalf = 5.5;   // half the stroke
+constexpr double kGap = 1.6;    // between neighbouring segments
 constexpr double kSlant = 0.07; // forward lean, units across per unit up
 
 QPointF lean(double x, double y) { return {x + (kMid - y) * kSlant, y}; }
@@ -39,7 +39,7 @@ QPolygonF bar(double x1, double y1, double x2, double y2) {
 // Segments a (top) to g (middle) in the usual order.
 std::array<QPolygonF, 7> segments() {
     const double l = kLeft + kHalf, r = kRight - kHalf, t = kTop + kHalf, b = kBottom - kHalf;
-    return {bar(l, t, r, t),  bar(r, t, r, kMid), bar(r, kMid, r, b), bar(l, b, r, b),
+    return {bar(l, t, r, t),    bar(r, t, r, kMid), bar(r, kMid, r, b),   bar(l, b, r, b),
             bar(l, kMid, l, b), bar(l, t, l, kMid), bar(l, kMid, r, kMid)};
 }
 
@@ -49,10 +49,10 @@ struct CellShape {
 };
 
 constexpr std::array<CellShape, 20> kShapes = {{
-    {"d00", "abcdef"}, {"d01", "bc"},    {"d02", "abdeg"}, {"d03", "abcdg"},  {"d04", "bcfg"},
-    {"d05", "acdfg"},  {"d06", "acdefg"}, {"d07", "abc"},  {"d08", "abcdefg"}, {"d09", "abcdfg"},
-    {"dminus", "g"},   {"cE", "adefg"},  {"ciu", "ef"},    {"cnu", "abcef"},  {"cP", "abefg"},
-    {"cru", "abcefg"}, {"cuu", "bcdef"}, {"cod", "cdeg"},  {"crd", "eg"},     {"cBlank", ""},
+    {"d00", "abcdef"}, {"d01", "bc"},     {"d02", "abdeg"}, {"d03", "abcdg"},   {"d04", "bcfg"},
+    {"d05", "acdfg"},  {"d06", "acdefg"}, {"d07", "abc"},   {"d08", "abcdefg"}, {"d09", "abcdfg"},
+    {"dminus", "g"},   {"cE", "adefg"},   {"ciu", "ef"},    {"cnu", "abcef"},   {"cP", "abefg"},
+    {"cru", "abcefg"}, {"cuu", "bcdef"},  {"cod", "cdeg"},  {"crd", "eg"},      {"cBlank", ""},
 }};
 
 QImage blank(int w, int h) {

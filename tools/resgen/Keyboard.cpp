@@ -18,8 +18,8 @@ struct Mode {
 
 constexpr int kPrimarySize = 52;
 constexpr int kShiftedSize = 36;
-constexpr int kFaceInset = 10;   // top face of a cap inside the key rectangle
-constexpr int kBandHeight = 37;  // the cap's lower band, carrying the g label
+constexpr int kFaceInset = 10;  // top face of a cap inside the key rectangle
+constexpr int kBandHeight = 37; // the cap's lower band, carrying the g label
 
 // A key's rectangle in the keyboard picture, which starts at the face's y 440.
 QRect keyRect(const KeyRow& k) { return {k.oX, k.oY - kKeyboardTop, k.oW, k.oH}; }
@@ -138,10 +138,17 @@ bool parseName(std::string_view name, Mode& m) {
     if (name[2] != 'N' && name[2] != 'U') return false;
     m.user = name[2] == 'U';
     switch (name[4]) {
-    case 'N': m.shift = Shift::None; return true;
-    case 'F': m.shift = Shift::F; return true;
-    case 'G': m.shift = Shift::G; return true;
-    default: return false;
+    case 'N':
+        m.shift = Shift::None;
+        return true;
+    case 'F':
+        m.shift = Shift::F;
+        return true;
+    case 'G':
+        m.shift = Shift::G;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -6,6 +6,7 @@
 
 namespace Tarvo::Palette {
 
+// clang-format off
 inline const QColor kBody(0x24, 0x25, 0x28);      // the calculator's body, frame and keyboard alike
 inline const QColor kCap(0x3c, 0x3e, 0x43);       // top face of an ordinary key
 inline const QColor kCapFront(0x2c, 0x2d, 0x31);  // lower band of a key, where the g label sits
@@ -21,5 +22,6 @@ inline const QColor kInk(0x14, 0x14, 0x16);       // text on gold or blue
 inline const QColor kSegment(0x16, 0x17, 0x14);   // lit display segments
 inline const QColor kBezel(0x34, 0x35, 0x3a);     // the plate around the display window
 inline const QColor kRecess(0x0c, 0x0c, 0x0e);    // the edge of the display window
+// clang-format on
 
 } // namespace Tarvo::Palette

@@ -57,7 +57,8 @@ Samples buzz() {
 Samples chime() {
     constexpr double f = 1318.5;
     return make(0.95, [](double t) {
-        return std::sin(kTau * f * t) * decay(t, 0.30) + 0.45 * std::sin(kTau * f * 2.756 * t) * decay(t, 0.14) +
+        return std::sin(kTau * f * t) * decay(t, 0.30) +
+               0.45 * std::sin(kTau * f * 2.756 * t) * decay(t, 0.14) +
                0.20 * std::sin(kTau * f * 5.404 * t) * decay(t, 0.06);
     });
 }
@@ -109,7 +110,8 @@ void finish(Samples& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         double gain = peak > 0 ? kPeak / peak : 0.0;
         if (i < fade) gain *= static_cast<double>(i) / static_cast<double>(fade);
-        if (s.size() - 1 - i < fade) gain *= static_cast<double>(s.size() - 1 - i) / static_cast<double>(fade);
+        if (s.size() - 1 - i < fade)
+            gain *= static_cast<double>(s.size() - 1 - i) / static_cast<double>(fade);
         s[i] *= gain;
     }
 }
@@ -142,25 +144,35 @@ QByteArray wav(const Samples& s) {
     put16(out, 16);
     out.append("data");
     put32(out, dataBytes);
-    for (double v : s) put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0))));
+    for (double v : s)
+        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0))));
     return out;
 }
 
 } // namespace
 
 QByteArray synthesizeSound(std::string_view name) {
-    Samples s;
-    if (name == "Click") s = tick(2600, 0.045, 11);
-    else if (name == "ClickUp") s = tick(3400, 0.035, 23);
-    else if (name == "Error") s = buzz();
-    else if (name == "Glass") s = chime();
-    else if (name == "RunStop") s = twoTone();
-    else if (name == "StaplerDown") s = stapler();
-    else if (name == "Swift") s = whoosh();
-    else if (name == "TypeReturn") s = clack();
-    else return {};
-    finish(s);
-    return wav(s);
+    struct Recipe {
+        std::string_view name;
+        Samples (*make)();
+    };
+    static constexpr Recipe kRecipes[] = {
+        {"Click", [] { return tick(2600, 0.045, 11); }},
+        {"ClickUp", [] { return tick(3400, 0.035, 23); }},
+        {"Error", buzz},
+        {"Glass", chime},
+        {"RunStop", twoTone},
+        {"StaplerDown", stapler},
+        {"Swift", whoosh},
+        {"TypeReturn", clack},
+    };
+    for (const Recipe& r : kRecipes) {
+        if (r.name != name) continue;
+        Samples s = r.make();
+        finish(s);
+        return wav(s);
+    }
+    return {};
 }
 
 } // namespace Tarvo::ResGen

@@ -33,8 +33,8 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
     }
     const QImage image = drawPicture(row.name);
     if (image.width() != row.width || image.height() != row.height) {
-        std::fprintf(stderr, "tarvo-resgen: %s is %dx%d, the table says %dx%d\n", qPrintable(name), image.width(),
-                     image.height(), row.width, row.height);
+        std::fprintf(stderr, "tarvo-resgen: %s is %dx%d, the table says %dx%d\n", qPrintable(name),
+                     image.width(), image.height(), row.width, row.height);
         return false;
     }
     return image.save(dir.filePath(name + ".png"), "PNG");

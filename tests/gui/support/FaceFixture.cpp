@@ -4,11 +4,12 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 #include "tests/support/FreshState.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,12 +48,28 @@ void RecordingFace::kbdUp(int index) {
     CalcContainer::kbdUp(index);
 }
 
+QString buildFolder() {
+    QDir d(QCoreApplication::applicationDirPath());
+    while (!d.exists(QStringLiteral("CMakeCache.txt")) && d.cdUp()) {
+    }
+    return d.absolutePath();
+}
+
+// The built display pictures, so only the keyboards are test pictures.
+void copyDisplayPictures(const QString& folder) {
+    const QDir built(buildFolder() + QStringLiteral("/resources"));
+    for (const QString& name : built.entryList({QStringLiteral("*.png")}, QDir::Files))
+        if (!name.startsWith(QStringLiteral("Kx"))) QFile::copy(built.filePath(name), folder + '/' + name);
+}
+
 void FaceFixture::SetUp() {
     TarvoTest::RestoreProcessStart();
     Settings_Vars::InitSettings();
     Calculator::InitMemory();
+    copyDisplayPictures(dir.path());
     writeKeyboards(dir.path());
     Tarvo::Resources::setFolder(dir.path());
+    Tarvo::Resources::setMissingReport([this](const QStringList& names) { missingReports << names.join(','); });
     face = std::make_unique<RecordingFace>();
     face->Event_Open();
     layout(0.3);
@@ -60,6 +77,7 @@ void FaceFixture::SetUp() {
 
 void FaceFixture::TearDown() {
     face.reset();
+    Tarvo::Resources::setMissingReport(nullptr);
     Tarvo::Resources::setFolder({});
     TarvoTest::RestoreProcessStart();
 }
@@ -78,9 +96,7 @@ QColor FaceFixture::designPixel(const QImage& img, double x, double y) const {
 }
 
 QString screenshotFolder() {
-    QDir d(QCoreApplication::applicationDirPath());
-    while (!d.exists(QStringLiteral("CMakeCache.txt")) && d.cdUp()) {
-    }
+    QDir d(buildFolder());
     d.mkpath(QStringLiteral("screenshots"));
     return d.filePath(QStringLiteral("screenshots"));
 }

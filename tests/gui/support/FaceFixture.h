@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,10 +46,14 @@ protected:
     QColor designPixel(const QImage& shot, double x, double y) const;
 
     QTemporaryDir dir;
+    QStringList missingReports; // names of each missing-picture report, joined by ","
     std::unique_ptr<RecordingFace> face;
 };
 
-// Folder for screenshots: build/screenshots, found from the test executable.
+// The build tree, found from the test executable; screenshots go to its screenshots folder.
+QString buildFolder();
 QString screenshotFolder();
+// Copies the built pictures other than the keyboards into folder.
+void copyDisplayPictures(const QString& folder);
 
 } // namespace FaceTest

@@ -5,7 +5,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/ResourcesSeam.h"
+#include "face/Resources.h"
 #include "tests/support/FreshState.h"
 
 #include <QProcess>
@@ -28,11 +28,12 @@ QStringList at(const QPoint& p) { return {QString::number(p.x()), QString::numbe
 } // namespace
 
 TEST(FaceOnXvfb, press_drag_to_the_display_and_release_gives_one_down_and_one_up) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a real X server (gui_tests_xvfb)";
     TarvoTest::RestoreProcessStart();
     Settings_Vars::InitSettings();
     Calculator::InitMemory();
     QTemporaryDir dir;
+    FaceTest::copyDisplayPictures(dir.path());
     FaceTest::writeKeyboards(dir.path());
     Tarvo::Resources::setFolder(dir.path());
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public
 public:
     // "draw <line>", "frame", "tag <index> <text>", "update"
     void UpdateDisplay() override { log.push_back("update"); }
-    void ShowDisplayLine(const std::string& line) override { log.push_back("draw " + line); }
+    void ShowDisplayLine(const std::string& line) override {
+        if (failDrawing) throw std::runtime_error("display gone");
+        log.push_back("draw " + line);
+    }
     void RepaintBackFrame() override { log.push_back("frame"); }
     void SetKeyHelpTag(int keyIndex, const std::string& text) override {
         log.push_back("tag " + std::to_string(keyIndex) + " " + text);
@@ -43,6 +47,7 @@ public:
     std::vector<std::string> With(const std::string& prefix) const;
 
     std::vector<std::string> log;
+    bool failDrawing = false; // ShowDisplayLine throws, as a broken face would
 };
 
 // Fresh process state, the start-up reset with the log installed, an empty log; open

@@ -1,4 +1,4 @@
-#include "tests/gui/WindowFakes.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include "about/WAbout.h"
 #include "engine/Calculator.h"

@@ -1,0 +1,34 @@
+#include "app/FaceRequests.h"
+
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "engine/Global_Variables.h"
+#include "face/CalcContainer.h"
+#include "face/CalcDispatch.h"
+#include "face/HandlerGuard.h"
+#include "settings/SettingsWindow.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace Tarvo {
+
+void connectFaceRequests(CalcContainer& face) {
+    KeyDriver& driver = keyDriver(face);
+    QObject::connect(&driver, &KeyDriver::helpRequested, &face, [] {
+        guardHandler([] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });
+    });
+    QObject::connect(&driver, &KeyDriver::settingsRequested, &face,
+                     [] { guardHandler([] { SettingsWindow::showInstance(); }); });
+    // Queued: the key's release still comes before the quit road runs.
+    QObject::connect(&driver, &KeyDriver::quitRequested, &face, [] { App::requestQuit(); });
+    QObject::connect(&driver, &KeyDriver::powerChanged, &face, [](bool on) { showMenus(on); });
+}
+
+void showMenus(bool on) {
+    MainMenuBar* bar = MainMenuBar::instance();
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(on);
+}
+
+} // namespace Tarvo

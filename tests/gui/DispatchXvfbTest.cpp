@@ -1,0 +1,76 @@
+// A key typed on the real keyboard of an X server reaches the face through the main
+// window's key field and stops a program that never ends at fast speed.
+
+#include "app/MainWindow.h"
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
+#include "face/CalcContainer.h"
+#include "face/Resources.h"
+#include "tests/gui/support/FaceFixture.h"
+#include "tests/support/FreshState.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000)) return false;
+    while (p.state() != QProcess::NotRunning) QTest::qWait(20);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_window) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a real X server (gui_tests_xvfb)";
+    namespace C = Calculator;
+    TarvoTest::RestoreProcessStart();
+    Settings_Vars::InitSettings();
+    C::InitMemory();
+    QTemporaryDir dir;
+    FaceTest::writeKeyboards(dir.path());
+    Tarvo::Resources::setFolder(dir.path());
+    {
+        MainWindow window;
+        auto* owned = new CalcContainer; // the window takes it as a child
+        CalcContainer& face = *owned;
+        Global_Variables::objCalc = &face;
+        MainPanels panels;
+        panels.face = &face;
+        panels.faceOpen = [&face] { face.Event_Open(); };
+        panels.faceLayout = [&face] { face.UpdateLayout(); };
+        window.setPanels(panels);
+        window.setKeyRoutes({[&face](int i) { face.kbdDown(i); }, [&face](int i) { face.kbdUp(i); }});
+        window.Event_Open(QRect(0, 0, 3000, 2000));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        C::PrgLst[1] = "42|21|1";
+        C::PrgLst[2] = "22|1";
+        Settings_Vars::bFast = true;
+        ASSERT_TRUE(xdotool({"key", "R"}));
+        QTest::qWait(300);
+        ASSERT_TRUE(C::bPrgRun) << "R/S typed starts the endless program";
+        ASSERT_TRUE(face.RSTimer()->isActive());
+
+        ASSERT_TRUE(xdotool({"key", "7"}));
+        EXPECT_TRUE(QTest::qWaitFor([&face] { return !face.RSTimer()->isActive(); }, 5000));
+        EXPECT_FALSE(C::bPrgRun);
+        EXPECT_EQ(C::Stk[1], 0) << "the key only stopped the run";
+        EXPECT_FALSE(face.Display()->isHidden());
+        C::bPrgRun = false;
+        face.RSTimer()->stop();
+        Global_Variables::objCalc = &Tarvo::NullFace();
+    }
+    Tarvo::Resources::setFolder({});
+    TarvoTest::RestoreProcessStart();
+}
