@@ -1,7 +1,6 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
-#include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
@@ -49,9 +48,9 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
                      [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
     QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
                      [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
-    // A failure to read the file shows the failure box; the view's closing step follows.
+    // "Load File..." does what File > Open... does; the view's closing step follows.
     QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
-                     [] { guardHandler(&File_Actions::MemoryLoad); });
+                     [] { guardHandler(&App::_mFileLoad_Action); });
     QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
