@@ -1,6 +1,7 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
+#include "app/FaceRequests.h"
 #include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
@@ -41,6 +42,7 @@ void makePanels() {
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
     connectPanels(tape, memory);
+    connectFaceRequests(*CalcContainer::getInstance());
 }
 
 void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
@@ -64,9 +66,7 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
     });
 }
 
-void updateHelpTags() {
-    // CalcContainer::UpdHelpTagKeyEq, once the face has it.
-}
+void updateHelpTags() { CalcContainer::getInstance()->UpdHelpTagKeyEq(); }
 
 void drawDisplay() {
     CalcContainer* face = CalcContainer::getInstance();
