@@ -69,8 +69,8 @@ protected:
         // A release whose press never reached us (a menu shortcut took it) is not a key here.
         const auto held = pressed.find(e->key());
         if (held == pressed.end()) return;
-        int code = Tarvo::keyEventCode(*e);
-        if (code < 0) code = held->second;
+        // The release is the press's key: its own text may differ (a shift let go first).
+        const int code = held->second;
         pressed.erase(held);
         window->efKeyInput_KeyUp(code);
     }
