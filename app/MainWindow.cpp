@@ -60,14 +60,14 @@ protected:
         e->accept();
         const int code = Tarvo::keyEventCode(*e);
         if (code < 0) return;
-        pressed[e->key()] = code;
+        pressed[physicalKey(*e)] = code;
         window->efKeyInput_KeyDown(code);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         e->accept();
         if (e->isAutoRepeat()) return;
         // A release whose press never reached us (a menu shortcut took it) is not a key here.
-        const auto held = pressed.find(e->key());
+        const auto held = pressed.find(physicalKey(*e));
         if (held == pressed.end()) return;
         // The release is the press's key: its own text may differ (a shift let go first).
         const int code = held->second;
@@ -76,8 +76,14 @@ protected:
     }
 
 private:
+    // The same for a key's press and release, even when a shift let go in between
+    // turns "+" into "=": the scan code, or the Qt key for events without one.
+    static std::int64_t physicalKey(const QKeyEvent& e) {
+        return e.nativeScanCode() != 0 ? -static_cast<std::int64_t>(e.nativeScanCode()) : e.key();
+    }
+
     MainWindow* window;
-    std::map<int, int> pressed; // Qt key -> code of its press, for releases that bring no text
+    std::map<std::int64_t, int> pressed; // physical key -> code of its press
 };
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {

@@ -68,6 +68,10 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         EXPECT_FALSE(C::bPrgRun);
         EXPECT_EQ(C::Stk[1], 0) << "the key only stopped the run";
         EXPECT_FALSE(face.Display()->isHidden());
+        // A shifted character whose release comes after the shift: the same key goes up.
+        ASSERT_TRUE(xdotool({"key", "plus"}));
+        EXPECT_EQ(C::Stk[1], 0) << "+ added X and Y";
+        EXPECT_FALSE(face.Key(31)->down);
         C::bPrgRun = false;
         face.RSTimer()->stop();
         Global_Variables::objCalc = &Tarvo::NullFace();
