@@ -60,30 +60,31 @@ protected:
         e->accept();
         const int code = Tarvo::keyEventCode(*e);
         if (code < 0) return;
-        pressed[physicalKey(*e)] = code;
+        pressed[pairingKey(*e)] = code;
         window->efKeyInput_KeyDown(code);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         e->accept();
         if (e->isAutoRepeat()) return;
-        // A release whose press never reached us (a menu shortcut took it) is not a key here.
-        const auto held = pressed.find(physicalKey(*e));
+        // The key that comes up is the one that went down, whatever text its release brings
+        // (Shift let go first turns the release of "+" into "="). A release whose press never
+        // reached us (a menu shortcut took it) is not a key here.
+        const auto held = pressed.find(pairingKey(*e));
         if (held == pressed.end()) return;
-        // The release is the press's key: its own text may differ (a shift let go first).
         const int code = held->second;
         pressed.erase(held);
         window->efKeyInput_KeyUp(code);
     }
 
 private:
-    // The same for a key's press and release, even when a shift let go in between
-    // turns "+" into "=": the scan code, or the Qt key for events without one.
-    static std::int64_t physicalKey(const QKeyEvent& e) {
-        return e.nativeScanCode() != 0 ? -static_cast<std::int64_t>(e.nativeScanCode()) : e.key();
+    // The physical key where the platform names it: a release can carry another Qt key than
+    // its press.
+    static quint32 pairingKey(const QKeyEvent& e) {
+        return e.nativeScanCode() ? e.nativeScanCode() : 0x80000000u | static_cast<quint32>(e.key());
     }
 
     MainWindow* window;
-    std::map<std::int64_t, int> pressed; // physical key -> code of its press
+    std::map<quint32, int> pressed; // key -> code of its press, for releases that bring no text
 };
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {

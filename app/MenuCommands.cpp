@@ -76,7 +76,12 @@ bool App::_mViewPlus5_Action() {
 }
 
 bool App::_mViewTape_Action() { return togglePanel(Global_Variables::bWinTape, MainMenuBar::instance()->mViewTape()); }
-bool App::_mViewMem_Action() { return togglePanel(Global_Variables::bWinMem, MainMenuBar::instance()->mViewMem()); }
+bool App::_mViewMem_Action() {
+    togglePanel(Global_Variables::bWinMem, MainMenuBar::instance()->mViewMem());
+    // The view is refreshed only while shown: bring it up to date as it appears.
+    if (Global_Variables::bWinMem) Global_Variables::objMem->UpdValues();
+    return true;
+}
 
 bool App::_mEditCopy_Action() {
     QGuiApplication::clipboard()->setText(Tarvo::copyText(Calculator::Stk[1]));

@@ -28,6 +28,10 @@ std::string LabelName(std::string_view label);
 // until the line's text changes (each use compares the text, so a writer
 // that forgets Calculator::PrgLinesChanged still runs the right step).
 struct DecodedLine {
+    DecodedLine() = default;
+    DecodedLine(const DecodedLine&) = delete; // a copy's match would point into the original
+    DecodedLine& operator=(const DecodedLine&) = delete;
+
     std::string code; // the text it was decoded from; the match points into it
     StepMatch match;
 };

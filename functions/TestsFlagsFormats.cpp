@@ -83,10 +83,10 @@ double WriteLoopNumber(double counter, int goal, int step) {
     return (counter - g) - s;
 }
 
-// The new I on the tape, by its own pattern: the calculator's separator
-// settings do not apply to it.
-constexpr std::string_view kLoopNumberPattern =
-    "+#,###,###,###,###,##0.00000;-#,###,###,###,###,##0.00000;+#,###,###,###,###,##0.00000";
+// The new I on the tape, by its own pattern (parsed once, at compile time):
+// the calculator's separator settings do not apply to it.
+constexpr Tarvo::NumberPattern kLoopNumber(
+    "+#,###,###,###,###,##0.00000;-#,###,###,###,###,##0.00000;+#,###,###,###,###,##0.00000");
 
 enum class Count { Down, Up };
 
@@ -103,7 +103,7 @@ void LoopKey(Count count) {
     if (down ? next <= loop->goal : next > loop->goal) SkipLine();
     EndOfEditing();
     if (Global_Variables::bPrint)
-        Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", Tarvo::FormatPattern(StoReg[kIndexRegister], kLoopNumberPattern));
+        Tarvo::PrintRow(down ? "[ DSE ]→ I =" : "[ ISG ]→ I =", kLoopNumber.Format(StoReg[kIndexRegister]));
 }
 
 enum class FlagOp { Set, Clear, Test };

@@ -315,7 +315,9 @@ TEST_F(RunnerEquivalence, random_programs_behave_as_before_at_both_speeds) {
         if (logFile) logFile << "=== program " << p << "\n" << text;
         if (goldenPath != nullptr || p >= static_cast<int>(std::size(kRunnerGolden))) continue;
         if (digests.back() != kRunnerGolden[p] && ++mismatches <= 1)
-            ADD_FAILURE() << "program " << p << " behaves differently; its log now:\n" << text;
+            ADD_FAILURE() << "program " << p << " behaves differently (if the change is meant, write new digests "
+                          << "with TARVO_RUNNER_GOLDEN set to the path of RunnerGolden.h); its log now:\n"
+                          << text;
     }
     EXPECT_EQ(mismatches, 0);
     if (goldenPath != nullptr) {

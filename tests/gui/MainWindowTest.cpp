@@ -189,6 +189,17 @@ TEST_F(MainWindowGui, unmapped_and_out_of_range_keys_sound_the_error_and_shift_i
     EXPECT_TRUE(rec.Sounds().empty());
 }
 
+TEST_F(MainWindowGui, a_release_is_the_key_of_its_press_whatever_text_it_brings) {
+    window->show();
+    QWidget* field = window->efKeyInput();
+    // Shift let go before "+": the release arrives as "=" on the same physical key.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, 21, 0, 0, "+");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, 21, 0, 0, "=");
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    EXPECT_EQ(keys, (std::vector<RecordedKey>{{true, 31}, {false, 31}}));
+}
+
 TEST_F(MainWindowGui, menus_carry_their_names_captions_and_shortcuts) {
     MainMenuBar* bar = MainMenuBar::instance();
     EXPECT_EQ(bar->MenuFile()->title(), "&File");

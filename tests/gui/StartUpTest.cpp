@@ -115,7 +115,7 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
         // The box as the user sees it, in build/screenshots.
         auto box = Tarvo::makeShellBox(text, Tarvo::ShellBox::Failure);
         box->show();
-        const QString shots = QCoreApplication::applicationDirPath() + "/../../screenshots";
+        const QString shots = QStringLiteral(TARVO_SCREENSHOTS_DIR);
         QDir().mkpath(shots);
         box->grab().save(shots + "/BadSettingsBox.png");
     }

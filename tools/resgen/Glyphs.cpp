@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace Tarvo::ResGen {
@@ -36,11 +37,28 @@ QPolygonF bar(double x1, double y1, double x2, double y2) {
                       lean(x1 - h, y2 - h), lean(x1 - h, y1 + h)});
 }
 
-// Segments a (top) to g (middle) in the usual order.
-std::array<QPolygonF, 7> segments() {
+// A slanting stroke between two points inside the segment frame.
+QPolygonF slash(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    const double nx = -dy / len * (kHalf - 0.5), ny = dx / len * (kHalf - 0.5);
+    return QPolygonF(
+        {lean(x1 + nx, y1 + ny), lean(x2 + nx, y2 + ny), lean(x2 - nx, y2 - ny), lean(x1 - nx, y1 - ny)});
+}
+
+// Segments a (top) to g (middle) in the usual order; then two strokes that only
+// letters use: h from the top left to the bottom right (N), i the leg of R.
+std::array<QPolygonF, 9> segments() {
     const double l = kLeft + kHalf, r = kRight - kHalf, t = kTop + kHalf, b = kBottom - kHalf;
-    return {bar(l, t, r, t),    bar(r, t, r, kMid), bar(r, kMid, r, b),   bar(l, b, r, b),
-            bar(l, kMid, l, b), bar(l, t, l, kMid), bar(l, kMid, r, kMid)};
+    const double in = kHalf + 2 * kGap;
+    return {bar(l, t, r, t),
+            bar(r, t, r, kMid),
+            bar(r, kMid, r, b),
+            bar(l, b, r, b),
+            bar(l, kMid, l, b),
+            bar(l, t, l, kMid),
+            bar(l, kMid, r, kMid),
+            slash(l + in, t + in, r - in, b - in),
+            slash((l + r) / 2, kMid + in, r - kGap, b)};
 }
 
 struct CellShape {
@@ -51,8 +69,8 @@ struct CellShape {
 constexpr std::array<CellShape, 20> kShapes = {{
     {"d00", "abcdef"}, {"d01", "bc"},     {"d02", "abdeg"}, {"d03", "abcdg"},   {"d04", "bcfg"},
     {"d05", "acdfg"},  {"d06", "acdefg"}, {"d07", "abc"},   {"d08", "abcdefg"}, {"d09", "abcdfg"},
-    {"dminus", "g"},   {"cE", "adefg"},   {"ciu", "ef"},    {"cnu", "abcef"},   {"cP", "abefg"},
-    {"cru", "abcefg"}, {"cuu", "bcdef"},  {"cod", "cdeg"},  {"crd", "eg"},      {"cBlank", ""},
+    {"dminus", "g"},   {"cE", "adefg"},   {"ciu", "ef"},    {"cnu", "bcefh"},   {"cP", "abefg"},
+    {"cru", "abefgi"}, {"cuu", "bcdef"},  {"cod", "cdeg"},  {"crd", "eg"},      {"cBlank", ""},
 }};
 
 QImage blank(int w, int h) {
