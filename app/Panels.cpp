@@ -1,7 +1,7 @@
 #include "app/Panels.h"
 
 #include "app/App.h"
-#include "app/FileActions.h"
+#include "app/FaceRequests.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
@@ -13,7 +13,6 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 
-#include <QAction>
 #include <QCheckBox>
 
 #include <vector>
@@ -41,6 +40,7 @@ void makePanels() {
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
     connectPanels(tape, memory);
+    connectFaceRequests(*CalcContainer::getInstance());
 }
 
 void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
@@ -50,9 +50,9 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
                      [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
     QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
                      [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
-    // A failure to read the file shows the failure box; the view's closing step follows.
+    // "Load File..." does what File > Open... does; the view's closing step follows.
     QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
-                     [] { guardHandler(&File_Actions::MemoryLoad); });
+                     [] { guardHandler(&App::_mFileLoad_Action); });
     QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
@@ -64,9 +64,7 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
     });
 }
 
-void updateHelpTags() {
-    // CalcContainer::UpdHelpTagKeyEq, once the face has it.
-}
+void updateHelpTags() { CalcContainer::getInstance()->UpdHelpTagKeyEq(); }
 
 void drawDisplay() {
     CalcContainer* face = CalcContainer::getInstance();
