@@ -2,6 +2,7 @@
 // shown on screen: goal under 200 ms. Runs offscreen unless QT_QPA_PLATFORM says otherwise
 // (xvfb-run with QT_QPA_PLATFORM=xcb measures a real X server).
 #include "about/WAbout.h"
+#include "bench/gui/QtBenchMain.h"
 #include "app/FaceRequests.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
@@ -10,11 +11,12 @@
 #include "face/Resources.h"
 #include "settings/SettingsWindow.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -47,7 +49,20 @@ SettingsWindow* byGOn() {
     return SettingsWindow::getInstance();
 }
 
+// The built pictures and the face made before any request, as in the program.
+void prepare() {
+    static const bool done = [] {
+        Tarvo::Resources::setFolder(QStringLiteral(TARVO_RESOURCES_DIR));
+        Settings_Vars::InitSettings();
+        Calculator::InitMemory();
+        face();
+        return Tarvo::Resources::KxNxN() != nullptr;
+    }();
+    if (!done) throw std::runtime_error("no keyboard picture in " TARVO_RESOURCES_DIR);
+}
+
 template <class Window> void openUntilExposed(benchmark::State& state, Window* (*request)()) {
+    prepare();
     for (auto _ : state) {
         QPointer<Window> window = request();
         while (window->windowHandle() == nullptr || !window->windowHandle()->isExposed())
@@ -79,18 +94,4 @@ BENCHMARK(BM_GOnToSettingsShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsWindowShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AboutWindowShown)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The built pictures, loaded by the face before any request, as in the program.
-    Tarvo::Resources::setFolder(QStringLiteral(TARVO_RESOURCES_DIR));
-    Settings_Vars::InitSettings();
-    Calculator::InitMemory();
-    face();
-    if (Tarvo::Resources::KxNxN() == nullptr) return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_QT_BENCHMARK_MAIN()
