@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/MainWindow.h"
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "face/CalcDispatch.h"
@@ -23,7 +24,11 @@ void connectFaceRequests(CalcContainer& face) {
                      [] { guardHandler([] { SettingsWindow::showInstance(); }); });
     // Queued: the key's release still comes before the quit road runs.
     QObject::connect(&driver, &KeyDriver::quitRequested, &face, [] { App::requestQuit(); });
-    QObject::connect(&driver, &KeyDriver::powerChanged, &face, [](bool on) { showMenus(on); });
+    QObject::connect(&driver, &KeyDriver::powerChanged, &face, [](bool on) {
+        showMenus(on);
+        // While off the shortcuts of the power-bound items must not act either.
+        MainWindow::instance()->Event_EnableMenuItems();
+    });
 }
 
 void showMenus(bool on) {

@@ -183,7 +183,10 @@ void MainWindow::resizeContent(const QSize& size) {
     lastLayoutSize = size;
     // Asking only for a new size keeps a window manager that clamps sizes from starting a loop.
     if (central->size() == size) return;
-    const int menuHeight = menuWidget() && menuWidget()->isVisibleTo(this) ? menuWidget()->sizeHint().height() : 0;
+    // The bar shows with the window unless hidden on purpose, so count it before the first show too.
+    const QWidget* bar = menuWidget();
+    const bool barShown = bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide));
+    const int menuHeight = barShown ? bar->sizeHint().height() : 0;
     central->resize(size);
     resize(size.width(), size.height() + menuHeight);
 }
@@ -208,9 +211,16 @@ void MainWindow::centreOn(const QRect& available) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == central && event->type() == QEvent::Resize && !layingOut) {
-        // The size the last layout asked for comes back as a resize: it is no user step.
-        if (central->size() != lastLayoutSize) Event_Resizing();
+    if (watched == central && event->type() == QEvent::Resize && !layingOut && !stepQueued &&
+        central->size() != lastLayoutSize) {
+        // Taken once the window's own geometry has settled: a layout run inside the resize
+        // that brought it would be undone by the rest of that resize and counted twice.
+        stepQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            stepQueued = false;
+            // The size the last layout asked for comes back as a resize: it is no user step.
+            if (central->size() != lastLayoutSize) Event_Resizing();
+        }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -237,10 +247,11 @@ void MainWindow::efKeyInput_KeyDown(int code) {
 
 void MainWindow::efKeyInput_KeyUp(int code) {
     Global_Methods::PlaySound(1);
-    if (code == 32) return;
-    const int index = mappedIndex(code);
-    if (index >= 0 && keyRoutes.up) keyRoutes.up(index);
-    else Global_Methods::PlaySound(-1);
+    if (code != 32) {
+        const int index = mappedIndex(code);
+        if (index >= 0 && keyRoutes.up) keyRoutes.up(index);
+        else Global_Methods::PlaySound(-1);
+    }
     Event_EnableMenuItems();
 }
 

@@ -75,4 +75,5 @@ private:
     QSize lastLayoutSize;
     QTimer resizeEnd;
     bool layingOut = false;
+    bool stepQueued = false;
 };

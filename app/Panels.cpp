@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/FaceRequests.h"
+#include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "app/ShellServices.h"
@@ -40,6 +41,7 @@ void makePanels() {
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
     connectPanels(tape, memory);
+    // The ON key's power switch hides the menus; f ON, g ON and ON-to-quit reach the shell.
     connectFaceRequests(*CalcContainer::getInstance());
 }
 
@@ -97,6 +99,8 @@ QWidget* showMainWindow() {
     // (settings, About, save) would keep the application alive.
     window->setCloseHandler(&App::requestQuit);
     window->Event_Open(shell().availableScreenArea());
+    showMenus(!Global_Variables::bOFF);
+    window->Event_EnableMenuItems();
     window->show();
     return window;
 }

@@ -9,11 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -275,4 +278,61 @@ TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_m
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize_step) {
+    window->show();
+    layout(0.3, false, false);
+    const int menuHeight = window->height() - window->contentSize().height();
+    auto layouts = [this] { return std::count(calls.begin(), calls.end(), "faceLayout"); };
+    calls.clear();
+    QElapsedTimer sinceLastStep;
+    for (int width : {1000, 1100}) {
+        window->resize(width, 1000 + menuHeight);
+        QApplication::processEvents();
+        sinceLastStep.start();
+    }
+    EXPECT_EQ(layouts(), 2) << "one layout per step";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == 3; }, 2000)) << "the resize never ended";
+    EXPECT_GE(sinceLastStep.elapsed(), 140);
+    QTest::qWait(300);
+    EXPECT_EQ(layouts(), 3) << "the end of a resize lays out once";
+    EXPECT_DOUBLE_EQ(Global_Variables::scrScale, 1100.0 / 2400);
+}
+
+TEST_F(MainWindowGui, activation_gives_the_focus_back_to_the_key_field) {
+    auto* other = new QLineEdit(tape);
+    layout(0.3, true, false);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    other->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), window->efKeyInput());
+}
+
+TEST_F(MainWindowGui, menu_states_follow_a_menu_opening_the_clipboard_and_every_key_release) {
+    QGuiApplication::clipboard()->clear();
+    Global_Variables::bOFF = false;
+    window->Event_EnableMenuItems();
+    ASSERT_FALSE(item("mEditPaste")->isEnabled());
+    QGuiApplication::clipboard()->setText("7");
+    EXPECT_TRUE(item("mEditPaste")->isEnabled()) << "text from another program";
+
+    Global_Variables::bOFF = true;
+    emit MainMenuBar::instance()->MenuFile()->aboutToShow();
+    EXPECT_FALSE(item("mFileSave")->isEnabled());
+    EXPECT_FALSE(item("mEditPaste")->isEnabled());
+
+    Global_Variables::bOFF = false;
+    window->show();
+    QTest::keyClick(window->efKeyInput(), Qt::Key_Space, Qt::NoModifier, ' ');
+    EXPECT_TRUE(item("mFileSave")->isEnabled()) << "even the space bar's release";
+    QGuiApplication::clipboard()->clear();
 }

@@ -408,7 +408,8 @@ TEST_F(MemoryClicks, a_flag_box_writes_only_its_flag) {
     for (int n = 0; n < 10; ++n) EXPECT_EQ(C::bFlag[static_cast<std::size_t>(n)], n == 3);
     EXPECT_TRUE(C::bEdit);
     EXPECT_TRUE(fake.log.empty());
-    EXPECT_EQ(view->cbFlag(3)->focusPolicy(), Qt::NoFocus);
+    // Typed keys, the space that speaks X among them, stay with the calculator's key field.
+    for (QWidget* w : view->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
     QTest::mouseClick(view->cbFlag(3), Qt::LeftButton);
     EXPECT_FALSE(C::bFlag[3]);
 }

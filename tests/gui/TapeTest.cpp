@@ -132,6 +132,8 @@ TEST_F(TapeGui, controls_follow_the_height_the_window_gives) {
         };
         for (const auto& [name, rect] : rects) EXPECT_EQ(tape->findChild<QWidget*>(name)->geometry(), rect) << name;
     }
+    // Typed keys stay with the calculator's key field.
+    for (QWidget* w : tape->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
 }
 
 TEST_F(TapeGui, trace_twice_returns_setting_look_and_printing) {
