@@ -17,13 +17,6 @@ namespace {
 
 bool quitRoadTaken = false;
 
-// The engine's sound, speech and stop box, with its plain box shown like the shell's own.
-class AppPlatform final : public Tarvo::QtPlatform {
-public:
-    using QtPlatform::QtPlatform;
-    void ShowPlainBox(const std::string& text) override { Tarvo::shell().plainBox(QString::fromStdString(text)); }
-};
-
 } // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
@@ -35,7 +28,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
     speech_ = Tarvo::SpeechQueue::withSystemVoice();
-    platform_ = std::make_unique<AppPlatform>(speech_.get());
+    platform_ = std::make_unique<Tarvo::QtPlatform>(speech_.get());
     Global_Variables::platform = platform_.get();
 }
 

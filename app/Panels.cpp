@@ -14,7 +14,6 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 
-#include <QAction>
 #include <QCheckBox>
 
 #include <vector>
@@ -53,9 +52,9 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
                      [](bool on) { MainMenuBar::instance()->mViewMem()->setChecked(on); });
     QObject::connect(memory, &MemoryContainer::keyInputFocusRequested, memory,
                      [] { MainWindow::instance()->efKeyInput()->setFocus(Qt::OtherFocusReason); });
-    // A failure to read the file shows the failure box; the view's closing step follows.
+    // "Load File..." does what File > Open... does; the view's closing step follows.
     QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
-                     [] { guardHandler(&File_Actions::MemoryLoad); });
+                     [] { guardHandler(&App::_mFileLoad_Action); });
     QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
         guardHandler([&] {
             WFileData* dialog = WFileData::instance();
@@ -67,9 +66,7 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
     });
 }
 
-void updateHelpTags() {
-    // CalcContainer::UpdHelpTagKeyEq, once the face has it.
-}
+void updateHelpTags() { CalcContainer::getInstance()->UpdHelpTagKeyEq(); }
 
 void drawDisplay() {
     CalcContainer* face = CalcContainer::getInstance();

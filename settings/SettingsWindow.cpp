@@ -1,10 +1,10 @@
 #include "settings/SettingsWindow.h"
 
 #include "engine/Calculator.h"
+#include "engine/DisplayColor.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "engine/DisplayColor.h"
 #include "face/HandlerGuard.h"
 #include "settings/KeyEquivContainer.h"
 #include "settings/SingleWindow.h"

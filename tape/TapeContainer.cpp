@@ -233,6 +233,9 @@ void TapeContainer::loadTape(const QString& path) {
         text = Tarvo::readTextFile(path, Tarvo::kTapeFileCap);
     } catch (const Tarvo::Failure&) {
         keepUnreadable_ = true;
+    }
+    if (keepUnreadable_ || text.count(QChar('\n')) >= Tarvo::kTapeRowCap) {
+        keepUnreadable_ = true;
         plainBox("Error Loading Paper Tape content");
         return;
     }

@@ -23,7 +23,10 @@ QString TapeRowText(const TapeLine& row);
 TapeLine ParseTapeLine(QStringView line);
 std::vector<TapeLine> ParseTapeText(QStringView text);
 
-// "PaperData.txt" bigger than this is refused unread: a tape of millions of rows.
-inline constexpr qint64 kTapeFileCap = 256LL * 1024 * 1024;
+// "PaperData.txt" over either cap is refused unread, as a hostile file could
+// hold millions of empty lines: a million rows is ten times the longest tape
+// the benchmarks load, and a few hundred megabytes in the list.
+inline constexpr qint64 kTapeFileCap = 64LL * 1024 * 1024;
+inline constexpr qsizetype kTapeRowCap = 1'000'000;
 
 } // namespace Tarvo

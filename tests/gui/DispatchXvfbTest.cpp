@@ -60,6 +60,7 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         ASSERT_TRUE(xdotool({"key", "R"}));
         QTest::qWait(300);
         ASSERT_TRUE(C::bPrgRun) << "R/S typed starts the endless program";
+        EXPECT_FALSE(face.Key(25)->down) << "the typed R/S is released as R/S, whatever the release event spells";
         ASSERT_TRUE(face.RSTimer()->isActive());
 
         ASSERT_TRUE(xdotool({"key", "7"}));
@@ -67,6 +68,10 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         EXPECT_FALSE(C::bPrgRun);
         EXPECT_EQ(C::Stk[1], 0) << "the key only stopped the run";
         EXPECT_FALSE(face.Display()->isHidden());
+        // A shifted character whose release comes after the shift: the same key goes up.
+        ASSERT_TRUE(xdotool({"key", "plus"}));
+        EXPECT_EQ(C::Stk[1], 0) << "+ added X and Y";
+        EXPECT_FALSE(face.Key(31)->down);
         C::bPrgRun = false;
         face.RSTimer()->stop();
         Global_Variables::objCalc = &Tarvo::NullFace();

@@ -113,7 +113,7 @@ TEST_F(FaceFixture, annunciators_are_bold_sans_near_black_and_centred) {
         EXPECT_TRUE(l->font().bold());
         EXPECT_EQ(l->font().families().value(0), "Helvetica");
         EXPECT_TRUE(l->font().families().contains("DejaVu Sans"));
-        EXPECT_NE(QFontInfo(l->font()).styleHint(), QFont::Serif);
+        EXPECT_FALSE(QFontInfo(l->font()).family().contains("Serif")) << QFontInfo(l->font()).family().toStdString();
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(1, 1, 1));
         EXPECT_EQ(l->alignment(), Qt::AlignCenter);
         EXPECT_FALSE(l->wordWrap());
@@ -128,4 +128,16 @@ TEST(FaceInstance, get_instance_makes_one_face_and_installs_it_for_the_engine) {
     EXPECT_EQ(CalcContainer::getInstance(), face);
     EXPECT_EQ(Global_Variables::objCalc, static_cast<Tarvo::FaceServices*>(face));
     Global_Variables::objCalc = &Tarvo::NullFace();
+}
+
+TEST_F(FaceFixture, opening_draws_the_display_line_and_cuts_every_key) {
+    CalcContainer fresh;
+    EXPECT_TRUE(fresh.dspPic().isNull());
+    EXPECT_TRUE(fresh.Key(30)->picNor.isNull());
+    fresh.Event_Open();
+    EXPECT_EQ(fresh.dspPic().size(), QSize(1080, 138)); // 10 digits
+    for (int i = 0; i < 39; ++i) {
+        EXPECT_FALSE(fresh.Key(i)->picNor.isNull()) << i;
+        EXPECT_FALSE(fresh.Key(i)->picSel.isNull()) << i;
+    }
 }

@@ -1,16 +1,27 @@
-// GUI tests share one QApplication, created before any test runs. They draw with
-// the pictures this build generated (the test binary has no resources folder of its own).
+// GUI tests share one QApplication, created before any test runs. Each test starts drawing
+// with the pictures this build generated (the test binary has no resources folder of its
+// own), whatever folder an earlier test left behind.
 #include "face/Resources.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+namespace {
+
+class BuiltResources : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        Tarvo::Resources::setFolder(QStringLiteral(TARVO_RESOURCES_DIR));
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                    : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    Tarvo::Resources::setFolder(QStringLiteral(TARVO_RESOURCES_DIR));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BuiltResources);
     return RUN_ALL_TESTS();
 }

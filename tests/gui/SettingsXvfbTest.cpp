@@ -1,10 +1,17 @@
 // Real key and mouse events from the X server (xdotool), where the offscreen tests can only
-// post Qt events: the focus at opening, Shift reaching a key field, Escape from a popup.
+// post Qt events: g ON on the face, the focus at opening, Shift reaching a key field,
+// Escape from a popup.
 #include "settings/SettingsWindow.h"
 
+#include "app/FaceRequests.h"
+#include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "face/CalcContainer.h"
 #include "settings/KeyEquivContainer.h"
+#include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/WindowFakes.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -28,7 +35,36 @@ protected:
     }
 };
 
+SettingsWindow* openSettingsWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* settings = qobject_cast<SettingsWindow*>(w); settings != nullptr && settings->isVisible())
+            return settings;
+    return nullptr;
+}
+
 } // namespace
+
+TEST_F(SettingsXvfb, g_then_on_clicked_on_the_face_opens_the_settings_window) {
+    TarvoTest::ResourceFolderScope pictures(TarvoTest::generatedResources());
+    CalcContainer face;
+    face.Event_Open();
+    Global_Variables::scrScale = 0.3;
+    face.resize(720, 420);
+    face.UpdateLayout();
+    Tarvo::connectFaceRequests(face);
+    face.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+
+    clickAt(face.Key(34)); // g
+    QTest::qWait(100);
+    EXPECT_EQ(openSettingsWindow(), nullptr);
+    clickAt(face.Key(32)); // ON
+    EXPECT_TRUE(QTest::qWaitFor([] { return openSettingsWindow() != nullptr; }, 3000));
+    if (SettingsWindow* window = openSettingsWindow()) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->close();
+    }
+}
 
 TEST_F(SettingsXvfb, real_keys_go_only_to_a_clicked_field_and_escape_closes) {
     QPointer<SettingsWindow> window = SettingsWindow::showInstance();

@@ -58,6 +58,7 @@ TEST_F(StartUp, first_run_makes_the_folders_and_keeps_the_factory_state) {
     EXPECT_TRUE(shell.boxes.empty());
     EXPECT_TRUE(Tarvo::Panels::showMainWindow()->isVisible());
     EXPECT_EQ(G::objCalc, CalcContainer::getInstance());
+    EXPECT_FALSE(CalcContainer::getInstance()->Key(0)->toolTip().isEmpty()); // help tags set
     EXPECT_EQ(G::objTape, TapeContainer::getInstance());
     EXPECT_EQ(G::objMem, MemoryContainer::getInstance());
     EXPECT_FALSE(TapeContainer::getInstance()->isVisible());
@@ -115,7 +116,7 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
         // The box as the user sees it, in build/screenshots.
         auto box = Tarvo::makeShellBox(text, Tarvo::ShellBox::Failure);
         box->show();
-        const QString shots = QCoreApplication::applicationDirPath() + "/../../screenshots";
+        const QString shots = QStringLiteral(TARVO_SCREENSHOTS_DIR);
         QDir().mkpath(shots);
         box->grab().save(shots + "/BadSettingsBox.png");
     }
@@ -162,6 +163,25 @@ TEST_F(StartUp, a_taken_set_aside_name_gets_a_number) {
     const QStringList kept = setAsideFiles("Settings.txt").filter(QRegularExpression("-\\d{6}-2$"));
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(readFile(supportFile(kept[0])), "bad");
+}
+
+TEST_F(StartUp, a_bad_file_that_cannot_be_set_aside_is_never_overwritten) {
+    // A folder so deep that the kept name passes the longest path the system takes.
+    QString folder = dataHome.path();
+    while (folder.size() < 4080 - 13) folder += "/" + QString(std::min<qsizetype>(200, 4080 - 13 - folder.size() - 1), 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    G::AppFolder = folder.toStdString();
+    const QString path = folder + "/Settings.txt";
+    writeFile(path, "damaged");
+    S::InitSettings();
+    Tarvo::clearHeldStateFiles();
+    Tarvo::readStateFile(Tarvo::StateFile::Settings);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_TRUE(shell.boxes[0].text.contains("could not be set aside and will not be replaced at quit"));
+    EXPECT_TRUE(Tarvo::writeStateFile(Tarvo::StateFile::Settings));
+    EXPECT_TRUE(Tarvo::writeStateFile(Tarvo::StateFile::Memory));
+    EXPECT_EQ(readFile(path), "damaged");
+    EXPECT_TRUE(readFile(folder + "/Memory.txt").startsWith("{\"TYPE\":\"MEMORY\""));
 }
 
 TEST_F(StartUp, quit_writes_settings_then_memory_then_closes_the_panels_once) {

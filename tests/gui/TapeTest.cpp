@@ -119,6 +119,23 @@ TEST_F(TapeGui, dragging_off_a_held_button_lifts_it) {
     EXPECT_FALSE(b->down);
 }
 
+TEST_F(TapeGui, controls_follow_the_height_the_window_gives) {
+    tape->show(); // a hidden widget hears of its new size only when shown
+    for (int h : {420, 720, 1000}) {
+        SCOPED_TRACE(h);
+        tape->resize(250, h);
+        const std::pair<const char*, QRect> rects[] = {
+            {"bckRect", {0, -1, 250, h + 1}},     {"lbList", {5, 20, 240, h - 70}},
+            {"buPrintDsp", {10, h - 40, 50, 30}}, {"buTrace", {70, h - 40, 50, 30}},
+            {"buCopy", {130, h - 40, 50, 30}},    {"buClear", {190, h - 40, 50, 30}},
+            {"lblKeystroke", {5, 0, 120, 20}},    {"lblDisplay", {125, 0, 120, 20}},
+        };
+        for (const auto& [name, rect] : rects) EXPECT_EQ(tape->findChild<QWidget*>(name)->geometry(), rect) << name;
+    }
+    // Typed keys stay with the calculator's key field.
+    for (QWidget* w : tape->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+}
+
 TEST_F(TapeGui, trace_twice_returns_setting_look_and_printing) {
     for (bool start : {false, true}) {
         SCOPED_TRACE(start);
@@ -253,6 +270,16 @@ TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(QFileInfo(file("PaperData.unreadable.txt")).isDir());
     EXPECT_EQ(readFile(), QByteArray("new\trow\n"));
+}
+
+TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
+    writeFile(QByteArray(1'000'000, '\n'));
+    tape->Event_Open();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
+    EXPECT_EQ(tape->lbList()->rowCount(), 0);
+    tape->Event_Close();
+    EXPECT_EQ(readFile("PaperData.unreadable.txt").size(), 1'000'000);
+    EXPECT_EQ(readFile(), QByteArray());
 }
 
 // Makes the folder refuse new files, for root too where the file system allows it.

@@ -97,8 +97,7 @@ TEST_F(SaveDialog, layout_texts_names_and_focus_order) {
         order << focus->objectName();
     }
     EXPECT_EQ(order, (QStringList{"cbRegs", "cbPrgm", "cbStk", "cbPref", "buOk", "buCancel"}));
-    // build/screenshots, beside build/tests/gui where the test runs from.
-    const QString shots = QCoreApplication::applicationDirPath() + "/../../screenshots";
+    const QString shots = QStringLiteral(TARVO_SCREENSHOTS_DIR);
     QDir().mkpath(shots);
     d->grab().save(shots + "/WFileData.png");
 }

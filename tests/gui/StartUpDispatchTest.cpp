@@ -1,0 +1,40 @@
+// Start-up ties the key dispatch in: the keys' help tags name the loaded
+// keyboard equivalents, and the face's power reaches the menus.
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "engine/Global_Variables.h"
+#include "face/CalcContainer.h"
+#include "tests/gui/support/ShellTest.h"
+
+#include <QMenu>
+
+namespace {
+
+class StartUpDispatch : public TarvoTest::ShellTest {};
+
+TEST_F(StartUpDispatch, help_tags_name_the_saved_equivalents_including_a_bad_entry_skipped) {
+    writeFile(supportFile("Settings.txt"), R"({"KEQU":"32=4//97=45//127=30//122=38"})");
+    CalcContainer* face = CalcContainer::getInstance();
+    for (int i = 0; i < 39; ++i) face->Key(i)->setToolTip({});
+    Tarvo::runStartUp();
+    EXPECT_EQ(face->Key(4)->toolTip(), QStringLiteral("space"));
+    EXPECT_EQ(face->Key(30)->toolTip(), QStringLiteral("DEL"));
+    EXPECT_EQ(face->Key(38)->toolTip(), QStringLiteral("z"));
+    EXPECT_EQ(face->Key(11)->toolTip(), QString()) << "97 names no key here";
+}
+
+TEST_F(StartUpDispatch, on_switches_the_menus_off_and_on_again) {
+    Tarvo::runStartUp();
+    CalcContainer* face = CalcContainer::getInstance();
+    QMenu* file = MainMenuBar::instance()->MenuFile();
+    face->kbdDown(32);
+    face->kbdUp(32);
+    EXPECT_TRUE(Global_Variables::bOFF);
+    EXPECT_FALSE(file->menuAction()->isVisible());
+    face->kbdDown(32);
+    face->kbdUp(32);
+    EXPECT_FALSE(Global_Variables::bOFF);
+    EXPECT_TRUE(file->menuAction()->isVisible());
+}
+
+} // namespace
