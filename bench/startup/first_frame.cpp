@@ -37,7 +37,8 @@ bool nextEvent(Display* dpy, XEvent& ev, Clock::time_point deadline) {
         fd_set fds;
         FD_ZERO(&fds);
         FD_SET(ConnectionNumber(dpy), &fds);
-        timeval tv{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+        timeval tv{static_cast<time_t>(left.count() / 1000000),
+                   static_cast<suseconds_t>(left.count() % 1000000)};
         select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
     }
     XNextEvent(dpy, &ev);
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     const auto deadline = start + std::chrono::seconds(30);
     XEvent ev;
     while (frameMs < 0 && nextEvent(dpy, ev, deadline)) {
-        if (ev.type == CreateNotify && ev.xcreatewindow.parent == root && !watched.count(ev.xcreatewindow.window)) {
+        if (ev.type == CreateNotify && ev.xcreatewindow.parent == root &&
+            !watched.count(ev.xcreatewindow.window)) {
             watched.insert(ev.xcreatewindow.window);
             XDamageCreate(dpy, ev.xcreatewindow.window, XDamageReportNonEmpty);
         } else if (ev.type == MapNotify && watched.count(ev.xmap.window) && mappedMs < 0) {
