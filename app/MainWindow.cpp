@@ -92,9 +92,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Tarvo-Q9X Scientific Calculator"));
     MainMenuBar* bar = MainMenuBar::instance();
     setMenuBar(bar);
-    // The bar keeps its height while the power hides its three menus: the content area
-    // must not grow, or the layout would take it for a user's resize step.
-    bar->setMinimumHeight(bar->sizeHint().height());
     // Shortcuts live on the window, so they act while the menus are hidden (Ctrl+Q when off).
     for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) addActions(menu->actions());
     for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()})
@@ -120,11 +117,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The one menu bar lives for the whole process: another window that showed it for a
+    // while gives it back instead of deleting it with its children.
+    if (auto* bar = qobject_cast<MainMenuBar*>(menuWidget())) bar->setParent(nullptr);
+}
 
 MainWindow* MainWindow::instance() {
     static QPointer<MainWindow> window;
     if (!window) window = new MainWindow;
+    else if (window->menuWidget() != MainMenuBar::instance()) window->setMenuBar(MainMenuBar::instance());
     return window;
 }
 

@@ -50,6 +50,7 @@ protected:
                               [this](int i) { keys.push_back({false, i}); }});
     }
     void TearDown() override {
+        Tarvo::showMenus(true);
         window.reset();
         EngineTest::TearDown();
     }
@@ -270,8 +271,9 @@ TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_m
     window->Event_EnableMenuItems();
     int copies = 0;
     int quits = 0;
-    QObject::connect(item("mEditCopy"), &QAction::triggered, [&] { ++copies; });
-    QObject::connect(item("mFileQuit"), &QAction::triggered, [&] { ++quits; });
+    QObject counting; // the one menu bar outlives this test: its connections must not
+    QObject::connect(item("mEditCopy"), &QAction::triggered, &counting, [&] { ++copies; });
+    QObject::connect(item("mFileQuit"), &QAction::triggered, &counting, [&] { ++quits; });
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
     MainMenuBar* bar = MainMenuBar::instance();
