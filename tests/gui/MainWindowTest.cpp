@@ -291,9 +291,9 @@ TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize
     calls.clear();
     QElapsedTimer sinceLastStep;
     for (int width : {1000, 1100}) {
+        sinceLastStep.start(); // before the step, so the wait below is never overstated
         window->resize(width, 1000 + menuHeight);
         QApplication::processEvents();
-        sinceLastStep.start();
     }
     EXPECT_EQ(layouts(), 2) << "one layout per step";
     ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == 3; }, 2000)) << "the resize never ended";
