@@ -170,10 +170,20 @@ TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x)
     EXPECT_EQ(QApplication::focusWidget(), field) << "Tab must not move the focus";
 
     keys.clear();
-    rec.Clear();
-    QTest::keyClick(field, Qt::Key_Space, Qt::NoModifier, ' ');
-    EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(rec.Spoken(), std::vector<std::string>{Global_Methods::Display(2.5)});
+    struct Row { bool off, running, speak; };
+    for (const Row& r : {Row{false, false, false}, Row{true, false, false}, Row{false, true, true}}) {
+        SCOPED_TRACE(r.off);
+        Global_Variables::bOFF = r.off;
+        Calculator::bPrgRun = r.running;
+        Settings_Vars::bSpeak = r.speak;
+        rec.Clear();
+        QTest::keyClick(field, Qt::Key_Space, Qt::NoModifier, ' ');
+        EXPECT_TRUE(keys.empty()) << "no calculator key, so no stop of a run";
+        EXPECT_EQ(rec.Spoken(), std::vector<std::string>{Global_Methods::Display(2.5)});
+        EXPECT_TRUE(Calculator::bPrgRun == r.running);
+    }
+    Global_Variables::bOFF = false;
+    Calculator::bPrgRun = false;
 }
 
 TEST_F(MainWindowGui, unmapped_and_out_of_range_keys_sound_the_error_and_shift_is_silent) {
