@@ -40,10 +40,7 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     window->setKeyRoutes({[&](int i) { downs.push_back(i); }, [](int) {}});
     Tarvo::Panels::connectPanels(TapeContainer::getInstance(), memory);
     window->Event_Open(QRect(0, 0, 3000, 2000));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow(); // no window manager under Xvfb hands out the focus
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(TarvoTest::showActive(window));
     Calculator::StoReg[3] = 7.0;
     memory->UpdValues();
 

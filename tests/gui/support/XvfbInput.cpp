@@ -22,6 +22,14 @@ bool onRealX() { return QGuiApplication::platformName() == QLatin1String("xcb");
 
 QStringList at(const QPoint& global) { return {QString::number(global.x()), QString::number(global.y())}; }
 
+::testing::AssertionResult showActive(QWidget* window) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return ::testing::AssertionFailure() << "window not shown";
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return ::testing::AssertionFailure() << "window not active";
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult clickAt(const QWidget* widget) {
     return xdotool(QStringList{"mousemove"} + at(widget->mapToGlobal(widget->rect().center())) +
                    QStringList{"click", "1"});

@@ -21,6 +21,9 @@ bool onRealX();
 // A global point as xdotool's two arguments.
 QStringList at(const QPoint& global);
 
+// Shows the window and makes it active, which no window manager does for us under Xvfb.
+::testing::AssertionResult showActive(QWidget* window);
+
 // Moves the real pointer to the widget's centre and clicks the left button.
 ::testing::AssertionResult clickAt(const QWidget* widget);
 
