@@ -26,6 +26,7 @@ constexpr StepRow Three(std::uint8_t first, std::uint8_t second, O operand, KeyF
 }
 
 // Every step the runner accepts. The digits run Key0_9 (fn nullptr).
+// clang-format off
 constexpr std::array kRows = {
     One(0, nullptr, true), One(1, nullptr, true), One(2, nullptr, true), One(3, nullptr, true),
     One(4, nullptr, true), One(5, nullptr, true), One(6, nullptr, true), One(7, nullptr, true),
@@ -80,6 +81,7 @@ constexpr std::array kRows = {
     // RCL g d: the keyboard stores RCL with a g pressed in between this way.
     Three(45, 43, O::Digit, C::Key45),
 };
+// clang-format on
 
 constexpr std::uint8_t kNoKey = 0xFF;
 constexpr std::size_t kKeySpan = 64; // every key code is below 50

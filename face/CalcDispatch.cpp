@@ -70,5 +70,5 @@ void CalcContainer::PSETimer_Action() { Tarvo::keyDriver(*this).PSETimer_Action(
 void CalcContainer::UpdHelpTagKeyEq() {
     const auto tags = Tarvo::KeyHelpTags(Settings_Vars::keyAsciiEquiv);
     for (int i = 0; i < Tarvo::kKeyCount; ++i)
-        if (const auto& tag = tags[static_cast<std::size_t>(i)]) Key(i)->setToolTip(QString::fromStdString(*tag));
+        if (const auto& tag = tags[static_cast<std::size_t>(i)]) SetKeyHelpTag(i, *tag);
 }

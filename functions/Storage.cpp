@@ -38,6 +38,7 @@ struct RegisterKey {
 constexpr std::string_view kOutOfRange = "Index Register content is out of range (0-19).";
 
 using Tarvo::RegRule;
+// clang-format off
 constexpr RegisterKey kSto{RegRule::Direct, Effect::Store, "ERROR: 'STO' operation",
                            "Register '", "' Invalid  index.", true, "[ STO ] ", Shown::Plain, ""};
 constexpr RegisterKey kRcl{RegRule::Direct, Effect::Recall, "ERROR: 'RCL' operation",
@@ -59,6 +60,7 @@ constexpr RegisterKey kStoI{RegRule::IndexRegister, Effect::Store, "", "", "", f
 constexpr RegisterKey kRclI{RegRule::IndexRegister, Effect::Recall, "", "", "", false, "[ RCL ][ I ] =", Shown::None, ""};
 constexpr RegisterKey kI{RegRule::IndexRegister, Effect::Recall, "", "", "", false, "[ I ]→", Shown::None, ""};
 constexpr RegisterKey kExchangeI{RegRule::IndexRegister, Effect::Exchange, "", "", "", false, "[ X⇄I ] =", Shown::None, ""};
+// clang-format on
 
 // "index in two digits": R.0 to R.9 print as 10 to 19; a refused index of one
 // digit gets a leading 0 after its sign.
@@ -115,6 +117,7 @@ struct ArithmeticKey {
     std::string_view keyText;
 };
 
+// clang-format off
 constexpr ArithmeticKey kStoDivide{Direction::Sto, ArithOp::Divide, "ERROR: 'STO÷' operation", "[ STO ][ ÷ ] "};
 constexpr ArithmeticKey kStoMultiply{Direction::Sto, ArithOp::Multiply, "ERROR: 'STO x' operation", "[ STO ][ x ] "};
 constexpr ArithmeticKey kStoSubtract{Direction::Sto, ArithOp::Subtract, "ERROR: 'STO -' operation", "[ STO ][ - ] "};
@@ -125,6 +128,7 @@ constexpr ArithmeticKey kRclMultiply{Direction::Rcl, ArithOp::Multiply, "ERROR: 
 constexpr ArithmeticKey kRclSubtract{Direction::Rcl, ArithOp::Subtract, "ERROR: 'RCL-' operation", "[ RCL ][ - ] "};
 constexpr ArithmeticKey kRclAdd{Direction::Rcl, ArithOp::Add, "ERROR: 'RCL+' operation", "[ RCL ][ + ] "};
 constexpr ArithmeticKey kRclPower{Direction::Rcl, ArithOp::Power, "ERROR: 'RCL^' operation", "[ RCL ][ ^ ] "};
+// clang-format on
 
 // The register as the tape names it: the operand as keyed, "( i )" or "[ I ]".
 std::string RegisterText(const std::string& operand) {

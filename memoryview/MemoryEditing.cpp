@@ -30,6 +30,7 @@ struct MenuRow {
     bool lineItem = false; // program menu: only for lines 1 to 999
 };
 
+// clang-format off
 constexpr MenuRow kRegMenu[] = {
     {"Insert", MemItem::Insert}, {"Delete", MemItem::Delete}, {"-", {}},
     {"Copy", MemItem::Copy},     {"Paste", MemItem::Paste},   {"Clear", MemItem::Clear},
@@ -47,6 +48,7 @@ constexpr MenuRow kPrgMenu[] = {
     {"Insert Line", MemItem::Insert, true}, {"Delete Line", MemItem::Delete, true}, {"Clear Line", MemItem::Clear, true},
     {"-", {}, true},                      {"Reset Program", MemItem::Reset},
 };
+// clang-format on
 
 std::span<const MenuRow> menuOf(MemList list) {
     switch (list) {

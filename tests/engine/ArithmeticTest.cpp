@@ -57,6 +57,7 @@ struct ComputeRow {
 };
 
 const std::vector<ComputeRow>& ComputeRows() {
+    // clang-format off
     static const std::vector<ComputeRow> rows = {
         {"divide_y_by_x_then_drop", Calculator::Key10, {9, 4, 10, 30, 40}, {4, 2.5, 30, 40, 40}, "", "", {{"[ ÷ ] =", "+2.50"}}},
         {"divide_by_zero_refused", Calculator::Key10, {9, 0, 5, 30, 40}, {9, 0, 5, 30, 40},
@@ -91,6 +92,7 @@ const std::vector<ComputeRow>& ComputeRows() {
         {"delta_percent_from_zero_refused_but_logged", Calculator::Key4315, {9, 75, 0, 3, 4}, {9, 75, 0, 3, 4},
          "ERROR: '∆%' calculation", "Division by 0. Y-stack = 0.0", {{"[ ∆% ] =", "+75.00"}}},
     };
+    // clang-format on
     return rows;
 }
 
@@ -121,6 +123,7 @@ struct StackRow {
 
 TEST_F(ArithmeticTest, producers_and_stack_keys_move_the_stack_and_keep_last_x) {
     const double pi = Global_Variables::pi;
+    // clang-format off
     const std::vector<StackRow> rows = {
         {"pi_pushes_when_lift_on", Calculator::Key4216, true, {9, pi, 1, 2, 3}, true, {{"[ π ]→", "+3.14"}}},
         {"pi_replaces_x_when_lift_off", Calculator::Key4216, false, {9, pi, 2, 3, 4}, true, {{"[ π ]→", "+3.14"}}},
@@ -131,6 +134,7 @@ TEST_F(ArithmeticTest, producers_and_stack_keys_move_the_stack_and_keep_last_x) 
         {"roll_up", Calculator::Key4333, true, {9, 4, 1, 2, 3}, true, {{"[ R↑ ] ", "+4.00"}}},
         {"exchange_x_y", Calculator::Key34, false, {9, 2, 1, 3, 4}, true, {{"[ X⇄Y ]", "+2.00"}}},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         rec.Clear();

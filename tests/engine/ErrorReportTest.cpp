@@ -99,6 +99,7 @@ struct ReportCase {
 
 TEST_F(EngineTest, error_report_logs_speaks_shows_and_clears) {
     const std::string text = "ERROR: 'LN' calculation\nstack-X \xE2\x89\xA4 0.0";
+    // clang-format off
     const ReportCase cases[] = {
         {"box_only", false, false, {{K::StopBox, "", text, 0}}},
         {"tape_row_before_the_box", true, false, {{K::TapeRow, "ERROR: 'LN' calculation", "", 0}, {K::StopBox, "", text, 0}}},
@@ -108,6 +109,7 @@ TEST_F(EngineTest, error_report_logs_speaks_shows_and_clears) {
          true,
          {{K::TapeRow, "ERROR: 'LN' calculation", "", 0}, {K::Speech, text, "", 0}, {K::StopBox, "", text, 0}}},
     };
+    // clang-format on
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.rule);
         rec.Clear();

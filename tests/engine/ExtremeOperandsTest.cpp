@@ -21,12 +21,14 @@ namespace {
 namespace C = Calculator;
 namespace G = Global_Variables;
 
+// clang-format off
 constexpr std::array kExtremes = {
     1e308, -1e308, 1e-308, -1e-308, 5e-324, -5e-324, 0.0,
     1.7976931348623157e308, -1.7976931348623157e308,
     9007199254740992.0, -9007199254740992.0,       // 2^53
     9223372036854775808.0, -9223372036854775808.0, // 2^63
 };
+// clang-format on
 
 // Operands tried on the steps whose last field is any key code.
 constexpr std::array kAnyOperands = {0, 1, 5, 9, 11, 15, 20, 24, 25, 48, 49};

@@ -88,6 +88,7 @@ TEST(GammaTest, GammaLN_branches) {
     EXPECT_EQ(Gamma::GammaLN(-3), -3);
     EXPECT_EQ(Gamma::GammaLN(139.9), std::log(Gamma::GammaFn(139.9)));
     EXPECT_EQ(Gamma::GammaLN(0), kInf);
+    // clang-format off
     const NearCase cases[] = {
         {"below_140_by_gamma", 50, 1e-14},
         {"series_from_140", 140, 1e-14},
@@ -96,6 +97,7 @@ TEST(GammaTest, GammaLN_branches) {
         {"short_series", 123456.5, 1e-14},
         {"stirling_only_above_1e8", 1e9, 1e-14},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         EXPECT_LE(relErr(Gamma::GammaLN(c.x), std::lgamma(static_cast<long double>(c.x))), c.tolerance);

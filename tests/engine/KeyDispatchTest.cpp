@@ -90,6 +90,7 @@ struct PrefixRow {
     std::vector<std::string> phrases;
 };
 
+// clang-format off
 const PrefixRow kPrefixRows[] = {
     {"f_twice_leaves_no_prefix", Mode::Run, false, "", {42, 42}, "", "", "", "", {"F functions", "F functions"}},
     {"g_after_f_leaves_g", Mode::Program, false, "", {42, 43}, "", "43", "", "", {"F functions", "G functions"}},
@@ -156,6 +157,7 @@ const PrefixRow kPrefixRows[] = {
     {"g_plus", Mode::Run, false, "43", {40}, "43|40", "", "", "", {"X equal 0?"}},
     {"clear_display", Mode::Program, false, "43", {35}, "43|35", "", "", "", {"Clear Display"}},
 };
+// clang-format on
 
 TEST_F(KeyDispatch, each_prefix_family_waits_completes_or_drops_as_listed) {
     for (const PrefixRow& row : kPrefixRows) {
@@ -306,6 +308,7 @@ TEST_F(KeyDispatch, keys_that_act_again_on_release_leave_their_mark) {
         const char* lastFn;
         std::vector<std::string> phrases;
     };
+    // clang-format off
     const Row rows[] = {
         {"sst_run_draws_the_line_now", Mode::Run, {21}, FaceStep::DrawLine, "SST", {"Step Advance"}},
         {"sst_program_waits_for_release", Mode::Program, {21}, FaceStep::None, "SST", {"Step Advance"}},
@@ -313,6 +316,7 @@ TEST_F(KeyDispatch, keys_that_act_again_on_release_leave_their_mark) {
         {"prefix_run", Mode::Run, {42, 35}, FaceStep::DrawLine, "", {"F functions", "PREFIX"}},
         {"mem", Mode::Run, {43, 45}, FaceStep::DrawLine, "", {"G functions", "Available Memory", "999 Free program lines, 20 storage registers"}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
         Start(row.mode, false, "");

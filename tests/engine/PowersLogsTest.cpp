@@ -25,6 +25,7 @@ constexpr double L = 99; // LAST X before the key
 class PowersLogsTest : public TarvoTest::EngineTest {};
 
 TEST_F(PowersLogsTest, exponentials_and_powers) {
+    // clang-format off
     const KeyCase cases[] = {
         {"ex_of_one", "DEG", C::Key12, "", {L, 1, 2, 3, 4}, {1, 2.718281828459045, 2, 3, 4}, "", "", {"[ eˣ ] ="}},
         {"ex_overflow_is_infinity", "DEG", C::Key12, "", {L, 710, 0, 0, 0}, {710, kInf, 0, 0, 0}, "", "", {"[ eˣ ] ="}},
@@ -41,10 +42,12 @@ TEST_F(PowersLogsTest, exponentials_and_powers) {
         {"yx_zero_to_negative_refused", "DEG", C::Key14, "", {L, -1, 0, 3, 4}, {L, -1, 0, 3, 4},
          "ERROR: 'Y^X' calculation", "0.0 Raised to a Negative Exponent", {}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 
 TEST_F(PowersLogsTest, logarithms) {
+    // clang-format off
     const KeyCase cases[] = {
         {"ln_of_one", "DEG", C::Key4312, "", {L, 1, 2, 3, 4}, {1, 0, 2, 3, 4}, "", "", {"[ LN ] ="}},
         {"ln_of_e", "DEG", C::Key4312, "", {L, 2.718281828459045, 0, 0, 0}, {2.718281828459045, 1, 0, 0, 0}, "", "", {"[ LN ] ="}},
@@ -60,10 +63,12 @@ TEST_F(PowersLogsTest, logarithms) {
         {"log_of_negative_refused", "DEG", C::Key4313, "", {L, -10, 0, 0, 0}, {L, -10, 0, 0, 0},
          "ERROR: 'LOG' calculation", "stack-X ≤ 0.0", {"[ LOG ] ="}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 
 TEST_F(PowersLogsTest, hyperbolic_functions_by_third_key) {
+    // clang-format off
     const KeyCase cases[] = {
         {"hyp_sin", "DEG", C::Key4222, "23", {L, 1, 2, 3, 4}, {1, 1.1752011936438014, 2, 3, 4}, "", "", {"[ HYP ] [ SIN ] ="}},
         {"hyp_cos", "DEG", C::Key4222, "24", {L, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, "", "", {"[ HYP ] [ COS ] ="}},
@@ -90,6 +95,7 @@ TEST_F(PowersLogsTest, hyperbolic_functions_by_third_key) {
         {"inv_bad_third_key", "DEG", C::Key4322, "", {L, 1, 0, 0, 0}, {L, 1, 0, 0, 0},
          "ERROR: 'HYP' error", "Function doesn't exist", {}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 

@@ -171,6 +171,7 @@ TEST_F(Probability, count_reports) {
     const std::string py = "ERROR: 'Py,x' calculation";
     const std::string cy = "ERROR: 'Cy,x' calculation";
     const std::string overflow = "Overflow → result > 10^100";
+    // clang-format off
     const struct {
         const char* name;
         void (*fn)();
@@ -201,6 +202,7 @@ TEST_F(Probability, count_reports) {
         {"overflow_combinations_huge_m", Calculator::Key4301, "43", 1e12, 20, cy,
          overflow, {20, kOverflow, 2, 1, 1}, {{"[ Cy,x ] =", "+1.00E+100"}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Global_Variables::bError = false;

@@ -132,6 +132,7 @@ TEST_F(ProgramKeys, gto_i_jumps_to_a_line_or_a_label) {
         bool error;
         Rows tape;
     };
+    // clang-format off
     const Row rows[] = {
         {"negative_i_is_a_line_number", -25.7, 25, true, false, {{"[ GTO ] [ I ]→", "Line:025"}}},
         {"line_past_999_stops_silently", -1200, 0, false, false, {}},
@@ -144,6 +145,7 @@ TEST_F(ProgramKeys, gto_i_jumps_to_a_line_or_a_label) {
         {"infinity_names_no_label", inf, 50, true, true, {{"[ GTO ] [ I ]→", ""}}},
         {"nan_names_no_label", nan, 50, true, true, {{"[ GTO ] [ I ]→", ""}}},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Fresh();

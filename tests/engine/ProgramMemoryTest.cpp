@@ -21,6 +21,7 @@ struct KeyTextRow {
 
 // Every key of the vocabulary on every layer that stores a step, the step
 // forms, and what is no step at all.
+// clang-format off
 const KeyTextRow kKeyTexts[] = {
     {"", ""},
     {"0", "[ 0 ]"}, {"7", "[ 7 ]"}, {"9", "[ 9 ]"},
@@ -78,6 +79,7 @@ const KeyTextRow kKeyTexts[] = {
     {"22|48|123", "Error"}, {"36|1|1", "Error"},
     {"42|21|11|5", "[ f ] [ LBL ] [ A ]"},
 };
+// clang-format on
 
 TEST(CodeToKeySeq, every_key_and_step_form_reads_as_tabled) {
     for (const auto& row : kKeyTexts) {
@@ -120,6 +122,7 @@ struct EntryRow {
 };
 
 TEST_F(EngineTest, step_entry_insert_and_overwrite_edges) {
+    // clang-format off
     const EntryRow rows[] = {
         {"insert_moves_later_lines_down", true, 1, {}, 2,
          {{1, "10"}, {2, "36"}, {3, "20"}, {4, "30"}}, false},
@@ -140,6 +143,7 @@ TEST_F(EngineTest, step_entry_insert_and_overwrite_edges) {
         {"line_999_is_refused_in_overwrite_mode", false, 999, {}, 999, {{999, ""}}, true},
         {"line_past_999_is_refused_and_back_at_999", false, 1200, {}, 999, {}, true},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         C::InitMemory();
@@ -210,11 +214,13 @@ TEST_F(EngineTest, label_search_starts_at_the_current_line_and_wraps) {
         std::int64_t from;
         std::int64_t found;
     };
+    // clang-format off
     const Row rows[] = {
         {"11", 10, 20}, {"11", 21, 5}, {"11", 5, 5}, {"11", -1, 5}, {"11", 999, 5},
         {"11", 1200, 5}, {"3", 31, 30}, {"12", 5, -1}, {"4", 7, 0}, {"4", 0, 0},
         {"1", 5, -1}, // "42|21|11" is no label 1
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.label) + " from " + std::to_string(row.from));
         C::prgLine = row.from;
@@ -230,6 +236,7 @@ TEST_F(EngineTest, label_search_follows_every_writer_of_program_lines) {
         const char* label;
         std::int64_t found;
     };
+    // clang-format off
     const Row rows[] = {
         {"keyed_step", [] {
              C::bPrgMode = true;
@@ -280,6 +287,7 @@ TEST_F(EngineTest, label_search_follows_every_writer_of_program_lines) {
              C::InitMemory();
          }, "4", -1},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.rule);
         row.write();

@@ -321,9 +321,9 @@ TEST_F(RunnerEquivalence, random_programs_behave_as_before_at_both_speeds) {
     if (goldenPath != nullptr) {
         std::ofstream out(goldenPath);
         out << "#pragma once\n// Digests of the runner equivalence logs (RunnerEquivalenceTest.cpp).\n\n"
-               "#include <cstdint>\n\ninline constexpr std::uint64_t kRunnerGolden[] = {\n";
+               "#include <cstdint>\n\n// clang-format off\ninline constexpr std::uint64_t kRunnerGolden[] = {\n";
         for (std::uint64_t h : digests) out << "    0x" << std::hex << h << "ULL,\n";
-        out << "};\n";
+        out << "};\n// clang-format on\n";
         GTEST_SKIP() << "wrote " << goldenPath;
     }
     EXPECT_EQ(std::size(kRunnerGolden), static_cast<std::size_t>(kPrograms));

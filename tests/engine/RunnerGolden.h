@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// clang-format off
 inline constexpr std::uint64_t kRunnerGolden[] = {
     0x6520f78fd9a9533eULL,
     0xf0568fab83a419c7ULL,
@@ -3005,3 +3006,4 @@ inline constexpr std::uint64_t kRunnerGolden[] = {
     0xcc51e924432668a1ULL,
     0xf150b797eaaa873eULL,
 };
+// clang-format on

@@ -120,6 +120,7 @@ struct ResultCase {
     Rows tape;
 };
 
+// clang-format off
 const ResultCase kResults[] = {
     {"mean_double_lift", Calculator::Key4300, "43", true,
      {5, 2, 3.6666666666666665, 9, 8},
@@ -140,6 +141,7 @@ const ResultCase kResults[] = {
      {5, 6, 11, 9, 8},
      {{"[ RCL ] [ ∑ ]→", ""}, {"∑y =", "+11.00"}, {"∑x =", "+6.00"}}},
 };
+// clang-format on
 
 TEST_F(Statistics, results_of_the_three_points) {
     Global_Variables::bPrint = true;
@@ -322,6 +324,7 @@ struct RefusalCase {
 const Rows kSRows{{"[ s ]→", "+3.00"}, {"Sy =", "+3.00"}, {"Sx =", "+4.00"}};
 const Rows kYrRows{{"[ Ŷ,r ]→", ""}, {"R² =", "+3.00"}, {"Ŷ =", "+4.00"}};
 
+// clang-format off
 const RefusalCase kRefusals[] = {
     {"mean_of_no_points", Calculator::Key4300, "43", {0, 1, 1, 1, 1, 1},
      "ERROR: Mean calculation", std::string(kNoSamples), {}},
@@ -356,6 +359,7 @@ const RefusalCase kRefusals[] = {
     {"estimate_beyond_the_double_range", Calculator::Key4248, "42", {2, 0, 1e-300, 0, 1e300, 1e10},
      "ERROR: 'Ŷ,r' calculation", std::string(kOverflow), kYrRows},
 };
+// clang-format on
 
 TEST_F(Statistics, refusals_leave_stack_and_sums) {
     Global_Variables::bPrint = true;

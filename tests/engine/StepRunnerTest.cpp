@@ -42,6 +42,7 @@ TEST_F(EngineTest, nested_subroutines_return_in_order_and_the_end_of_a_subroutin
 
     RunProgram(0);
 
+    // clang-format off
     const Rows tape = {
         {"001-42|21|11", ""}, {"[ LBL ] [ A ] ", ""},
         {"002-32|12", ""},    {"[ GSB ] [ B ]→", "Line 004"},
@@ -52,6 +53,7 @@ TEST_F(EngineTest, nested_subroutines_return_in_order_and_the_end_of_a_subroutin
         {"006-43|32", ""},    {"[ RTN ]->", "Line: 002"},
         {"003-31", ""},       {"[ R/S ]", ""},
     };
+    // clang-format on
     EXPECT_EQ(rec.TapeRows(), tape);
     EXPECT_FALSE(C::bPrgRun);
     EXPECT_EQ(C::prgLine, 4);
@@ -105,12 +107,14 @@ TEST_F(EngineTest, gto_jumps_onto_its_label_without_advancing) {
     Store({"42|21|2", "22|3", "31", "42|21|3", "31"});
     G::bPrint = true;
     RunProgram(1);
+    // clang-format off
     const Rows tape = {
         {"001-42|21|2", ""}, {"[ LBL ] [ 2 ] ", ""},
         {"002-22|3", ""},    {"[ GTO ] [ 3 ]→", "Line: 004"},
         {"004-42|21|3", ""}, {"[ LBL ] [ 3 ] ", ""},
         {"005-31", ""},      {"[ R/S ]", ""},
     };
+    // clang-format on
     EXPECT_EQ(rec.TapeRows(), tape);
     EXPECT_EQ(C::prgLine, 6);
 }
@@ -136,6 +140,7 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         const char* step;
         bool error;
     };
+    // clang-format off
     const Row rows[] = {
         {"35", true}, {"21", true}, {"22", true}, {"32", true}, {"41", true}, {"42", true},
         {"45", true}, {"50", true}, {"07", true}, {"42|33", true}, {"43|21", true},
@@ -154,6 +159,7 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         {"44|-1", true},      // no register -1
         {"22|48|123", false}, {"36|1|1", false}, {"1|2|3|4", false},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
         G::bError = false;
@@ -187,6 +193,7 @@ TEST_F(EngineTest, step_dispatch_calls_the_key_function_with_its_operand) {
         const char* operand; // parVal handed over; nullptr for a one-key step
         bool advances;
     };
+    // clang-format off
     const Row rows[] = {
         {"10", C::Key10, nullptr, true},       {"26", C::Key26, nullptr, true},
         {"31", C::Key31, nullptr, true},       {"49", C::Key49, nullptr, true},
@@ -206,6 +213,7 @@ TEST_F(EngineTest, step_dispatch_calls_the_key_function_with_its_operand) {
         {"45|43|5", C::Key45, "5", true},      // RCL g 5 as the keyboard stores it
         {"42|21|11|9", C::Key4221, "11", true}, // a fourth field is not read
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
         const Tarvo::StepMatch m = Tarvo::MatchStep(row.step);
@@ -242,11 +250,13 @@ TEST_F(EngineTest, a_step_ends_a_series_of_statistics_points_unless_it_enters_nu
         const char* step;
         const char* lastFnAfter;
     };
+    // clang-format off
     const Row rows[] = {
         {"5", "49"},  {"48", "49"}, {"26", "49"},    {"16", "49"},
         {"49", "49"}, {"43|49", "49"},
         {"45|6", ""}, {"40", ""},   {"42|21|1", ""}, {"43|35", ""},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
         C::InitMemory();
@@ -343,6 +353,7 @@ TEST_F(EngineTest, an_owed_line_gives_way_to_any_other_line_written_after_it) {
         const char* rule;
         void (*keys)();
     };
+    // clang-format off
     const Row rows[] = {
         {"number_line_of_x", [] { C::Key4335(); }},
         {"line_of_a_number_keyed", [] { TarvoTest::Type("12.5E-3"); }},
@@ -355,6 +366,7 @@ TEST_F(EngineTest, an_owed_line_gives_way_to_any_other_line_written_after_it) {
              C::Key16();
          }},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.rule);
         C::InitMemory();

@@ -97,6 +97,7 @@ protected:
 
 TEST_F(StorageTest, direct_and_dot_forms) {
     using namespace Calculator;
+    // clang-format off
     Check({
         {"sto_digit", Key44, "1", 5, 0, {}, {{1, 5}}, {5, 2, 3, 4}, "", "", {"[ STO ] 1", ""}},
         {"sto_direct_reaches_i_from_a_step", Key44, "20", 5, 0, {}, {{20, 5}}, {5, 2, 3, 4}, "", "", {"[ STO ] 20", ""}},
@@ -122,10 +123,12 @@ TEST_F(StorageTest, direct_and_dot_forms) {
         {"sto_dot_refuses_text", Key4448, "z", 5, 0, {}, {}, {5, 2, 3, 4}, "ERROR: 'STO.' operation",
          "Invalid register index z", {"[ STO ] z", ""}},
     });
+    // clang-format on
 }
 
 TEST_F(StorageTest, indirect_forms_and_the_index_register) {
     using namespace Calculator;
+    // clang-format off
     Check({
         {"sto_i_ignores_the_sign_of_i", Key4424, "", 5, -3.7, {}, {{3, 5}}, {5, 2, 3, 4}, "", "", {"[ STO ][ ( i ) ] ", ""}},
         {"sto_i_reaches_dot_registers", Key4424, "", 5, 12, {}, {{12, 5}}, {5, 2, 3, 4}, "", "", {"[ STO ][ ( i ) ] ", ""}},
@@ -155,10 +158,12 @@ TEST_F(StorageTest, indirect_forms_and_the_index_register) {
         {"exchange_index_register_holding_nan", Key4204, "", 7, kNaN, {}, {{20, 7}}, {kNaN, 2, 3, 4}, "", "",
          {"[ X⇄I ] =", "Error"}},
     });
+    // clang-format on
 }
 
 TEST_F(StorageTest, register_arithmetic) {
     using namespace Calculator;
+    // clang-format off
     Check({
         {"sto_subtract", Key4430, "4", 1.5, 0, {}, {{4, 3}}, {1.5, 2, 3, 4}, "", "", {"[ STO ][ - ] 4 ", ""}},
         {"rcl_subtract", Key4530, "4", 1.5, 0, {}, {}, {-3, 2, 3, 4}, "", "", {"[ RCL ][ - ] 4 ", "-3.00"}},
@@ -175,10 +180,12 @@ TEST_F(StorageTest, register_arithmetic) {
         {"sto_add_indirect_reaches_i_from_negative", Key4440, "24", 5, -20.4, {}, {{20, -15.4}}, {5, 2, 3, 4}, "", "",
          {"[ STO ][ + ] ( i ) ", ""}},
     });
+    // clang-format on
 }
 
 TEST_F(StorageTest, register_arithmetic_refusals) {
     using namespace Calculator;
+    // clang-format off
     Check({
         {"sto_divide_by_zero_x", Key4410, "3", 0, 0, {}, {}, {0, 2, 3, 4}, "ERROR: 'STO÷' operation",
          "'STO÷' with stack-X = 0.0", {"[ STO ][ ÷ ] 3 ", ""}},
@@ -203,6 +210,7 @@ TEST_F(StorageTest, register_arithmetic_refusals) {
         {"rcl_power_zero_to_negative", Key4514, "2", 0, 0, {{2, -1}}, {}, {0, 2, 3, 4}, "ERROR: 'RCL^' operation",
          "0.0 Raised to a Negative Exponent", {"[ RCL ][ ^ ] 2 ", "+0.00"}},
     });
+    // clang-format on
 }
 
 // An operand is read as a whole number text, cut toward zero; anything else

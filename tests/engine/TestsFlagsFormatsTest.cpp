@@ -287,12 +287,14 @@ TEST_F(TestsFlagsFormatsTest, formats_set_mode_and_decimals_before_the_display) 
         Rows tape;
         std::string line;
     };
+    // clang-format off
     const std::vector<FormatRow> rows = {
         {Calculator::Key4207, "4", 2, "FIX", 4, {{"[ FIX ] [ 4 ]→", "+2.0000"}}, "+2.0000" + std::string(5, ' ')},
         {Calculator::Key4208, "2", 1234.5678, "SCI", 2, {{"[ SCI ] [ 2 ]→", "+1.23E+03"}}, "+1.23" + std::string(4, ' ') + "+03"},
         {Calculator::Key4209, "2", 12345.678, "ENG", 2, {{"[ ENG ] [ 2 ]→", "+12.3E+03"}}, "+12.3" + std::string(4, ' ') + "+03"},
         {Calculator::Key4207, "0", 123.456, "FIX", 0, {{"[ FIX ] [ 0 ]→", "+123."}}, "+123." + std::string(7, ' ')},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tape[0].first);
         rec.Clear();

@@ -27,6 +27,7 @@ const double pi = 3.141592653589793;
 class TrigonometryTest : public TarvoTest::EngineTest {};
 
 TEST_F(TrigonometryTest, sine_cosine_tangent_exact_at_right_angles_in_each_mode) {
+    // clang-format off
     const KeyCase cases[] = {
         {"sin_180_deg", "DEG", C::Key23, "", {L, 180, 2, 3, 4}, {180, 0, 2, 3, 4}, "", "", {"[ SIN ]  ="}},
         {"cos_180_deg", "DEG", C::Key24, "", {L, 180, 0, 0, 0}, {180, -1, 0, 0, 0}, "", "", {"[ COS ]  ="}},
@@ -50,10 +51,12 @@ TEST_F(TrigonometryTest, sine_cosine_tangent_exact_at_right_angles_in_each_mode)
          "", "", {"[ SIN ]  ="}, 1e-5},
         {"unknown_mode_is_radians", "rad?", C::Key24, "", {L, pi, 0, 0, 0}, {pi, -1, 0, 0, 0}, "", "", {"[ COS ]  ="}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 
 TEST_F(TrigonometryTest, inverse_functions_answer_in_the_mode_and_refuse_beyond_one) {
+    // clang-format off
     const KeyCase cases[] = {
         {"asin_one_deg", "DEG", C::Key4323, "", {L, 1, 2, 3, 4}, {1, 90, 2, 3, 4}, "", "", {"[ SIN⁻¹ ] ="}},
         {"asin_one_grad", "GRAD", C::Key4323, "", {L, 1, 0, 0, 0}, {1, 100, 0, 0, 0}, "", "", {"[ SIN⁻¹ ] ="}},
@@ -66,10 +69,12 @@ TEST_F(TrigonometryTest, inverse_functions_answer_in_the_mode_and_refuse_beyond_
         {"acos_beyond_minus_one_refused", "DEG", C::Key4324, "", {L, -1.5, 0, 0, 0}, {L, -1.5, 0, 0, 0},
          "ERROR: Illegal value", "Arc-Cosine of |X| > 1.0", {"[ COS⁻¹ ] ="}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 
 TEST_F(TrigonometryTest, conversions_ignore_the_angle_mode) {
+    // clang-format off
     const KeyCase cases[] = {
         {"to_rad", "DEG", C::Key4203, "", {L, 180, 2, 3, 4}, {180, pi, 2, 3, 4}, "", "", {"[ →RAD ] ="}},
         {"to_rad_in_grad_mode", "GRAD", C::Key4203, "", {L, 180, 0, 0, 0}, {180, pi, 0, 0, 0}, "", "", {"[ →RAD ] ="}},
@@ -90,6 +95,7 @@ TEST_F(TrigonometryTest, conversions_ignore_the_angle_mode) {
         {"to_deg_huge", "RAD", C::Key4303, "", {L, 3e306, 0, 0, 0}, {3e306, 1.7188733853924696e308, 0, 0, 0},
          "", "", {"[ →DEG ] ="}, 1e-15},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 }
 
@@ -112,6 +118,7 @@ TEST_F(TrigonometryTest, hms_round_trips_return_the_number_keyed) {
 }
 
 TEST_F(TrigonometryTest, to_polar_gives_radius_and_angle_with_three_tape_rows) {
+    // clang-format off
     const KeyCase cases[] = {
         {"three_four_five", "DEG", C::Key4326, "", {L, 4, 3, 7, 8}, {4, 5, 36.86989764584402, 7, 8}, "", "", {"[ →P ]→", "ϴ =", "R ="}},
         {"origin", "DEG", C::Key4326, "", {L, 0, 0, 7, 8}, {0, 0, 0, 7, 8}, "", "", {"[ →P ]→", "ϴ =", "R ="}},
@@ -122,6 +129,7 @@ TEST_F(TrigonometryTest, to_polar_gives_radius_and_angle_with_three_tape_rows) {
         {"tiny_coordinates_keep_their_radius", "DEG", C::Key4326, "", {L, 3e-200, 4e-200, 0, 0}, {3e-200, 5e-200, 53.13010235415598, 0, 0},
          "", "", {"[ →P ]→", "ϴ =", "R ="}, 1e-15},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 
     C::Stk = {L, 4, 3, 0, 0};
@@ -136,6 +144,7 @@ TEST_F(TrigonometryTest, to_polar_gives_radius_and_angle_with_three_tape_rows) {
 }
 
 TEST_F(TrigonometryTest, to_rectangular_gives_x_and_y_with_three_tape_rows) {
+    // clang-format off
     const KeyCase cases[] = {
         {"on_the_x_axis", "DEG", C::Key4226, "", {L, 2, 0, 7, 8}, {2, 2, 0, 7, 8}, "", "", {"[ →R ]→", "y =", "x ="}},
         {"half_turn_exact", "DEG", C::Key4226, "", {L, 2, 180, 7, 8}, {2, -2, 0, 7, 8}, "", "", {"[ →R ]→", "y =", "x ="}},
@@ -148,6 +157,7 @@ TEST_F(TrigonometryTest, to_rectangular_gives_x_and_y_with_three_tape_rows) {
         {"huge_angle_deg", "DEG", C::Key4226, "", {L, 2, 1e308, 0, 0}, {2, 0.8767422935781548, -1.797588092598334, 0, 0},
          "", "", {"[ →R ]→", "y =", "x ="}},
     };
+    // clang-format on
     for (const auto& c : cases) TarvoTest::RunKeyCase(c, rec);
 
     C::Stk = {L, 2, 90, 0, 0};

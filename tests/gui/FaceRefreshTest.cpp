@@ -40,6 +40,7 @@ protected:
 };
 
 TEST_F(FaceRefresh, annunciators_and_highlight_follow_the_state) {
+    // clang-format off
     const StateRow rows[] = {
         {"factory", "", "", false, false, true, "DEG", {false, false, false, false}, false},
         {"f_pending_lit", "42", "", false, false, true, "DEG", {false, true, false, false}, true},
@@ -48,6 +49,7 @@ TEST_F(FaceRefresh, annunciators_and_highlight_follow_the_state) {
         {"lbl_pending_shows_only_its_text", "42|21", "LBL_", false, false, true, "DEG", {false, false, false, false}, false},
         {"user_program_mode", "44", "STO_", true, true, true, "GRAD", {true, false, false, true}, false},
     };
+    // clang-format on
     for (const StateRow& r : rows) {
         SCOPED_TRACE(r.name);
         Calculator::LastFn = r.lastFn;

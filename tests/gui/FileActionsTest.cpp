@@ -73,6 +73,7 @@ TEST_F(CalculatorFiles, loading_takes_only_the_parts_present) {
         Boxes boxes;
         std::function<void()> check;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"stack_x_only", R"({"STK":{"X":5}})", {}, [] {
              EXPECT_EQ(C::Stk, (std::array<double, 5>{10, 5, 12, 13, 14}));
@@ -121,6 +122,7 @@ TEST_F(CalculatorFiles, loading_takes_only_the_parts_present) {
              EXPECT_EQ(C::Stk[1], 11.0);
          }},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         fill();

@@ -142,6 +142,7 @@ TEST_F(KeyDriverTest, bst_prefix_and_mem_give_way_on_release) {
         int key;
         bool logs; // program mode logs the line again
     };
+    // clang-format off
     const Row rows[] = {
         {"bst_program", true, {kG}, kSst, true},
         {"bst_run", false, {kG}, kSst, false},
@@ -149,6 +150,7 @@ TEST_F(KeyDriverTest, bst_prefix_and_mem_give_way_on_release) {
         {"mem_run", false, {kG}, kRcl, false},
         {"prefix_run", false, {kF}, kBack, false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
         SetUp();

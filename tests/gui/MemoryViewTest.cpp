@@ -125,12 +125,14 @@ TEST(MemoryView, PrgmDisplay_lays_out_the_code_column) {
         const char* step;
         const char* column;
     };
+    // clang-format off
     const Row table[] = {
         {"", ""},           {"36", "      36"},  {"7", "       7"},       {"44|3", "    44 3"},
         {"44|25", "   44 25"}, {"4|5", "    4 5"}, {"42|21|11", "42,21,11"}, {"45|40|1", "45,40, 1"},
         {"1|2|3", "1, 2, 3"}, {"42|21|11|5", ""},  {"|", "    "},           {"||", ",,"},
         {"abcdefghij", "      abcdefghij"},
     };
+    // clang-format on
     TarvoTest::RestoreProcessStart();
     for (const Row& r : table) {
         SCOPED_TRACE(r.step);
@@ -150,6 +152,7 @@ TEST_F(MemoryGui, layout_follows_the_width) {
         int leftFlags;
         int rightFlags;
     };
+    // clang-format off
     const Row table[] = {
         {850,
          {{"bckPrg", {0, 0, 290, 300}},   {"bckStkFin", {290, 0, 270, 300}}, {"bckReg", {560, 0, 290, 300}},
@@ -162,6 +165,7 @@ TEST_F(MemoryGui, layout_follows_the_width) {
           {"lbStk", {214, 20, 172, 125}},  {"stxStoRegs", {406, 0, 184, 20}}, {"lbReg", {406, 20, 184, 270}}},
          220, 325},
     };
+    // clang-format on
     for (const Row& r : table) {
         SCOPED_TRACE(r.width);
         view->resize(r.width, 300);
@@ -193,6 +197,7 @@ double reg(int i) { return C::StoReg[static_cast<std::size_t>(i)]; }
 const std::string& line(int k) { return C::PrgLst[static_cast<std::size_t>(k)]; }
 
 TEST_F(MemoryGui, each_item_on_each_row_changes_the_state_as_chosen) {
+    // clang-format off
     const ItemCase table[] = {
         {"insert_on_R0_shifts_all_up_and_loses_I", MemList::Reg, MemItem::Insert, 0, true,
          [] { EXPECT_EQ(reg(0), 1.0); EXPECT_EQ(reg(1), 1.0); EXPECT_EQ(reg(2), 2.0); EXPECT_EQ(reg(20), 20.0); }},
@@ -237,6 +242,7 @@ TEST_F(MemoryGui, each_item_on_each_row_changes_the_state_as_chosen) {
         {"line_items_refused_past_999", MemList::Prg, MemItem::Delete, 1000, false,
          [] { EXPECT_EQ(line(999), "999"); }},
     };
+    // clang-format on
     open();
     for (const ItemCase& c : table) {
         SCOPED_TRACE(c.name);

@@ -110,6 +110,7 @@ TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back
 
 TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_number) {
     struct Row { const char* locale; const char* text; bool lift; double x; double y; double t; bool refused; };
+    // clang-format off
     const Row rows[] = {
         {"C", "2.5", true, 2.5, 1, 3, false},
         {"C", "2.5", false, 2.5, 2, 4, false},
@@ -120,6 +121,7 @@ TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_nu
         {"C", "1e400", true, 1, 2, 4, true},
         {"C", "", true, 1, 2, 4, true},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.text);
         QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));

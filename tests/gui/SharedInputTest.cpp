@@ -24,6 +24,7 @@ struct PasteRow {
 } // namespace
 
 TEST(PasteReader, reads_plain_text_then_the_locale_and_refuses_the_rest) {
+    // clang-format off
     const PasteRow rows[] = {
         {"C", "2.5", 2.5},          {"C", "  -1e-20 \n", -1e-20}, {"C", "0.6666666666666666", 2.0 / 3.0},
         {"C", "abc", std::nullopt}, {"C", "", std::nullopt},      {"C", "inf", std::nullopt},
@@ -31,6 +32,7 @@ TEST(PasteReader, reads_plain_text_then_the_locale_and_refuses_the_rest) {
         {"de_DE", "1.5", 1.5},      {"de_DE", "1,5", 1.5},        {"de_DE", "1.234,5", 1234.5},
         {"de_DE", "hello", std::nullopt}, {"en_US", "1,234.5", 1234.5},
     };
+    // clang-format on
     for (const PasteRow& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " '" + r.text + "'");
         LocaleGuard guard{QLocale(QString::fromLatin1(r.locale))};
@@ -40,6 +42,7 @@ TEST(PasteReader, reads_plain_text_then_the_locale_and_refuses_the_rest) {
 
 TEST(KeyEventCode, named_keys_have_codes_even_without_text_and_silent_keys_have_none) {
     struct Row { int key; Qt::KeyboardModifiers mods; QString text; bool repeat; int code; };
+    // clang-format off
     const Row rows[] = {
         {Qt::Key_Backspace, Qt::NoModifier, {}, false, 8},   {Qt::Key_Tab, Qt::NoModifier, {}, false, 9},
         {Qt::Key_Return, Qt::NoModifier, {}, false, 13},     {Qt::Key_Enter, Qt::KeypadModifier, {}, false, 13},
@@ -49,6 +52,7 @@ TEST(KeyEventCode, named_keys_have_codes_even_without_text_and_silent_keys_have_
         {Qt::Key_F5, Qt::NoModifier, {}, false, -1},         {Qt::Key_7, Qt::NoModifier, "7", true, -1},
         {Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\u00e9"), false, 233},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         QKeyEvent e(QEvent::KeyPress, r.key, r.mods, r.text, r.repeat);

@@ -43,6 +43,7 @@ struct Row {
 using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 TEST_F(StateFiles, settings_reader_checks_and_clamps) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"ndig_20_is_16", R"({"NDIG":20})", [] { EXPECT_EQ(S::nDigits, 16); }},
         {"ndig_5_is_10", R"({"NDIG":5})", [] { EXPECT_EQ(S::nDigits, 10); }},
@@ -94,6 +95,7 @@ TEST_F(StateFiles, settings_reader_checks_and_clamps) {
                        (Pairs{{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()}}));
          }},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         S::InitSettings();
