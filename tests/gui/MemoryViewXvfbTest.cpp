@@ -49,7 +49,7 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     keys.start(QStringLiteral("xdotool"), {"sleep", "0.7", "key", "Down", "Down", "Down", "Down", "Down", "Return"});
     QTableView* list = memory->lbReg();
     const QPoint row = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(3, 1)).center());
-    ASSERT_TRUE(TarvoTest::xdotool(QStringList{"mousemove"} + TarvoTest::at(row) + QStringList{"click", "1"}));
+    ASSERT_TRUE(TarvoTest::clickAt(row));
     EXPECT_TRUE(QTest::qWaitFor([] { return Calculator::StoReg[3] == 0.0; }, 4000));
     keys.waitForFinished(2000);
     EXPECT_EQ(memory->SelectedRow(Tarvo::MemList::Reg), 3);

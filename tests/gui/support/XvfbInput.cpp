@@ -30,9 +30,12 @@ QStringList at(const QPoint& global) { return {QString::number(global.x()), QStr
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult clickAt(const QPoint& global) {
+    return xdotool(QStringList{"mousemove"} + at(global) + QStringList{"click", "1"});
+}
+
 ::testing::AssertionResult clickAt(const QWidget* widget) {
-    return xdotool(QStringList{"mousemove"} + at(widget->mapToGlobal(widget->rect().center())) +
-                   QStringList{"click", "1"});
+    return clickAt(widget->mapToGlobal(widget->rect().center()));
 }
 
 } // namespace TarvoTest

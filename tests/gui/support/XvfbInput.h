@@ -24,7 +24,8 @@ QStringList at(const QPoint& global);
 // Shows the window and makes it active, which no window manager does for us under Xvfb.
 ::testing::AssertionResult showActive(QWidget* window);
 
-// Moves the real pointer to the widget's centre and clicks the left button.
+// Moves the real pointer to a global point, or the widget's centre, and clicks the left button.
+::testing::AssertionResult clickAt(const QPoint& global);
 ::testing::AssertionResult clickAt(const QWidget* widget);
 
 } // namespace TarvoTest
