@@ -28,7 +28,7 @@ enum class TapeOnRefusal { Print, Skip };
 // compute(X) returns the new X, or posts a pending error and leaves the stack
 // and LAST X as they were.
 template <class Compute>
-void OneResultKey(const std::string& keyText, Compute compute, TapeOnRefusal onRefusal = TapeOnRefusal::Print) {
+void OneResultKey(std::string_view keyText, Compute compute, TapeOnRefusal onRefusal = TapeOnRefusal::Print) {
     PrintEntryRow();
     const double result = compute(Calculator::Stk[1]);
     const bool refused = Global_Variables::bError;

@@ -39,8 +39,9 @@ void hypKey(Hyp kind) {
         return Tarvo::PostErrorAndEndEntry("ERROR: 'HYP' error", "Function doesn't exist");
     }
     const std::string fn(kind == Hyp::Direct ? key->name : key->inverse);
-    const std::string keyText =
-        (kind == Hyp::Direct ? "[ HYP ] [ " : "[ HYP⁻¹ ] [ ") + std::string(key->name) + " ] =";
+    std::string keyText;
+    if (Global_Variables::bPrint)
+        keyText = (kind == Hyp::Direct ? "[ HYP ] [ " : "[ HYP⁻¹ ] [ ") + std::string(key->name) + " ] =";
     OneResultKey(keyText, [&fn](double x) { return Global_Methods::hypFn(x, fn); });
 }
 
@@ -79,7 +80,7 @@ void Key14() {
         DropStack();
     }
     EndOfEditing();
-    if (!refused) Tarvo::PrintRow("[ yˣ ] =", Global_Methods::Display(Stk[1]));
+    if (!refused && Global_Variables::bPrint) Tarvo::PrintRow("[ yˣ ] =", Global_Methods::Display(Stk[1]));
 }
 
 void Key4222() { hypKey(Hyp::Direct); }

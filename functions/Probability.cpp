@@ -3,6 +3,7 @@
 #include "engine/Calculator.h"
 #include "engine/Gamma.h"
 #include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ void CountKeyFunction(Count kind) {
         Calculator::DropStack();
     }
     Calculator::EndOfEditing();
-    Tarvo::PrintRow(std::string(key.keyText), Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow(key.keyText, Global_Methods::Display(Stk[1]));
 }
 
 // Lifts if enabled and brings a new number into X.
@@ -175,7 +176,7 @@ void Key4200() {
         Stk[1] = x < kFactorialLimit ? Gamma::GammaFn(x + 1) : kOverflowValue;
     }
     EndOfEditing();
-    Tarvo::PrintRow("[ x! ] =", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ x! ] =", Global_Methods::Display(Stk[1]));
 }
 
 void Key4201() { CountKeyFunction(Count::Permutations); }
@@ -186,7 +187,7 @@ void Key4236() {
     Tarvo::PrintEntryRow();
     Recall(randNum.Next());
     EndOfEditing();
-    Tarvo::PrintRow("[ RAN# ]→", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ RAN# ]→", Global_Methods::Display(Stk[1]));
 }
 
 void Key4436() {
@@ -200,7 +201,7 @@ void Key4536() {
     Tarvo::PrintEntryRow();
     Recall(randNum.Seed());
     EndOfEditing();
-    Tarvo::PrintRow("[ RCL ][ RAN# ] =", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ RCL ][ RAN# ] =", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace Calculator

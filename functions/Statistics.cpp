@@ -176,12 +176,12 @@ namespace Calculator {
 void Key49() {
     Accumulate(1.0);
     LastFn = kSeriesMarker;
-    Tarvo::PrintRow("[ ∑+ ]", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ ∑+ ]", Global_Methods::Display(Stk[1]));
 }
 
 void Key4349() {
     Accumulate(-1.0);
-    Tarvo::PrintRow("[ ∑- ] =", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("[ ∑- ] =", Global_Methods::Display(Stk[1]));
 }
 
 void Key4300() {
@@ -275,7 +275,7 @@ void Key4232() {
     for (int i = 0; i <= 5; ++i) StoReg[i] = 0.0;
     for (int i = 1; i < kStackSize; ++i) Stk[i] = 0.0;
     EndOfEditing();
-    Tarvo::PrintRow("Clear [ ∑ ]", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintRow("Clear [ ∑ ]", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace Calculator

@@ -29,7 +29,7 @@ void setMode(const char* mode) {
     Tarvo::PrintEntryRow();
     Global_Variables::angMode = mode;
     EndOfEditing();
-    Tarvo::PrintRow(std::string("[ ") + mode + " ] mode", "");
+    if (Global_Variables::bPrint) Tarvo::PrintRow(std::string("[ ") + mode + " ] mode", "");
 }
 
 } // namespace
@@ -84,6 +84,7 @@ void Key4326() {
     Stk[1] = radius(x, y);
     Stk[2] = theta;
     EndOfEditing();
+    if (!Global_Variables::bPrint) return;
     Tarvo::PrintRow("[ →P ]→", "Polar");
     Tarvo::PrintRow("ϴ =", Global_Methods::Display(Stk[2]));
     Tarvo::PrintRow("R =", Global_Methods::Display(Stk[1]));
@@ -97,6 +98,7 @@ void Key4226() {
     Stk[1] = angle.angleCOS() * r;
     Stk[2] = angle.angleSIN() * r;
     EndOfEditing();
+    if (!Global_Variables::bPrint) return;
     Tarvo::PrintRow("[ →R ]→", "Rectangular");
     Tarvo::PrintRow("y =", Global_Methods::Display(Stk[2]));
     Tarvo::PrintRow("x =", Global_Methods::Display(Stk[1]));

@@ -1,3 +1,4 @@
+#include "app/FaceRequests.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "engine/Calculator.h"
@@ -49,6 +50,7 @@ protected:
                               [this](int i) { keys.push_back({false, i}); }});
     }
     void TearDown() override {
+        Tarvo::showMenus(true);
         window.reset();
         EngineTest::TearDown();
     }
@@ -269,8 +271,9 @@ TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_m
     window->Event_EnableMenuItems();
     int copies = 0;
     int quits = 0;
-    QObject::connect(item("mEditCopy"), &QAction::triggered, [&] { ++copies; });
-    QObject::connect(item("mFileQuit"), &QAction::triggered, [&] { ++quits; });
+    QObject counting; // the one menu bar outlives this test: its connections must not
+    QObject::connect(item("mEditCopy"), &QAction::triggered, &counting, [&] { ++copies; });
+    QObject::connect(item("mFileQuit"), &QAction::triggered, &counting, [&] { ++quits; });
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
     MainMenuBar* bar = MainMenuBar::instance();
@@ -335,4 +338,19 @@ TEST_F(MainWindowGui, menu_states_follow_a_menu_opening_the_clipboard_and_every_
     QTest::keyClick(window->efKeyInput(), Qt::Key_Space, Qt::NoModifier, ' ');
     EXPECT_TRUE(item("mFileSave")->isEnabled()) << "even the space bar's release";
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindowGui, hiding_the_menus_with_the_power_keeps_the_scale_and_size) {
+    window->show();
+    layout(0.5, true, true);
+    QApplication::processEvents();
+    const QSize whole = window->size();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Tarvo::showMenus(on);
+        QTest::qWait(200); // past the end of any resize
+        EXPECT_EQ(Global_Variables::scrScale, 0.5);
+        EXPECT_EQ(window->contentSize(), QSize(1450, 1000));
+        EXPECT_EQ(window->size(), whole);
+    }
 }
