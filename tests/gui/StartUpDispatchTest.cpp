@@ -57,6 +57,20 @@ TEST_F(StartUpDispatch, off_and_on_keep_the_window_and_the_scale) {
     EXPECT_FALSE(Global_Variables::bOFF);
     EXPECT_EQ(Global_Variables::scrScale, scale);
     EXPECT_EQ(window->size(), size);
+
+    // A resize while off is the user's; coming back on keeps what it gave.
+    face->kbdDown(32);
+    face->kbdUp(32);
+    window->resize(1000, 700);
+    QTest::qWait(400);
+    const double resized = Global_Variables::scrScale;
+    const QSize resizedSize = window->size();
+    EXPECT_NE(resized, scale);
+    face->kbdDown(32);
+    face->kbdUp(32);
+    QTest::qWait(100);
+    EXPECT_EQ(Global_Variables::scrScale, resized);
+    EXPECT_EQ(window->size(), resizedSize);
 }
 
 } // namespace
