@@ -2,12 +2,14 @@
 // chooser, and the round trip of all four parts.
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
+#include "app/ShellServices.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
 #include "tests/gui/support/ShellTest.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include <array>
@@ -178,6 +180,20 @@ TEST_F(CalculatorFiles, save_adds_the_extension_and_replaces_the_file_whole) {
     EXPECT_FALSE(QFileInfo::exists(tempFile("other.q9x.q9x")));
     shell.saveAnswers = {tempFile("missing-folder/x.q9x")};
     EXPECT_THROW(File_Actions::FileSave(Ftypes::MemType(), "Memory.q9x", content), Tarvo::Failure);
+}
+
+// The chooser confirms an overwrite only for the name it returns: a name typed
+// without ".q9x" must come back with it, or an existing "mine.q9x" is replaced
+// unasked when the extension is added afterwards.
+TEST_F(CalculatorFiles, the_save_chooser_returns_the_typed_name_with_the_extension) {
+    writeFile(tempFile("mine.q9x"), "{}");
+    const auto chooser = Tarvo::makeSaveChooser(Ftypes::MemType().filter(), "Memory.q9x");
+    EXPECT_EQ(QFileInfo(chooser->selectedFiles().value(0)).fileName().toStdString(), "Memory.q9x");
+    chooser->setDirectory(QFileInfo(tempFile("mine.q9x")).absolutePath());
+    chooser->selectFile(QStringLiteral("mine"));
+    EXPECT_EQ(chooser->selectedFiles().join(u'|').toStdString(),
+              QFileInfo(tempFile("mine.q9x")).absoluteFilePath().toStdString());
+    EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
 }
 
 TEST_F(CalculatorFiles, file_types_are_listed_text_first) {
