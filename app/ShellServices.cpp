@@ -18,6 +18,26 @@ QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1
 
 QString startFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
+// Qt adds the default suffix only to a name without a dot: "rates 1.5" would get
+// ".q9x" after the chooser had asked about replacing the name without it.
+class SaveChooser final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QString path = selectedFiles().value(0);
+        const QString suffix = u'.' + defaultSuffix();
+        if (!defaultSuffix().isEmpty() && !path.isEmpty() && !QFileInfo(path).isDir() &&
+            !path.endsWith(suffix, Qt::CaseInsensitive)) {
+            // selectFile leaves the name field as typed while it has the focus.
+            if (QWidget* typing = focusWidget()) typing->clearFocus();
+            selectFile(path + suffix);
+        }
+        QFileDialog::accept();
+    }
+};
+
 class QtShellServices final : public ShellServices {
 public:
     void failureBox(const QString& text) override { box(QMessageBox::Warning, text); }
@@ -57,7 +77,7 @@ std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind) {
 
 std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& defaultName) {
     auto chooser =
-        std::make_unique<QFileDialog>(nullptr, QString(), startFolder() + u'/' + defaultName, filter);
+        std::make_unique<SaveChooser>(nullptr, QString(), startFolder() + u'/' + defaultName, filter);
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     // The chooser adds the extension to a typed name itself, so the overwrite it
     // confirms is of the file that is then written.

@@ -9,8 +9,12 @@
 #include "face/HandlerGuard.h"
 #include "tests/gui/support/ShellTest.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -182,18 +186,34 @@ TEST_F(CalculatorFiles, save_adds_the_extension_and_replaces_the_file_whole) {
     EXPECT_THROW(File_Actions::FileSave(Ftypes::MemType(), "Memory.q9x", content), Tarvo::Failure);
 }
 
-// The chooser confirms an overwrite only for the name it returns: a name typed
-// without ".q9x" must come back with it, or an existing "mine.q9x" is replaced
-// unasked when the extension is added afterwards.
+// The chooser confirms replacing a file only for the name it returns: a name
+// typed without ".q9x" must come back with it, or an existing file would be
+// replaced unasked when the extension is added afterwards. (Names of files
+// that exist would open the chooser's own modal question, so these do not.)
 TEST_F(CalculatorFiles, the_save_chooser_returns_the_typed_name_with_the_extension) {
-    writeFile(tempFile("mine.q9x"), "{}");
     const auto chooser = Tarvo::makeSaveChooser(Ftypes::MemType().filter(), "Memory.q9x");
-    EXPECT_EQ(QFileInfo(chooser->selectedFiles().value(0)).fileName().toStdString(), "Memory.q9x");
-    chooser->setDirectory(QFileInfo(tempFile("mine.q9x")).absolutePath());
-    chooser->selectFile(QStringLiteral("mine"));
-    EXPECT_EQ(chooser->selectedFiles().join(u'|').toStdString(),
-              QFileInfo(tempFile("mine.q9x")).absoluteFilePath().toStdString());
     EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QFileInfo(chooser->selectedFiles().value(0)).fileName().toStdString(), "Memory.q9x");
+    chooser->setDirectory(QFileInfo(tempFile("x")).absolutePath());
+    chooser->show(); // not modal: the test types into it as the user does
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QSignalSpy chosen(chooser.get(), &QFileDialog::fileSelected);
+    for (const char* typed : {"mine", "rates 1.5", "done.q9x"}) {
+        SCOPED_TRACE(typed);
+        chosen.clear();
+        QApplication::setActiveWindow(chooser.get());
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+        name->clear();
+        QTest::keyClicks(name, QString::fromUtf8(typed));
+        QMetaObject::invokeMethod(chooser.get(), "accept"); // the Save button
+        ASSERT_EQ(chosen.size(), 1);
+        const QString file = QFileInfo(chosen.at(0).at(0).toString()).fileName();
+        EXPECT_EQ(file.toStdString(), QString::fromUtf8(typed).remove(".q9x").toStdString() + ".q9x");
+        chooser->show();
+    }
 }
 
 TEST_F(CalculatorFiles, file_types_are_listed_text_first) {
