@@ -82,7 +82,5 @@ void runQuitRoad();
 // Connects each menu item to its command, every call guarded; the main window's item
 // states follow after each command.
 void connectMenuCommands(MainMenuBar* bar);
-// X as the shortest text that reads back to the same double, with "." and no grouping.
-QString copyText(double x);
 
 } // namespace Tarvo

@@ -33,7 +33,11 @@ void connectFaceRequests(CalcContainer& face) {
 
 void showMenus(bool on) {
     MainMenuBar* bar = MainMenuBar::instance();
+    // An empty bar would collapse, and the window that shrinks with it would take that
+    // for the user making the calculator smaller: the bar keeps its height while off.
+    if (!on && bar->MenuFile()->menuAction()->isVisible()) bar->setMinimumHeight(bar->sizeHint().height());
     for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(on);
+    if (on) bar->setMinimumHeight(0);
 }
 
 } // namespace Tarvo

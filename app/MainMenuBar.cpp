@@ -88,6 +88,9 @@ MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent) {
     mViewTape()->setCheckable(true);
     mViewMem()->setCheckable(true);
     for (const char* name : {"mViewSmall", "mViewMedium", "mViewLarge"}) item(name)->setCheckable(true);
+    // The bar keeps its height while the power hides its three menus: the main window's
+    // content must not grow, or its layout would take that for a user's resize step.
+    setMinimumHeight(sizeHint().height());
 }
 
 MainMenuBar* MainMenuBar::instance() {

@@ -117,11 +117,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The one menu bar lives for the whole process: another window that showed it for a
+    // while gives it back instead of deleting it with its children.
+    if (auto* bar = qobject_cast<MainMenuBar*>(menuWidget())) bar->setParent(nullptr);
+}
 
 MainWindow* MainWindow::instance() {
     static QPointer<MainWindow> window;
     if (!window) window = new MainWindow;
+    else if (window->menuWidget() != MainMenuBar::instance()) window->setMenuBar(MainMenuBar::instance());
     return window;
 }
 
@@ -186,7 +191,7 @@ void MainWindow::resizeContent(const QSize& size) {
     // The bar shows with the window unless hidden on purpose, so count it before the first show too.
     const QWidget* bar = menuWidget();
     const bool barShown = bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide));
-    const int menuHeight = barShown ? bar->sizeHint().height() : 0;
+    const int menuHeight = barShown ? std::max(bar->sizeHint().height(), bar->minimumHeight()) : 0;
     central->resize(size);
     resize(size.width(), size.height() + menuHeight);
 }

@@ -20,7 +20,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -41,16 +40,6 @@ bool togglePanel(bool& shown, QAction* item) {
 }
 
 } // namespace
-
-namespace Tarvo {
-
-QString copyText(double x) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-} // namespace Tarvo
 
 bool App::_mViewSmall_Action() { return presetSize(0.25); }
 bool App::_mViewMedium_Action() { return presetSize(0.4); }
@@ -89,15 +78,7 @@ bool App::_mEditCopy_Action() {
 }
 
 bool App::_mEditPaste_Action() {
-    const std::optional<double> value = Tarvo::readPastedNumber(QGuiApplication::clipboard()->text());
-    if (!value) {
-        // Not a number: nothing of the stack, the entry or the tape changes.
-        Global_Methods::PlaySound(-1);
-        return true;
-    }
-    if (Calculator::bLift) Calculator::LiftStack();
-    Calculator::Stk[1] = *value;
-    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
+    Tarvo::pasteIntoX();
     return true;
 }
 

@@ -16,7 +16,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Tarvo {
@@ -44,25 +43,6 @@ DisplayMenuItem menuChoice(QWidget* parent, const QPoint& globalPos) {
 DisplayMenuChooser& chooser() {
     static DisplayMenuChooser c = menuChoice;
     return c;
-}
-
-// X as the shortest text that reads back to the same double, "." as its point.
-QString copyText(double x) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x);
-    return QString::fromLatin1(buf, res.ptr - buf);
-}
-
-bool paste() {
-    const auto value = readPastedNumber(QGuiApplication::clipboard()->text());
-    if (!value) {
-        Global_Methods::PlaySound(-1);
-        return false;
-    }
-    if (Calculator::bLift) Calculator::LiftStack();
-    Calculator::Stk[1] = *value;
-    PrintRow("Paste", Global_Methods::Display(Calculator::Stk[1]));
-    return true;
 }
 
 } // namespace
@@ -104,7 +84,7 @@ void actOnDisplayMenu(DisplayMenuItem item) {
         QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1]));
         break;
     case DisplayMenuItem::Paste:
-        if (!paste()) return;
+        if (!pasteIntoX()) return;
         break;
     case DisplayMenuItem::Clear:
         Calculator::Key35();

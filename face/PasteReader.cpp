@@ -1,7 +1,14 @@
 #include "face/PasteReader.h"
 
+#include "engine/Calculator.h"
+#include "engine/Global_Methods.h"
+#include "engine/KeyFrame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace Tarvo {
@@ -16,6 +23,24 @@ std::optional<double> readPastedNumber(const QString& text) {
     if (!ok) value = QLocale().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+QString copyText(double x) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+bool pasteIntoX() {
+    const std::optional<double> value = readPastedNumber(QGuiApplication::clipboard()->text());
+    if (!value) {
+        Global_Methods::PlaySound(-1);
+        return false;
+    }
+    if (Calculator::bLift) Calculator::LiftStack();
+    Calculator::Stk[1] = *value;
+    PrintRow("Paste", Global_Methods::Display(Calculator::Stk[1]));
+    return true;
 }
 
 } // namespace Tarvo

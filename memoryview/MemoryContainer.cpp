@@ -7,6 +7,7 @@
 #include "engine/ProgramMemory.h"
 #include "engine/StepDispatch.h"
 #include "face/HandlerGuard.h"
+#include "face/PanelLook.h"
 #include "memoryview/MemoryList.h"
 
 #include <QCheckBox>
@@ -25,7 +26,6 @@ namespace {
 constexpr int kDesignWidth = 850;
 constexpr int kHeight = 300;
 const QColor kTitleColor(0xFA, 0xFA, 0xFA);
-const QColor kPaneColor(0x46, 0x46, 0x46);
 constexpr const char* kStackLabels[] = {"T", "Z", "Y", "X", "Lst"};
 constexpr int kXRow = 3;
 constexpr std::int64_t kLogicLine = 0;
@@ -38,12 +38,6 @@ QFont pixelFont(int pixels) {
     return f;
 }
 
-void setFill(QFrame* pane, const QColor& color) {
-    QPalette pal = pane->palette();
-    pal.setColor(QPalette::Window, color);
-    pane->setPalette(pal);
-}
-
 } // namespace
 
 MemoryContainer* MemoryContainer::getInstance() {
@@ -54,45 +48,18 @@ MemoryContainer* MemoryContainer::getInstance() {
 MemoryContainer::MemoryContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("MemoryContainer");
     setAccessibleName("Memory Content");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaneColor);
-    setPalette(pal);
+    Tarvo::fillWith(this, Tarvo::kPanelGrey);
     resize(kDesignWidth, kHeight);
 
-    bckPrg_ = makePane("bckPrg");
-    bckStkFin_ = makePane("bckStkFin");
-    bckReg_ = makePane("bckReg");
-    stxPrgMem_ = makeTitle("stxPrgMem", "Program Memory");
-    stxStack_ = makeTitle("stxStack", "Stack Registers");
-    stxStoRegs_ = makeTitle("stxStoRegs", "Storage Registers");
+    bckPrg_ = Tarvo::makeRimmedPane(this, "bckPrg", Tarvo::kPanelGrey, Qt::black);
+    bckStkFin_ = Tarvo::makeRimmedPane(this, "bckStkFin", Tarvo::kPanelGrey, Qt::black);
+    bckReg_ = Tarvo::makeRimmedPane(this, "bckReg", Tarvo::kPanelGrey, Qt::black);
+    stxPrgMem_ = Tarvo::makeTitle(this, "stxPrgMem", "Program Memory", 14, kTitleColor);
+    stxStack_ = Tarvo::makeTitle(this, "stxStack", "Stack Registers", 14, kTitleColor);
+    stxStoRegs_ = Tarvo::makeTitle(this, "stxStoRegs", "Storage Registers", 14, kTitleColor);
     makeLists();
     makeFlags();
     UpdLayout();
-}
-
-QFrame* MemoryContainer::makePane(const char* name) {
-    auto* pane = new QFrame(this);
-    pane->setObjectName(name);
-    pane->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pane->setLineWidth(1);
-    pane->setAutoFillBackground(true);
-    QPalette pal = pane->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    pane->setPalette(pal);
-    setFill(pane, kPaneColor);
-    return pane;
-}
-
-QLabel* MemoryContainer::makeTitle(const char* name, const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(pixelFont(14));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, kTitleColor);
-    label->setPalette(pal);
-    return label;
 }
 
 void MemoryContainer::makeLists() {
@@ -187,7 +154,7 @@ void MemoryContainer::UpdLayout() {
 
 void MemoryContainer::Event_Open() {
     const Tarvo::Color& bk = Global_Variables::colorBkgnd;
-    for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) setFill(pane, QColor(bk.r, bk.g, bk.b));
+    for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) Tarvo::fillWith(pane, QColor(bk.r, bk.g, bk.b));
     emit viewTickChanged(true);
     prgModel_->SetRows(Calculator::kProgramLines);
     for (int k = 0; k < Calculator::kProgramLines; ++k) prgModel_->SetText(k, 0, fromStd(Tarvo::LineText(k)));

@@ -83,8 +83,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* makeTitle(const char* name, const QString& text);
-    QFrame* makePane(const char* name);
     void makeLists();
     void makeFlags();
     void updProgramRows();

@@ -6,6 +6,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
 #include "face/KeyEventCode.h"
+#include "face/PanelLook.h"
 #include "settings/EditorKeyboard.h"
 
 #include <QFrame>
@@ -94,10 +95,7 @@ void KeyEquivField::leaveEvent(QEvent* event) {
 KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     setFixedSize(600, 280);
     setFocusPolicy(Qt::NoFocus);
-    setAutoFillBackground(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
-    setPalette(back);
+    Tarvo::fillWith(this, Tarvo::kPanelGrey);
 
     keyboard_ = new EditorCanvas(this);
     keyboard_->setObjectName(QStringLiteral("keyboard"));
@@ -105,15 +103,7 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     keyboard_->setFocusPolicy(Qt::NoFocus);
 
     // Above the canvas and beneath every field, so a selected field shows a red rim.
-    keySelect_ = new QFrame(this);
-    keySelect_->setObjectName(QStringLiteral("keySelect"));
-    keySelect_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    keySelect_->setLineWidth(1);
-    keySelect_->setAutoFillBackground(true);
-    QPalette red = keySelect_->palette();
-    red.setColor(QPalette::Window, Qt::red);
-    red.setColor(QPalette::WindowText, Qt::red);
-    keySelect_->setPalette(red);
+    keySelect_ = Tarvo::makeRimmedPane(this, "keySelect", Qt::red, Qt::red);
     keySelect_->setFocusPolicy(Qt::NoFocus);
     keySelect_->setAttribute(Qt::WA_TransparentForMouseEvents);
     keySelect_->hide();

@@ -5,6 +5,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
+#include "face/PanelLook.h"
 #include "face/Resources.h"
 #include "face/TextFiles.h"
 #include "tape/TapeFile.h"
@@ -46,21 +47,10 @@ TapeContainer* TapeContainer::getInstance() {
 TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("TapeContainer");
     setAccessibleName("Paper Tape");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x46, 0x46, 0x46));
-    setPalette(pal);
+    Tarvo::fillWith(this, Tarvo::kPanelGrey);
     resize(kPanelWidth, 500);
 
-    bckRect_ = new QFrame(this);
-    bckRect_->setObjectName("bckRect");
-    bckRect_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    bckRect_->setLineWidth(1);
-    bckRect_->setAutoFillBackground(true);
-    QPalette rectPal = bckRect_->palette();
-    rectPal.setColor(QPalette::Window, Qt::white);
-    rectPal.setColor(QPalette::WindowText, Qt::black);
-    bckRect_->setPalette(rectPal);
+    bckRect_ = Tarvo::makeRimmedPane(this, "bckRect", Qt::white, Qt::black);
 
     lbList_ = new QTableWidget(0, 2, this);
     lbList_->setObjectName("lbList");
@@ -105,15 +95,7 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     connect(buTrace_, &buToolMaster::MouseDown, this, &TapeContainer::buTrace_MouseDown);
 
     auto makeTitle = [this](const char* name, const QString& text, int left) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(name);
-        label->setAlignment(Qt::AlignCenter);
-        QFont f = label->font();
-        f.setPixelSize(12);
-        label->setFont(f);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(0x01, 0x01, 0x01));
-        label->setPalette(p);
+        QLabel* label = Tarvo::makeTitle(this, name, text, 12, QColor(0x01, 0x01, 0x01));
         label->setGeometry(left, 0, 120, 20);
         return label;
     };
@@ -249,9 +231,7 @@ void TapeContainer::loadTape(const QString& path) {
 
 void TapeContainer::Event_Open() {
     const QColor frame = toQColor(Global_Variables::colorFrm);
-    QPalette rectPal = bckRect_->palette();
-    rectPal.setColor(QPalette::Window, frame);
-    bckRect_->setPalette(rectPal);
+    Tarvo::fillWith(bckRect_, frame);
     for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
     lbList_->setRowCount(0);
     keepUnreadable_ = false;

@@ -1,11 +1,11 @@
 // The memory view refreshes after every face redraw (twice per key press) and
 // must stay within a frame; the tape must append and load long tapes quickly.
+#include "bench/gui/QtBenchMain.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -126,11 +126,4 @@ BENCHMARK(BM_TapeLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TARVO_QT_BENCHMARK_MAIN()

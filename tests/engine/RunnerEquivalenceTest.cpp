@@ -305,9 +305,7 @@ TEST_F(RunnerEquivalence, random_programs_behave_as_before_at_both_speeds) {
     for (int p = 0; p < kPrograms; ++p) {
         TarvoTest::RestoreProcessStart();
         rec.Install();
-        S::InitSettings();
-        C::InitMemory();
-        rec.Clear();
+        TarvoTest::StartUpReset(rec);
         const std::string text = ProgramLog(p, rec);
         Log digest;
         digest.Add(text);

@@ -134,3 +134,19 @@ TEST_F(FaceRefresh, the_display_follows_the_digit_count_at_each_refresh) {
         EXPECT_EQ(face->Display()->geometry(), QRect(27, 36, width, 48));
     }
 }
+
+// Every text the sequence annunciator is given fits it whole: a clipped "GTO .12_"
+// hides which line is being keyed.
+TEST_F(FaceRefresh, every_sequence_text_fits_its_annunciator) {
+    const char* texts[] = {"STO _", "RCL _", "STO÷ _", "STOx _", "STO- _", "STO+ _", "STO^ _", "RCL÷ _",
+                           "RCLx _", "RCL- _", "RCL+ _", "RCL^ _", "STO 1_", "RCL 1_", "GTO _", "GTO. ___",
+                           "GTO .1__", "GTO .12_", "GSB _", "LBL _", "HYP _", "HYP⁻¹ _", "FIX_", "SCI_",
+                           "ENG_", "SF_", "CF_", "FS?_"};
+    Global_Variables::scrScale = 1.0;
+    face->UpdateLayout();
+    Tarvo::CustLabel* label = face->lblSequence();
+    for (const char* text : texts) {
+        const QString s = QString::fromUtf8(text);
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(s), label->width()) << text;
+    }
+}

@@ -8,6 +8,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
 #include "tests/gui/support/ShellTest.h"
+#include "tests/support/FreshState.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -36,9 +37,7 @@ class CalculatorFiles : public TarvoTest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        S::InitSettings();
-        C::InitMemory();
-        rec.Clear();
+        TarvoTest::StartUpReset(rec);
     }
     // Loads bytes as the user's chosen file, the way File > Open... guards it.
     void load(const QByteArray& bytes) {

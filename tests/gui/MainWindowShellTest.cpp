@@ -61,15 +61,14 @@ TEST_F(StartedWindow, the_on_key_typed_hides_the_menus_and_ctrl_q_still_quits) {
         EXPECT_FALSE(enabled(name)) << name;
 
     int quits = 0;
-    const auto counted = QObject::connect(MainMenuBar::instance()->item("mFileQuit"), &QAction::triggered,
-                                          [&] { ++quits; });
     int copies = 0;
-    const auto copied = QObject::connect(MainMenuBar::instance()->item("mEditCopy"), &QAction::triggered,
-                                         [&] { ++copies; });
+    QObject counting; // the one menu bar outlives this test: its connections must not
+    QObject::connect(MainMenuBar::instance()->item("mFileQuit"), &QAction::triggered, &counting,
+                     [&] { ++quits; });
+    QObject::connect(MainMenuBar::instance()->item("mEditCopy"), &QAction::triggered, &counting,
+                     [&] { ++copies; });
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
-    QObject::disconnect(counted);
-    QObject::disconnect(copied);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(copies, 0) << "Copy is off with the calculator";
 

@@ -1,3 +1,4 @@
+#include "app/FaceRequests.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
 #include "engine/Calculator.h"
@@ -49,6 +50,7 @@ protected:
                               [this](int i) { keys.push_back({false, i}); }});
     }
     void TearDown() override {
+        Tarvo::showMenus(true);
         window.reset();
         EngineTest::TearDown();
     }
@@ -168,10 +170,20 @@ TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x)
     EXPECT_EQ(QApplication::focusWidget(), field) << "Tab must not move the focus";
 
     keys.clear();
-    rec.Clear();
-    QTest::keyClick(field, Qt::Key_Space, Qt::NoModifier, ' ');
-    EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(rec.Spoken(), std::vector<std::string>{Global_Methods::Display(2.5)});
+    struct Row { bool off, running, speak; };
+    for (const Row& r : {Row{false, false, false}, Row{true, false, false}, Row{false, true, true}}) {
+        SCOPED_TRACE(r.off);
+        Global_Variables::bOFF = r.off;
+        Calculator::bPrgRun = r.running;
+        Settings_Vars::bSpeak = r.speak;
+        rec.Clear();
+        QTest::keyClick(field, Qt::Key_Space, Qt::NoModifier, ' ');
+        EXPECT_TRUE(keys.empty()) << "no calculator key, so no stop of a run";
+        EXPECT_EQ(rec.Spoken(), std::vector<std::string>{Global_Methods::Display(2.5)});
+        EXPECT_TRUE(Calculator::bPrgRun == r.running);
+    }
+    Global_Variables::bOFF = false;
+    Calculator::bPrgRun = false;
 }
 
 TEST_F(MainWindowGui, unmapped_and_out_of_range_keys_sound_the_error_and_shift_is_silent) {
@@ -269,8 +281,9 @@ TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_m
     window->Event_EnableMenuItems();
     int copies = 0;
     int quits = 0;
-    QObject::connect(item("mEditCopy"), &QAction::triggered, [&] { ++copies; });
-    QObject::connect(item("mFileQuit"), &QAction::triggered, [&] { ++quits; });
+    QObject counting; // the one menu bar outlives this test: its connections must not
+    QObject::connect(item("mEditCopy"), &QAction::triggered, &counting, [&] { ++copies; });
+    QObject::connect(item("mFileQuit"), &QAction::triggered, &counting, [&] { ++quits; });
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
     MainMenuBar* bar = MainMenuBar::instance();
@@ -288,9 +301,9 @@ TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize
     calls.clear();
     QElapsedTimer sinceLastStep;
     for (int width : {1000, 1100}) {
+        sinceLastStep.start(); // before the step, so the wait below is never overstated
         window->resize(width, 1000 + menuHeight);
         QApplication::processEvents();
-        sinceLastStep.start();
     }
     EXPECT_EQ(layouts(), 2) << "one layout per step";
     ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == 3; }, 2000)) << "the resize never ended";
@@ -335,4 +348,19 @@ TEST_F(MainWindowGui, menu_states_follow_a_menu_opening_the_clipboard_and_every_
     QTest::keyClick(window->efKeyInput(), Qt::Key_Space, Qt::NoModifier, ' ');
     EXPECT_TRUE(item("mFileSave")->isEnabled()) << "even the space bar's release";
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(MainWindowGui, hiding_the_menus_with_the_power_keeps_the_scale_and_size) {
+    window->show();
+    layout(0.5, true, true);
+    QApplication::processEvents();
+    const QSize whole = window->size();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Tarvo::showMenus(on);
+        QTest::qWait(200); // past the end of any resize
+        EXPECT_EQ(Global_Variables::scrScale, 0.5);
+        EXPECT_EQ(window->contentSize(), QSize(1450, 1000));
+        EXPECT_EQ(window->size(), whole);
+    }
 }

@@ -7,9 +7,9 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 #include "tests/gui/PanelTestSupport.h"
+#include "tests/gui/support/XvfbInput.h"
 
 #include <QAbstractItemModel>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
@@ -19,11 +19,8 @@ namespace {
 class MemoryXvfb : public TarvoTest::PanelTest {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        if (!TarvoTest::onRealX()) GTEST_SKIP() << "needs an X server";
         PanelTest::SetUp();
-    }
-    static void xdotool(const QStringList& args) {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
     }
 };
 
@@ -43,10 +40,7 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     window->setKeyRoutes({[&](int i) { downs.push_back(i); }, [](int) {}});
     Tarvo::Panels::connectPanels(TapeContainer::getInstance(), memory);
     window->Event_Open(QRect(0, 0, 3000, 2000));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->activateWindow(); // no window manager under Xvfb hands out the focus
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(TarvoTest::showActive(window));
     Calculator::StoReg[3] = 7.0;
     memory->UpdValues();
 
@@ -55,14 +49,14 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     keys.start(QStringLiteral("xdotool"), {"sleep", "0.7", "key", "Down", "Down", "Down", "Down", "Down", "Return"});
     QTableView* list = memory->lbReg();
     const QPoint row = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(3, 1)).center());
-    xdotool({"mousemove", QString::number(row.x()), QString::number(row.y()), "click", "1"});
+    ASSERT_TRUE(TarvoTest::clickAt(row));
     EXPECT_TRUE(QTest::qWaitFor([] { return Calculator::StoReg[3] == 0.0; }, 4000));
     keys.waitForFinished(2000);
     EXPECT_EQ(memory->SelectedRow(Tarvo::MemList::Reg), 3);
     memory->UpdValues(); // the real face's refresh, which the log stands in for
     TarvoTest::SaveScreenshot(*window, "memory-view-xvfb");
 
-    xdotool({"type", "12"});
+    ASSERT_TRUE(TarvoTest::xdotool({"type", "12"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return downs.size() >= 2; }, 3000));
     EXPECT_EQ(downs, (std::vector<int>{1, 2}));
     EXPECT_TRUE(window->efKeyInput()->hasFocus());

@@ -108,6 +108,21 @@ TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0.6666666666666666");
 }
 
+TEST_F(MenuCommands, copy_and_paste_leave_an_entry_open_and_draw_nothing) {
+    Calculator::Key0_9("4");
+    Calculator::Key0_9("2");
+    const std::string keyed = Calculator::dspLine;
+    rec.Clear();
+    App::_mEditCopy_Action();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "42");
+    QGuiApplication::clipboard()->setText("7");
+    App::_mEditPaste_Action();
+    EXPECT_EQ(Calculator::Stk[1], 7);
+    EXPECT_TRUE(Calculator::bEdit);
+    EXPECT_EQ(Calculator::dspLine, keyed);
+    for (const auto& event : rec.events) EXPECT_NE(event.kind, TarvoTest::Event::Kind::FaceUpdate);
+}
+
 TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_number) {
     struct Row { const char* locale; const char* text; bool lift; double x; double y; double t; bool refused; };
     // clang-format off
@@ -161,6 +176,7 @@ TEST_F(MenuCommands, reset_clears_memory_and_tape_rows_but_keeps_settings_scale_
     EXPECT_EQ(Settings_Vars::nDecs, 2);
     EXPECT_EQ(Global_Variables::scrScale, 0.4);
     EXPECT_TRUE(Global_Variables::bWinTape);
+    EXPECT_TRUE(Calculator::bPrgMode);
 }
 
 TEST_F(MenuCommands, save_always_opens_with_all_four_boxes_ticked) {

@@ -10,12 +10,11 @@
 #include "settings/KeyEquivContainer.h"
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/WindowFakes.h"
+#include "tests/gui/support/XvfbInput.h"
 
 #include <QApplication>
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -23,15 +22,8 @@ namespace {
 class SettingsXvfb : public TarvoTest::WindowTest {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        if (!TarvoTest::onRealX()) GTEST_SKIP() << "needs an X server";
         WindowTest::SetUp();
-    }
-    static void xdotool(const QStringList& args) {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
-    }
-    static void clickAt(QWidget* widget) {
-        const QPoint p = widget->mapToGlobal(widget->rect().center());
-        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
 };
 
@@ -55,10 +47,10 @@ TEST_F(SettingsXvfb, g_then_on_clicked_on_the_face_opens_the_settings_window) {
     face.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
 
-    clickAt(face.Key(34)); // g
+    ASSERT_TRUE(TarvoTest::clickAt(face.Key(34))); // g
     QTest::qWait(100);
     EXPECT_EQ(openSettingsWindow(), nullptr);
-    clickAt(face.Key(32)); // ON
+    ASSERT_TRUE(TarvoTest::clickAt(face.Key(32))); // ON
     EXPECT_TRUE(QTest::qWaitFor([] { return openSettingsWindow() != nullptr; }, 3000));
     if (SettingsWindow* window = openSettingsWindow()) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -72,20 +64,20 @@ TEST_F(SettingsXvfb, real_keys_go_only_to_a_clicked_field_and_escape_closes) {
     KeyEquivContainer* editor = window->kbdEquiv();
     const auto table = Settings_Vars::keyAsciiEquiv.Entries();
 
-    xdotool({"key", "7"});
+    ASSERT_TRUE(TarvoTest::xdotool({"key", "7"}));
     QTest::qWait(200);
     EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
     EXPECT_EQ(editor->efT(7)->text(), QStringLiteral("7"));
 
-    clickAt(editor->efT(11));
+    ASSERT_TRUE(TarvoTest::clickAt(editor->efT(11)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->efT(11)->hasFocus(); }, 2000));
-    xdotool({"key", "shift+a"});
+    ASSERT_TRUE(TarvoTest::xdotool({"key", "shift+a"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->efT(11)->text() == QLatin1String("A"); }, 2000));
     EXPECT_EQ(*Settings_Vars::keyAsciiEquiv.Find('A'), 11);
     TarvoTest::SaveScreenshot(*window, "settings-window-xvfb");
 
     window->findChild<QComboBox*>(QStringLiteral("ppNdecs"))->setFocus();
-    xdotool({"key", "Escape"});
+    ASSERT_TRUE(TarvoTest::xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
     EXPECT_EQ(Settings_Vars::nDecs, 2);
 }

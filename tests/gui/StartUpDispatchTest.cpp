@@ -2,11 +2,13 @@
 // keyboard equivalents, and the face's power reaches the menus.
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/MainWindow.h"
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "tests/gui/support/ShellTest.h"
 
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -35,6 +37,40 @@ TEST_F(StartUpDispatch, on_switches_the_menus_off_and_on_again) {
     face->kbdUp(32);
     EXPECT_FALSE(Global_Variables::bOFF);
     EXPECT_TRUE(file->menuAction()->isVisible());
+}
+
+// Hiding the menus must not count as the user resizing the window: the face
+// keeps its scale through any number of off and on.
+TEST_F(StartUpDispatch, off_and_on_keep_the_window_and_the_scale) {
+    Tarvo::runStartUp();
+    MainWindow* window = MainWindow::instance();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(50);
+    const double scale = Global_Variables::scrScale;
+    const QSize size = window->size();
+    CalcContainer* face = CalcContainer::getInstance();
+    for (int press = 0; press < 4; ++press) {
+        face->kbdDown(32);
+        face->kbdUp(32);
+        QTest::qWait(50);
+    }
+    EXPECT_FALSE(Global_Variables::bOFF);
+    EXPECT_EQ(Global_Variables::scrScale, scale);
+    EXPECT_EQ(window->size(), size);
+
+    // A resize while off is the user's; coming back on keeps what it gave.
+    face->kbdDown(32);
+    face->kbdUp(32);
+    window->resize(1000, 700);
+    QTest::qWait(400);
+    const double resized = Global_Variables::scrScale;
+    const QSize resizedSize = window->size();
+    EXPECT_NE(resized, scale);
+    face->kbdDown(32);
+    face->kbdUp(32);
+    QTest::qWait(100);
+    EXPECT_EQ(Global_Variables::scrScale, resized);
+    EXPECT_EQ(window->size(), resizedSize);
 }
 
 } // namespace

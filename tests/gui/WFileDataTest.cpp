@@ -7,6 +7,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/JsonRead.h"
 #include "tests/gui/support/ShellTest.h"
+#include "tests/support/FreshState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,9 +29,7 @@ class SaveDialog : public TarvoTest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        S::InitSettings();
-        C::InitMemory();
-        rec.Clear();
+        TarvoTest::StartUpReset(rec);
     }
     void TearDown() override {
         if (WFileData::current()) delete WFileData::current();

@@ -68,12 +68,16 @@ void RestoreProcessStart() {
     S::thSep = ",";
 }
 
-void EngineTest::SetUp() {
-    RestoreProcessStart();
-    rec.Install();
+void StartUpReset(Recorder& rec) {
     Settings_Vars::InitSettings();
     Calculator::InitMemory();
     rec.Clear();
+}
+
+void EngineTest::SetUp() {
+    RestoreProcessStart();
+    rec.Install();
+    StartUpReset(rec);
 }
 
 void EngineTest::TearDown() { RestoreProcessStart(); }

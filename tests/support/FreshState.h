@@ -11,6 +11,10 @@ namespace TarvoTest {
 
 void RestoreProcessStart();
 
+// The start-up reset (InitSettings, InitMemory) after a fresh process, then the
+// recorder emptied of what the reset itself reported.
+void StartUpReset(Recorder& rec);
+
 // Fresh process, then the start-up reset (InitSettings, InitMemory) with a
 // recorder installed as every service. Most engine tests derive from this.
 class EngineTest : public ::testing::Test {
