@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QFileDialog;
 class QMessageBox;
 
 namespace Tarvo {
@@ -37,6 +38,9 @@ void setShell(ShellServices* services);
 // The Qt box the real services show, not yet shown (tests grab it).
 enum class ShellBox { Failure, Plain };
 std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind);
+
+// The Qt save chooser the real services show, not yet shown (tests drive it).
+std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& defaultName);
 
 // Routes the handler guard's failure box to shell().failureBox.
 void installFailureBox();

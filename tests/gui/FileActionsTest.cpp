@@ -2,6 +2,7 @@
 // chooser, and the round trip of all four parts.
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
+#include "app/ShellServices.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -9,7 +10,12 @@
 #include "tests/gui/support/ShellTest.h"
 #include "tests/support/FreshState.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <array>
 #include <functional>
@@ -177,6 +183,36 @@ TEST_F(CalculatorFiles, save_adds_the_extension_and_replaces_the_file_whole) {
     EXPECT_FALSE(QFileInfo::exists(tempFile("other.q9x.q9x")));
     shell.saveAnswers = {tempFile("missing-folder/x.q9x")};
     EXPECT_THROW(File_Actions::FileSave(Ftypes::MemType(), "Memory.q9x", content), Tarvo::Failure);
+}
+
+// The chooser confirms replacing a file only for the name it returns: a name
+// typed without ".q9x" must come back with it, or an existing file would be
+// replaced unasked when the extension is added afterwards. (Names of files
+// that exist would open the chooser's own modal question, so these do not.)
+TEST_F(CalculatorFiles, the_save_chooser_returns_the_typed_name_with_the_extension) {
+    const auto chooser = Tarvo::makeSaveChooser(Ftypes::MemType().filter(), "Memory.q9x");
+    EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QFileInfo(chooser->selectedFiles().value(0)).fileName().toStdString(), "Memory.q9x");
+    chooser->setDirectory(QFileInfo(tempFile("x")).absolutePath());
+    chooser->show(); // not modal: the test types into it as the user does
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QSignalSpy chosen(chooser.get(), &QFileDialog::fileSelected);
+    for (const char* typed : {"mine", "rates 1.5", "done.q9x"}) {
+        SCOPED_TRACE(typed);
+        chosen.clear();
+        QApplication::setActiveWindow(chooser.get());
+        name->setFocus();
+        ASSERT_TRUE(name->hasFocus());
+        name->clear();
+        QTest::keyClicks(name, QString::fromUtf8(typed));
+        QMetaObject::invokeMethod(chooser.get(), "accept"); // the Save button
+        ASSERT_EQ(chosen.size(), 1);
+        const QString file = QFileInfo(chosen.at(0).at(0).toString()).fileName();
+        EXPECT_EQ(file.toStdString(), QString::fromUtf8(typed).remove(".q9x").toStdString() + ".q9x");
+        chooser->show();
+    }
 }
 
 TEST_F(CalculatorFiles, file_types_are_listed_text_first) {
