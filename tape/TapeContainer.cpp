@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -247,9 +248,10 @@ void TapeContainer::Event_Close() {
     const QString path = tapeFolderFile(kTapeFile);
     bool saved = true;
     if (keepUnreadable_) {
-        // An older copy set aside is older still: the newer unreadable file takes its place.
-        const QString aside = tapeFolderFile(kUnreadableFile);
-        QFile::remove(aside);
+        // A copy set aside at an earlier quit stays: the newer one takes the next free name.
+        QString aside = tapeFolderFile(kUnreadableFile);
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = tapeFolderFile(QStringLiteral("PaperData.unreadable-%1.txt").arg(n));
         saved = !QFile::exists(path) || QFile::rename(path, aside);
     }
     QString text;

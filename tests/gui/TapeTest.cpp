@@ -59,8 +59,9 @@ protected:
             out.push_back({tape->lbList()->item(r, 0)->text(), tape->lbList()->item(r, 1)->text()});
         return out;
     }
-    void writeFile(const QByteArray& bytes) {
-        QFile f(file("PaperData.txt"));
+    void writeFile(const QByteArray& bytes) { writeFile("PaperData.txt", bytes); }
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
@@ -280,6 +281,15 @@ TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
     tape->Event_Close();
     EXPECT_EQ(readFile("PaperData.unreadable.txt").size(), 1'000'000);
     EXPECT_EQ(readFile(), QByteArray());
+}
+
+TEST_F(TapeGui, a_copy_set_aside_earlier_is_never_deleted_by_the_next_one) {
+    writeFile("PaperData.unreadable.txt", "older\tkept\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
+    tape->Event_Open();
+    tape->Event_Close();
+    EXPECT_EQ(readFile("PaperData.unreadable.txt"), QByteArray("older\tkept\n"));
+    EXPECT_TRUE(QFileInfo(file("PaperData.unreadable-2.txt")).isDir());
 }
 
 // Makes the folder refuse new files, for root too where the file system allows it.
