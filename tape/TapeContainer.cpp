@@ -138,6 +138,8 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
 }
 
 void TapeContainer::appendRow(const QString& key, const QString& display) {
+    if (lbList_->rowCount() >= Tarvo::kTapeKeptRows)
+        lbList_->model()->removeRows(0, lbList_->rowCount() - Tarvo::kTapeKeptRows + Tarvo::kTapeDroppedRows);
     const int row = lbList_->rowCount();
     lbList_->insertRow(row);
     lbList_->setItem(row, 0, new QTableWidgetItem(key));

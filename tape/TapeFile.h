@@ -28,5 +28,11 @@ std::vector<TapeLine> ParseTapeText(QStringView text);
 // the benchmarks load, and a few hundred megabytes in the list.
 inline constexpr qint64 kTapeFileCap = 64LL * 1024 * 1024;
 inline constexpr qsizetype kTapeRowCap = 1'000'000;
+// The most rows the tape keeps while it prints: a fast program with Trace on prints a
+// million rows in seconds, and a tape without bound would take the memory and the event
+// loop with it. The oldest rows go first, a block at a time; every tape written stays
+// well inside what the reader accepts.
+inline constexpr int kTapeKeptRows = 100'000;
+inline constexpr int kTapeDroppedRows = 10'000;
 
 } // namespace Tarvo

@@ -283,6 +283,16 @@ TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
     EXPECT_EQ(readFile(), QByteArray());
 }
 
+TEST_F(TapeGui, a_tape_printing_without_end_keeps_its_newest_rows_within_bounds) {
+    for (int i = 0; i < Tarvo::kTapeKeptRows; ++i) tape->PrintKey(std::to_string(i), "");
+    EXPECT_EQ(tape->lbList()->rowCount(), Tarvo::kTapeKeptRows);
+    tape->PrintKey("newest", "row");
+    const int kept = Tarvo::kTapeKeptRows - Tarvo::kTapeDroppedRows + 1;
+    ASSERT_EQ(tape->lbList()->rowCount(), kept);
+    EXPECT_EQ(tape->lbList()->item(0, 0)->text(), QString::number(Tarvo::kTapeDroppedRows));
+    EXPECT_EQ(tape->lbList()->item(kept - 1, 0)->text(), "newest");
+}
+
 TEST_F(TapeGui, a_copy_set_aside_earlier_is_never_deleted_by_the_next_one) {
     writeFile("PaperData.unreadable.txt", "older\tkept\n");
     ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
