@@ -46,8 +46,9 @@ protected:
         p.faceLayout = [this] { calls.push_back("faceLayout"); };
         p.memoryLayout = [this] { calls.push_back("memoryLayout " + std::to_string(memory->width())); };
         window->setPanels(p);
-        window->setKeyRoutes({[this](int i) { keys.push_back({true, i}); },
-                              [this](int i) { keys.push_back({false, i}); }});
+        const auto down = [this](int i) { keys.push_back({true, i}); };
+        const auto up = [this](int i) { keys.push_back({false, i}); };
+        window->setKeyRoutes({down, up});
     }
     void TearDown() override {
         Tarvo::showMenus(true);
@@ -73,7 +74,11 @@ protected:
 } // namespace
 
 TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels_in_order) {
-    struct Row { double saved; double scale; QSize size; };
+    struct Row {
+        double saved;
+        double scale;
+        QSize size;
+    };
     const Row rows[] = {{0.1, 0.25, {600, 350}}, {2.0, 1.0, {2400, 1400}}, {0.3, 0.3, {720, 420}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.saved);
@@ -90,7 +95,12 @@ TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels
 }
 
 TEST_F(MainWindowGui, layout_places_the_panels_by_the_two_switches) {
-    struct Row { double s; bool tape, mem; QSize window; QRect tapeRect, memRect; };
+    struct Row {
+        double s;
+        bool tape, mem;
+        QSize window;
+        QRect tapeRect, memRect;
+    };
     const QRect none;
     const Row rows[] = {
         {0.5, true, true, {1450, 1000}, {1200, 0, 250, 1000}, {0, 700, 1200, 300}},
@@ -117,7 +127,12 @@ TEST_F(MainWindowGui, layout_places_the_panels_by_the_two_switches) {
 }
 
 TEST_F(MainWindowGui, a_resize_step_takes_the_ratio_rule_and_snaps_the_window) {
-    struct Row { bool tape, mem; QSize step; double scale; QSize window; };
+    struct Row {
+        bool tape, mem;
+        QSize step;
+        double scale;
+        QSize window;
+    };
     const Row rows[] = {
         {false, false, {1000, 1000}, 1000.0 / 2400, {1000, 583}},
         {false, false, {3000, 1000}, 1000.0 / 1400, {1714, 1000}},
@@ -155,11 +170,11 @@ TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QWidget* field = window->efKeyInput();
     Calculator::Stk[1] = 2.5;
-    QTest::keyClick(field, 'G');                               // GTO, KeyIndex 19
-    QTest::keyClick(field, Qt::Key_Tab);                       // x<>y
-    QTest::keyClick(field, Qt::Key_Return);                    // ENTER
-    QTest::keyClick(field, Qt::Key_Backspace);                 // back-arrow
-    QTest::keyClick(field, 'q');                               // ON
+    QTest::keyClick(field, 'G');               // GTO, KeyIndex 19
+    QTest::keyClick(field, Qt::Key_Tab);       // x<>y
+    QTest::keyClick(field, Qt::Key_Return);    // ENTER
+    QTest::keyClick(field, Qt::Key_Backspace); // back-arrow
+    QTest::keyClick(field, 'q');               // ON
     ASSERT_EQ(keys.size(), 10u);
     for (std::size_t i = 0; i < keys.size(); i += 2) {
         EXPECT_TRUE(keys[i].down);
@@ -170,7 +185,9 @@ TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x)
     EXPECT_EQ(QApplication::focusWidget(), field) << "Tab must not move the focus";
 
     keys.clear();
-    struct Row { bool off, running, speak; };
+    struct Row {
+        bool off, running, speak;
+    };
     for (const Row& r : {Row{false, false, false}, Row{true, false, false}, Row{false, true, true}}) {
         SCOPED_TRACE(r.off);
         Global_Variables::bOFF = r.off;
@@ -220,9 +237,13 @@ TEST_F(MainWindowGui, menus_carry_their_names_captions_and_shortcuts) {
     EXPECT_EQ(bar->MenuFile()->title(), "&File");
     EXPECT_EQ(bar->MenuEdit()->title(), "&Edit");
     EXPECT_EQ(bar->MenuView()->title(), "&View");
-    struct Row { const char* name; const char* caption; const char* keys; };
-    const Row rows[] = {{"mFileLoad", "Open...", "Ctrl+O"},     {"mFileQuit", "&Quit", "Ctrl+Q"},
-                        {"mEditPaste", "&Paste", "Ctrl+V"},     {"mViewMem", "Memory Content", "Ctrl+M"},
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* keys;
+    };
+    const Row rows[] = {{"mFileLoad", "Open...", "Ctrl+O"},        {"mFileQuit", "&Quit", "Ctrl+Q"},
+                        {"mEditPaste", "&Paste", "Ctrl+V"},        {"mViewMem", "Memory Content", "Ctrl+M"},
                         {"mViewPlus5", "Increase Size", "Ctrl++"}, {"mViewFull", "Maximum Size", ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -232,8 +253,9 @@ TEST_F(MainWindowGui, menus_carry_their_names_captions_and_shortcuts) {
     }
     QStringList view;
     for (QAction* a : bar->MenuView()->actions()) view << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(view.join('|'), "Paper Tape|-|Memory Content|-|Minimum Size|Medium Size|Large Size|Maximum Size|-|"
-                              "Increase Size|Decrease Size");
+    EXPECT_EQ(view.join('|'),
+              "Paper Tape|-|Memory Content|-|Minimum Size|Medium Size|Large Size|Maximum Size|-|"
+              "Increase Size|Decrease Size");
 }
 
 TEST_F(MainWindowGui, menu_items_follow_power_clipboard_panels_and_exact_scales) {
@@ -254,10 +276,13 @@ TEST_F(MainWindowGui, menu_items_follow_power_clipboard_panels_and_exact_scales)
     for (const char* name : {"mFileAbout", "mFileQuit", "mEditReset", "mViewTape", "mViewFull"})
         EXPECT_TRUE(item(name)->isEnabled()) << name;
 
-    struct Row { double s; bool small, medium, large; };
-    const Row rows[] = {{0.3, false, false, false},      {0.25, true, false, false},
-                        {0.4, false, true, false},       {0.39999999999999997, false, false, false},
-                        {0.5, false, false, true},       {0.25000000000000006, false, false, false}};
+    struct Row {
+        double s;
+        bool small, medium, large;
+    };
+    const Row rows[] = {{0.3, false, false, false}, {0.25, true, false, false},
+                        {0.4, false, true, false},  {0.39999999999999997, false, false, false},
+                        {0.5, false, false, true},  {0.25000000000000006, false, false, false}};
     for (const Row& r : rows) {
         Global_Variables::scrScale = r.s;
         window->Event_EnableMenuItems();
@@ -287,7 +312,8 @@ TEST_F(MainWindowGui, shortcuts_reach_their_items_from_the_key_field_even_with_m
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
     MainMenuBar* bar = MainMenuBar::instance();
-    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(false);
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()})
+        menu->menuAction()->setVisible(false);
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(keys.empty());
