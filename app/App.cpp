@@ -23,9 +23,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(Global_Variables::appName));
     setApplicationVersion(QString::fromLatin1(kVersion));
     setOrganizationName(QStringLiteral("TarvoSoftware"));
-    Tarvo::setFailureBoxHook([this](const QString& reason, const QString& message) {
-        Event_UnhandledException(reason, message);
-    });
+    Tarvo::setFailureBoxHook(
+        [this](const QString& reason, const QString& message) { Event_UnhandledException(reason, message); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
     speech_ = Tarvo::SpeechQueue::withSystemVoice();
     platform_ = std::make_unique<Tarvo::QtPlatform>(speech_.get());

@@ -18,7 +18,8 @@ namespace Tarvo {
 void connectFaceRequests(CalcContainer& face) {
     KeyDriver& driver = keyDriver(face);
     QObject::connect(&driver, &KeyDriver::helpRequested, &face, [] {
-        guardHandler([] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });
+        guardHandler(
+            [] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });
     });
     QObject::connect(&driver, &KeyDriver::settingsRequested, &face,
                      [] { guardHandler([] { SettingsWindow::showInstance(); }); });
@@ -33,7 +34,8 @@ void connectFaceRequests(CalcContainer& face) {
 
 void showMenus(bool on) {
     MainMenuBar* bar = MainMenuBar::instance();
-    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()}) menu->menuAction()->setVisible(on);
+    for (QMenu* menu : {bar->MenuFile(), bar->MenuEdit(), bar->MenuView()})
+        menu->menuAction()->setVisible(on);
 }
 
 } // namespace Tarvo

@@ -83,13 +83,15 @@ void MemoryLoadObject(const QJsonObject& root) {
         static constexpr std::array<std::pair<const char*, std::size_t>, 5> kLevels = {
             {{"X", 1}, {"Y", 2}, {"Z", 3}, {"T", 4}, {"LX", 0}}};
         for (const auto& [name, level] : kLevels)
-            if (stk.contains(QLatin1String(name))) C::Stk[level] = Tarvo::jsonToReal(stk.value(QLatin1String(name)));
+            if (stk.contains(QLatin1String(name)))
+                C::Stk[level] = Tarvo::jsonToReal(stk.value(QLatin1String(name)));
     }
     if (root.contains(QLatin1String("REG"))) {
         const QJsonObject reg = part(root, "REG");
         for (int i = 0; i < C::kRegisterCount; ++i) {
             const QString name = u'R' + zeroPadded(i, 2);
-            C::StoReg[static_cast<std::size_t>(i)] = reg.contains(name) ? Tarvo::jsonToReal(reg.value(name)) : 0.0;
+            C::StoReg[static_cast<std::size_t>(i)] =
+                reg.contains(name) ? Tarvo::jsonToReal(reg.value(name)) : 0.0;
         }
     }
     if (root.contains(QLatin1String("PRG"))) {
@@ -100,17 +102,22 @@ void MemoryLoadObject(const QJsonObject& root) {
         const QJsonObject prg = part(root, "PRG");
         for (int i = 0; i < C::kProgramLines; ++i) {
             const QString name = zeroPadded(i, 3);
-            C::PrgLst[static_cast<std::size_t>(i)] = prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
+            C::PrgLst[static_cast<std::size_t>(i)] =
+                prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
         }
         C::PrgLinesChanged();
         C::prgLine = 0;
     }
     if (root.contains(QLatin1String("SETT"))) {
         const QJsonObject sett = part(root, "SETT");
-        if (sett.contains(QLatin1String("ANGL"))) Global_Variables::angMode = Tarvo::jsonToText(sett.value(QLatin1String("ANGL")));
-        if (sett.contains(QLatin1String("FIXM"))) Settings_Vars::fixMode = Tarvo::jsonToText(sett.value(QLatin1String("FIXM")));
-        if (sett.contains(QLatin1String("DECS"))) Settings_Vars::nDecs = Tarvo::jsonToInt(sett.value(QLatin1String("DECS")));
-        if (sett.contains(QLatin1String("NDIG"))) Settings_Vars::nDigits = Tarvo::jsonToInt(sett.value(QLatin1String("NDIG")));
+        if (sett.contains(QLatin1String("ANGL")))
+            Global_Variables::angMode = Tarvo::jsonToText(sett.value(QLatin1String("ANGL")));
+        if (sett.contains(QLatin1String("FIXM")))
+            Settings_Vars::fixMode = Tarvo::jsonToText(sett.value(QLatin1String("FIXM")));
+        if (sett.contains(QLatin1String("DECS")))
+            Settings_Vars::nDecs = Tarvo::jsonToInt(sett.value(QLatin1String("DECS")));
+        if (sett.contains(QLatin1String("NDIG")))
+            Settings_Vars::nDigits = Tarvo::jsonToInt(sett.value(QLatin1String("NDIG")));
         // The same checks as "Settings.txt": the display sizes its picture from these.
         Tarvo::checkNumberFormat();
     }

@@ -21,8 +21,7 @@ QJsonObject FileLoad(const Ftypes::FileType& fileType);
 // adding the type's extension when missing. A cancelled chooser shows "File
 // Error" at once. Throws Tarvo::Failure when the file cannot be written (the
 // old file then stays whole).
-void FileSave(const Ftypes::FileType& fileType, const QString& defaultName,
-              const Tarvo::JsonWriter& content);
+void FileSave(const Ftypes::FileType& fileType, const QString& defaultName, const Tarvo::JsonWriter& content);
 
 // Asks for a calculator file and loads it.
 void MemoryLoad();

@@ -165,7 +165,8 @@ void MainWindow::UpdateLayout() {
     const int H = faceHeight(s);
     const bool tape = Global_Variables::bWinTape;
     const bool mem = Global_Variables::bWinMem;
-    if (tape && panels.tape) panels.tape->setGeometry(W, 0, kTapeWidth, mem && W > 600 ? H + kMemoryHeight : H);
+    if (tape && panels.tape)
+        panels.tape->setGeometry(W, 0, kTapeWidth, mem && W > 600 ? H + kMemoryHeight : H);
     if (mem && panels.memory) {
         panels.memory->setGeometry(0, H, tape && W == 600 ? W + kTapeWidth : W, kMemoryHeight);
         if (panels.memoryLayout) panels.memoryLayout();
@@ -221,11 +222,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Taken once the window's own geometry has settled: a layout run inside the resize
         // that brought it would be undone by the rest of that resize and counted twice.
         stepQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            stepQueued = false;
-            // The size the last layout asked for comes back as a resize: it is no user step.
-            if (central->size() != lastLayoutSize) Event_Resizing();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                stepQueued = false;
+                // The size the last layout asked for comes back as a resize: it is no user step.
+                if (central->size() != lastLayoutSize) Event_Resizing();
+            },
+            Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

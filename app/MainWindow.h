@@ -17,7 +17,7 @@ struct MainPanels {
     QWidget* face = nullptr;
     QWidget* tape = nullptr;
     QWidget* memory = nullptr;
-    std::function<void()> faceOpen;     // the face's opening, before its first layout
+    std::function<void()> faceOpen; // the face's opening, before its first layout
     std::function<void()> tapeOpen;
     std::function<void()> memoryOpen;
     std::function<void()> faceLayout;   // places the face's controls at the current scale

@@ -64,7 +64,9 @@ bool App::_mViewPlus5_Action() {
     return true;
 }
 
-bool App::_mViewTape_Action() { return togglePanel(Global_Variables::bWinTape, MainMenuBar::instance()->mViewTape()); }
+bool App::_mViewTape_Action() {
+    return togglePanel(Global_Variables::bWinTape, MainMenuBar::instance()->mViewTape());
+}
 bool App::_mViewMem_Action() {
     togglePanel(Global_Variables::bWinMem, MainMenuBar::instance()->mViewMem());
     // The view is refreshed only while shown: bring it up to date as it appears.
@@ -103,7 +105,8 @@ bool App::_mFileAbout_Action() {
 
 bool App::_mFileSave_Action() {
     WFileData* dialog = WFileData::instance();
-    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref}) box->setChecked(true);
+    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref})
+        box->setChecked(true);
     return true;
 }
 
@@ -120,13 +123,13 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
         bool (*command)();
     };
     static constexpr Row rows[] = {
-        {"mViewSmall", &App::_mViewSmall_Action},     {"mViewMedium", &App::_mViewMedium_Action},
-        {"mViewLarge", &App::_mViewLarge_Action},     {"mViewFull", &App::_mViewFull_Action},
-        {"mViewMinus5", &App::_mViewMinus5_Action},   {"mViewPlus5", &App::_mViewPlus5_Action},
-        {"mEditPaste", &App::_mEditPaste_Action},     {"mViewTape", &App::_mViewTape_Action},
-        {"mEditCopy", &App::_mEditCopy_Action},       {"mEditReset", &App::_mEditReset_Action},
+        {"mViewSmall", &App::_mViewSmall_Action},       {"mViewMedium", &App::_mViewMedium_Action},
+        {"mViewLarge", &App::_mViewLarge_Action},       {"mViewFull", &App::_mViewFull_Action},
+        {"mViewMinus5", &App::_mViewMinus5_Action},     {"mViewPlus5", &App::_mViewPlus5_Action},
+        {"mEditPaste", &App::_mEditPaste_Action},       {"mViewTape", &App::_mViewTape_Action},
+        {"mEditCopy", &App::_mEditCopy_Action},         {"mEditReset", &App::_mEditReset_Action},
         {"mFileSettings", &App::_mFileSettings_Action}, {"mViewMem", &App::_mViewMem_Action},
-        {"mFileAbout", &App::_mFileAbout_Action},     {"mFileSave", &App::_mFileSave_Action},
+        {"mFileAbout", &App::_mFileAbout_Action},       {"mFileSave", &App::_mFileSave_Action},
         {"mFileLoad", &App::_mFileLoad_Action},
     };
     QObject::connect(bar->item("mFileQuit"), &QAction::triggered, &App::requestQuit);

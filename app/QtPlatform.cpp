@@ -8,9 +8,12 @@
 
 namespace Tarvo {
 
-QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox) : speech_(speech), stopBox_(std::move(stopBox)) {}
+QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox)
+    : speech_(speech), stopBox_(std::move(stopBox)) {}
 
-void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) { Resources::playSound(file, volume); }
+void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) {
+    Resources::playSound(file, volume);
+}
 
 void QtPlatform::Speak(const std::string& text) {
     if (speech_ != nullptr) speech_->enqueue(QString::fromStdString(text));
@@ -29,6 +32,8 @@ std::unique_ptr<QMessageBox> QtPlatform::buildStopBox(const QString& title, cons
     return box;
 }
 
-void QtPlatform::modalStopBox(const QString& title, const QString& message) { buildStopBox(title, message)->exec(); }
+void QtPlatform::modalStopBox(const QString& title, const QString& message) {
+    buildStopBox(title, message)->exec();
+}
 
 } // namespace Tarvo

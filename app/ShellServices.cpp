@@ -68,8 +68,9 @@ ShellServices* installed = nullptr;
 } // namespace
 
 std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind) {
-    auto box = std::make_unique<QMessageBox>(kind == ShellBox::Failure ? QMessageBox::Warning : QMessageBox::NoIcon,
-                                             QString(), shownText(text), QMessageBox::Ok);
+    auto box =
+        std::make_unique<QMessageBox>(kind == ShellBox::Failure ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                      QString(), shownText(text), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("ShellBox"));
     box->setTextFormat(Qt::PlainText);
     return box;

@@ -23,7 +23,8 @@ private:
 
 } // namespace
 
-SpeechQueue::SpeechQueue(std::unique_ptr<Voice> voice, QObject* parent) : QObject(parent), voice_(std::move(voice)) {}
+SpeechQueue::SpeechQueue(std::unique_ptr<Voice> voice, QObject* parent)
+    : QObject(parent), voice_(std::move(voice)) {}
 
 SpeechQueue::~SpeechQueue() = default;
 

@@ -65,8 +65,8 @@ std::string keyEquivText() {
 
 // "Settings.txt.bad-20261214-153000", with "-2", "-3" ... when taken.
 QString setAsideName(const QString& path) {
-    const QString base =
-        path + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".bad-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n) name = base + u'-' + QString::number(n);
     return name;
@@ -76,11 +76,10 @@ void setAside(StateFile file, const QString& path, const Failure& failure) {
     const QString kept = setAsideName(path);
     const bool renamed = QFile::rename(path, kept);
     isHeld(file) = !renamed;
-    const QString what = file == StateFile::Settings ? QStringLiteral("factory settings")
-                                                     : QStringLiteral("factory memory");
+    const QString what =
+        file == StateFile::Settings ? QStringLiteral("factory settings") : QStringLiteral("factory memory");
     const QString outcome =
-        renamed ? QStringLiteral("It was kept as '%1'; the %2 stand.")
-                      .arg(QFileInfo(kept).fileName(), what)
+        renamed ? QStringLiteral("It was kept as '%1'; the %2 stand.").arg(QFileInfo(kept).fileName(), what)
                 : QStringLiteral("It could not be set aside and will not be replaced at quit; "
                                  "the %1 stand.")
                       .arg(what);
@@ -108,10 +107,8 @@ void readStateFile(StateFile file) {
         setAside(file, path, failure);
         return;
     }
-    if (file == StateFile::Settings)
-        applySettings(object);
-    else
-        applyMemory(object);
+    if (file == StateFile::Settings) applySettings(object);
+    else applyMemory(object);
 }
 
 bool writeStateFile(StateFile file) {
@@ -196,7 +193,8 @@ void applyMemory(const QJsonObject& o) {
         if (first == "Stk") {
             static constexpr std::array<std::string_view, 5> kLevels = {"LX", "X", "Y", "Z", "T"};
             const auto level = std::find(kLevels.begin(), kLevels.end(), second);
-            if (level != kLevels.end()) C::Stk[static_cast<std::size_t>(level - kLevels.begin())] = jsonToReal(value);
+            if (level != kLevels.end())
+                C::Stk[static_cast<std::size_t>(level - kLevels.begin())] = jsonToReal(value);
         } else if (first == "REG") {
             if (i >= 0 && i < C::kRegisterCount) C::StoReg[static_cast<std::size_t>(i)] = jsonToReal(value);
         } else if (first == "FLG") {
@@ -245,8 +243,10 @@ std::string memoryText() {
     w.addString("TYPE", "MEMORY");
     static constexpr std::array<const char*, 5> kLevels = {"Stk-LX", "Stk-X", "Stk-Y", "Stk-Z", "Stk-T"};
     for (std::size_t i = 0; i < kLevels.size(); ++i) w.addReal(kLevels[i], C::Stk[i]);
-    for (int i = 0; i < C::kRegisterCount; ++i) w.addReal("REG-" + zeroPadded(i, 2), C::StoReg[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < C::kFlagCount; ++i) w.addBool("FLG-" + zeroPadded(i, 2), C::bFlag[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < C::kRegisterCount; ++i)
+        w.addReal("REG-" + zeroPadded(i, 2), C::StoReg[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < C::kFlagCount; ++i)
+        w.addBool("FLG-" + zeroPadded(i, 2), C::bFlag[static_cast<std::size_t>(i)]);
     for (int i = 0; i < C::kProgramLines; ++i) {
         const std::string& line = C::PrgLst[static_cast<std::size_t>(i)];
         if (!line.empty()) w.addString("PRG-" + zeroPadded(i, 3), line);

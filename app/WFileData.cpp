@@ -126,13 +126,17 @@ Tarvo::JsonWriter WFileData::buildFile() const {
     root.addString("ID", "Q9X").addString("TYPE", "MEMORY").addString("LOGIC", "RPN");
     if (cbStk->isChecked()) {
         Tarvo::JsonWriter stk;
-        stk.addReal("X", C::Stk[1]).addReal("Y", C::Stk[2]).addReal("Z", C::Stk[3]).addReal("T", C::Stk[4])
+        stk.addReal("X", C::Stk[1])
+            .addReal("Y", C::Stk[2])
+            .addReal("Z", C::Stk[3])
+            .addReal("T", C::Stk[4])
             .addReal("LX", C::Stk[0]);
         root.addObject("STK", stk);
     }
     if (cbRegs->isChecked()) {
         Tarvo::JsonWriter reg;
-        for (int i = 0; i < C::kRegisterCount; ++i) reg.addReal("R" + Tarvo::zeroPadded(i, 2), C::StoReg[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < C::kRegisterCount; ++i)
+            reg.addReal("R" + Tarvo::zeroPadded(i, 2), C::StoReg[static_cast<std::size_t>(i)]);
         root.addObject("REG", reg);
     }
     if (cbPrgm->isChecked()) {

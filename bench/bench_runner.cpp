@@ -43,8 +43,8 @@ void BM_ExecuteCommand(benchmark::State& state) {
         KeepRunning();
         Calculator::ExecuteCommand();
     }
-    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["steps/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExecuteCommand);
 

@@ -15,7 +15,11 @@ namespace {
 enum class Unit { Deg, Grad, Rad, Percent, Dms, DMd };
 
 constexpr std::array<std::pair<std::string_view, Unit>, 5> kUnits = {{
-    {"DEG", Unit::Deg}, {"GRAD", Unit::Grad}, {"%", Unit::Percent}, {"DMS", Unit::Dms}, {"DMd", Unit::DMd},
+    {"DEG", Unit::Deg},
+    {"GRAD", Unit::Grad},
+    {"%", Unit::Percent},
+    {"DMS", Unit::Dms},
+    {"DMd", Unit::DMd},
 }};
 
 Unit unitOf(std::string_view text) {
@@ -104,7 +108,8 @@ enum class Turn { Straight, Right, Other };
 
 Turn turnOf(double radians) {
     if (isWholeMultiple(radians / pi)) return Turn::Straight;
-    if (isWholeMultiple(radians / (pi / 2))) return Turn::Right; // an odd multiple, the even ones are straight
+    if (isWholeMultiple(radians / (pi / 2)))
+        return Turn::Right; // an odd multiple, the even ones are straight
     return Turn::Other;
 }
 
@@ -117,7 +122,8 @@ using Wide = long double;
 double sixteenDigits(Wide x) {
     if (!std::isfinite(x)) return static_cast<double>(x);
     std::array<char, 48> text{};
-    const char* end = std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
+    const char* end =
+        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
     double result = static_cast<double>(x);
     std::from_chars(text.data(), end, result);
     return result;
@@ -198,10 +204,22 @@ double scaleOverPi(double x, double factor) {
 
 AngleBrain::AngleBrain(double x, std::string_view unit) {
     switch (unitOf(unit)) {
-    case Unit::Deg: angle_ = x; stored_ = Stored::Degrees; break;
-    case Unit::Dms: angle_ = dmsToDegrees(x); stored_ = Stored::Degrees; break;
-    case Unit::DMd: angle_ = dmdToDegrees(x); stored_ = Stored::Degrees; break;
-    case Unit::Grad: angle_ = x; stored_ = Stored::Grads; break;
+    case Unit::Deg:
+        angle_ = x;
+        stored_ = Stored::Degrees;
+        break;
+    case Unit::Dms:
+        angle_ = dmsToDegrees(x);
+        stored_ = Stored::Degrees;
+        break;
+    case Unit::DMd:
+        angle_ = dmdToDegrees(x);
+        stored_ = Stored::Degrees;
+        break;
+    case Unit::Grad:
+        angle_ = x;
+        stored_ = Stored::Grads;
+        break;
     case Unit::Percent: angle_ = std::atan(x / 100); break;
     case Unit::Rad: angle_ = x; break;
     }

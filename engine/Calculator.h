@@ -47,13 +47,13 @@ void DropStack();
 void EndOfEditing();
 void EndOfEditNeutral();
 void Key0_9(const std::string& digit);
-void Key48();    // decimal point
-void Key26();    // EEX
-void Key16();    // CHS
-void Key35();    // back-arrow
-void Key4335();  // CLx
-void Key42();    // f
-void Key43();    // g
+void Key48();   // decimal point
+void Key26();   // EEX
+void Key16();   // CHS
+void Key35();   // back-arrow
+void Key4335(); // CLx
+void Key42();   // f
+void Key43();   // g
 
 // Display lines (DisplayLines.cpp).
 void DisplayX();
@@ -76,24 +76,24 @@ void ExecuteCommand();
 std::int64_t RunFastSlice(std::int64_t maxSteps);
 
 // Program-control keys (ProgramKeys.cpp).
-void Key21();    // SST press
-void Key22();    // GTO label
-void Key2225();  // GTO I
-void Key2248();  // GTO . nnn
-void Key31();    // R/S as a stop
-void Key32();    // GSB label
-void Key3225();  // GSB I
-void Key4211();  // run labels A to E
+void Key21();   // SST press
+void Key22();   // GTO label
+void Key2225(); // GTO I
+void Key2248(); // GTO . nnn
+void Key31();   // R/S as a stop
+void Key32();   // GSB label
+void Key3225(); // GSB I
+void Key4211(); // run labels A to E
 void Key4212();
 void Key4213();
 void Key4214();
 void Key4215();
-void Key4221();  // LBL
-void Key4231();  // PSE
-void Key4233();  // CLEAR PRGM
-void Key4321();  // BST press
-void Key4331();  // P/R
-void Key4332();  // RTN
+void Key4221(); // LBL
+void Key4231(); // PSE
+void Key4233(); // CLEAR PRGM
+void Key4321(); // BST press
+void Key4331(); // P/R
+void Key4332(); // RTN
 
 // PREFIX and MEM (PrefixMem.cpp).
 void Key4235();

@@ -63,7 +63,8 @@ std::size_t integerCells(std::string_view integer) {
     const std::string_view sep = Settings_Vars::thSep;
     if (sep.empty()) return integer.size();
     std::size_t cells = integer.size();
-    for (std::size_t at = integer.find(sep); at != std::string_view::npos; at = integer.find(sep, at + sep.size()))
+    for (std::size_t at = integer.find(sep); at != std::string_view::npos;
+         at = integer.find(sep, at + sep.size()))
         cells -= sep.size();
     return cells;
 }
@@ -90,8 +91,8 @@ enum class Owed { Nothing, X, Entry };
 struct OwedLine {
     bool owing = false; // a slice runs with a format every key keeps known
     Owed owed = Owed::Nothing;
-    double x = 0.0;        // X when owed
-    std::string entry;     // editNum when owed
+    double x = 0.0;    // X when owed
+    std::string entry; // editNum when owed
 };
 OwedLine owedLine;
 
@@ -113,7 +114,8 @@ void EntryLineOf(std::string_view text, double x) {
     const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : text.substr(e + 1);
     const std::size_t point = mantissa.find('.');
     const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
     dspLine = Tarvo::NumberLine(x < 0.0, integer, integer.size(), decimals, exponent);
 }
 

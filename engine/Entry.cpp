@@ -91,7 +91,8 @@ void Key0_9(const std::string& digit) {
             editNum[first + 1] = digit[0];
         }
     } else {
-        const auto keyed = editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
+        const auto keyed =
+            editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
         if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
             playErrorSound();
             return;
@@ -169,7 +170,8 @@ void backspaceExponent(std::size_t e) {
     const std::string exponent = editNum.substr(e + 1);
     if (exponent == "+00") editNum.erase(e);
     else if (exponent == "-00") editNum.replace(e + 1, std::string::npos, "+00");
-    else if (exponent.size() == kExponentLength) editNum.replace(e + 1, std::string::npos, exponent.substr(0, 1) + "0" + exponent[1]);
+    else if (exponent.size() == kExponentLength)
+        editNum.replace(e + 1, std::string::npos, exponent.substr(0, 1) + "0" + exponent[1]);
 }
 
 } // namespace

@@ -41,7 +41,8 @@ void PlaySound(std::int64_t n) {
     const SoundRow& row = soundRow(n);
     if (row.onlyWhile == SoundSwitch::Clicks && !Settings_Vars::bClickSnd) return;
     if (row.onlyWhile == SoundSwitch::Effects && !Settings_Vars::bEffSnd) return;
-    const std::int64_t volume = row.onlyWhile == SoundSwitch::Clicks ? Settings_Vars::iClickVol : Settings_Vars::iEffVol;
+    const std::int64_t volume =
+        row.onlyWhile == SoundSwitch::Clicks ? Settings_Vars::iClickVol : Settings_Vars::iEffVol;
     try {
         Global_Variables::platform->PlaySound(row.file, std::clamp<std::int64_t>(volume, 0, 100));
     } catch (...) {

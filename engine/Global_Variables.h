@@ -20,7 +20,7 @@ struct Color {
 namespace Global_Variables {
 
 inline std::string angMode = "DEG";
-inline std::string AppFolder;  // support folder path, set at start-up; empty until then
+inline std::string AppFolder; // support folder path, set at start-up; empty until then
 inline const std::string appName = "Tarvo-Q9X";
 inline const std::string appWebHelp = "https://tarvo-software.example/Desktop/Q9X/help.html";
 inline const std::string appWebPage = "https://tarvo-software.example/Desktop/Q9X/main.html";

@@ -63,8 +63,8 @@ std::string jsonRealText(double x) {
         if (c != '.') digits += c;
     int exponent = 0;
     const std::string_view expText = sci.substr(ePos + 1);
-    std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0),
-                    expText.data() + expText.size(), exponent);
+    std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0), expText.data() + expText.size(),
+                    exponent);
 
     // The decimal point stands after `point` digits of `digits`.
     const long point = exponent + 1L;

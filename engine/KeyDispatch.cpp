@@ -29,18 +29,18 @@ constexpr When kElse{T::Otherwise, ""};
 
 // A completed sequence; start: run mode calls it with the label instead and starts a run (A1).
 constexpr DispatchRow S(std::uint8_t key, When w, std::string_view phrase, std::string_view step,
-                   KeyFn start = nullptr, KeyMode mode = KeyMode::Both) {
+                        KeyFn start = nullptr, KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Step, step, {}, start, A::None};
 }
 constexpr DispatchRow P(std::uint8_t key, When w, std::string_view phrase, std::string_view lastFn,
-                   std::string_view seq, KeyAction action = A::None) {
+                        std::string_view seq, KeyAction action = A::None) {
     return {key, w.test, w.pending, KeyMode::Both, phrase, KeyDoes::Prefix, lastFn, seq, nullptr, action};
 }
 constexpr DispatchRow B(std::uint8_t key, When w, std::string_view phrase, KeyFn fn) {
     return {key, w.test, w.pending, KeyMode::Both, phrase, KeyDoes::BothModes, {}, {}, fn, A::None};
 }
 constexpr DispatchRow Act(std::uint8_t key, When w, std::string_view phrase, KeyAction action,
-                     KeyMode mode = KeyMode::Both) {
+                          KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Action, {}, {}, nullptr, action};
 }
 
@@ -250,9 +250,7 @@ bool Holds(const DispatchRow& row) {
     return false;
 }
 
-bool ModeFits(KeyMode mode) {
-    return mode == KeyMode::Both || (mode == KeyMode::Program) == C::bPrgMode;
-}
+bool ModeFits(KeyMode mode) { return mode == KeyMode::Both || (mode == KeyMode::Program) == C::bPrgMode; }
 
 // A pending STO or RCL as the register keys (i) and I extend it.
 std::string_view RegisterForm(std::string_view lastFn) {

@@ -17,14 +17,14 @@ inline constexpr std::string_view kRunningText = "  RUNNIN9  ";
 
 // What the face must do right after the dispatch.
 enum class FaceStep : std::uint8_t {
-    None,       // the release redraws
-    DrawLine,   // draw Calculator::dspLine at once (SST in run mode, BST, PREFIX, MEM)
-    StartRun,   // a run-start key found its label: CalcContainer::PrgStart
+    None,        // the release redraws
+    DrawLine,    // draw Calculator::dspLine at once (SST in run mode, BST, PREFIX, MEM)
+    StartRun,    // a run-start key found its label: CalcContainer::PrgStart
     RunFromKeys, // R/S in run mode: "  RUNNIN9  ", StartRunFromKeys, the run timer
-    Help,       // f ON: ON drawn up, redraw, then the help page
-    Settings,   // g ON: ON drawn up, redraw, then the settings window
-    Quit,       // ON while ON quits
-    Power,      // ON switched Global_Variables::bOFF: menus follow it
+    Help,        // f ON: ON drawn up, redraw, then the help page
+    Settings,    // g ON: ON drawn up, redraw, then the settings window
+    Quit,        // ON while ON quits
+    Power,       // ON switched Global_Variables::bOFF: menus follow it
 };
 
 enum class PendingTest : std::uint8_t {
@@ -45,18 +45,18 @@ enum class KeyDoes : std::uint8_t {
 
 enum class KeyAction : std::uint8_t {
     None,
-    LineDigit,  // a digit of GTO . nnn
-    LinePrefix, // GTO . itself: a fresh, empty line number
-    Bst,        // A2
-    Sst,        // A3
+    LineDigit,   // a digit of GTO . nnn
+    LinePrefix,  // GTO . itself: a fresh, empty line number
+    Bst,         // A2
+    Sst,         // A3
     ProgramMode, // A4
     RunFromKeys, // A5
-    PrefixKey,  // A6
-    Help,       // A7
-    Settings,   // A8
-    Power,      // A9
-    User,       // A10
-    Mem,        // A11
+    PrefixKey,   // A6
+    Help,        // A7
+    Settings,    // A8
+    Power,       // A9
+    User,        // A10
+    Mem,         // A11
 };
 
 inline constexpr std::uint8_t kAnyDigit = 0xFE;

@@ -7,7 +7,8 @@
 namespace Tarvo {
 
 void PrintRow(std::string_view keyText, std::string_view displayText) {
-    if (Global_Variables::bPrint) Global_Variables::objTape->PrintKey(std::string(keyText), std::string(displayText));
+    if (Global_Variables::bPrint)
+        Global_Variables::objTape->PrintKey(std::string(keyText), std::string(displayText));
 }
 
 void PrintEntryRow() {

@@ -13,8 +13,8 @@ namespace Global_Methods {
 namespace {
 
 constexpr double kAllWhole = 4503599627370496.0; // 2^52: every double from here up is whole
-constexpr std::array<double, 13> kPow10 = {1.0,    1e1,    1e2,    1e3,    1e4,    1e5,   1e6,
-                                           1e7,    1e8,    1e9,    1e10,   1e11,   1e12};
+constexpr std::array<double, 13> kPow10 = {1.0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                           1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 
 // A magnitude rounded to a count of decimals: whole + units / 10^decimals, with
 // units < 10^decimals. Rounds the exact binary value to the nearest, ties away
@@ -28,7 +28,7 @@ Decimal roundDecimals(double a, int decimals) {
     if (!(a < kAllWhole)) return {a, 0}; // whole already, or infinite / not a number
     const double scale = kPow10[static_cast<std::size_t>(decimals)];
     double whole = std::floor(a);
-    const double frac = a - whole;  // exact
+    const double frac = a - whole; // exact
     const double p = frac * scale;
     const double err = std::fma(frac, scale, -p); // exact residue of the product
     double units = std::floor(p);

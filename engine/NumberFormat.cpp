@@ -24,7 +24,7 @@ struct Magnitude {
 };
 using Appender = void (*)(std::string&, const Magnitude&);
 
-constexpr std::array<double, 17> kPow10 = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+constexpr std::array<double, 17> kPow10 = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 // The patterns of the formats; the decimals ("0" or "#" after the point) are set per call.
 constexpr PatternSection kGrouped = Tarvo::ParseSection("#,###,###,###,###,##0.");

@@ -106,7 +106,8 @@ void appendScientific(std::string& out, DecimalDigits d, const PatternSection& s
 void AppendExponent(std::string& out, int exponent, int minDigits) {
     out += exponent < 0 ? '-' : '+';
     std::array<char, 16> buf{};
-    const unsigned magnitude = exponent < 0 ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
+    const unsigned magnitude =
+        exponent < 0 ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude);
     const auto length = static_cast<int>(res.ptr - buf.data());
     for (int k = length; k < std::min(minDigits, kMaxPatternDigits); ++k) out += '0';

@@ -38,7 +38,8 @@ void Key4235() {
 void Key4345() {
     Tarvo::PrintEntryRow();
     EndOfEditing();
-    const auto free = std::count_if(PrgLst.begin(), PrgLst.end(), [](const std::string& s) { return s.empty(); });
+    const auto free =
+        std::count_if(PrgLst.begin(), PrgLst.end(), [](const std::string& s) { return s.empty(); });
     const std::string count = Tarvo::LineText(free);
     dspLine = " P-" + count + " r-20";
     if (Settings_Vars::bSpeak)

@@ -92,7 +92,8 @@ std::string TwoKeyText(std::string_view first, std::string_view second) {
     }
     if (first == "42" || first == "43") {
         const auto label = LabelOf(v, first == "42" ? Layer::F : Layer::G);
-        return (first == "42" ? "[ f ] " : "[ g ]") + (label.empty() ? std::string("Error") : std::string(label));
+        return (first == "42" ? "[ f ] " : "[ g ]") +
+               (label.empty() ? std::string("Error") : std::string(label));
     }
     if (first == "44") return "[ STO ] " + StoreOperandText(second, false);
     if (first == "45") return "[ RCL ] " + StoreOperandText(second, true);
@@ -191,7 +192,8 @@ private:
 
     static bool Holds(std::int64_t line, std::string_view label) {
         const std::string_view code = PrgLst[static_cast<std::size_t>(line)];
-        return code.size() == kLabelPrefix.size() + label.size() && code.substr(kLabelPrefix.size()) == label &&
+        return code.size() == kLabelPrefix.size() + label.size() &&
+               code.substr(kLabelPrefix.size()) == label &&
                code.substr(0, kLabelPrefix.size()) == kLabelPrefix;
     }
 
@@ -207,7 +209,8 @@ private:
         others_.clear();
         for (std::size_t i = 0; i < PrgLst.size(); ++i) {
             const std::string_view code = PrgLst[i];
-            if (code.size() < kLabelPrefix.size() || code.substr(0, kLabelPrefix.size()) != kLabelPrefix) continue;
+            if (code.size() < kLabelPrefix.size() || code.substr(0, kLabelPrefix.size()) != kLabelPrefix)
+                continue;
             const std::string_view label = code.substr(kLabelPrefix.size());
             const auto at = static_cast<std::int16_t>(i);
             const int slot = Slot(label);
@@ -250,8 +253,8 @@ std::string CodeToKeySeq(const std::string& code) {
 
 void PrgCodeEntry(const std::string& code) {
     // Insert mode would push a stored step off line 999: refuse as a full memory.
-    const bool full = prgLine >= Tarvo::kLastLine ||
-                      (Settings_Vars::bPrgIns && !PrgLst[Tarvo::kLastLine].empty());
+    const bool full =
+        prgLine >= Tarvo::kLastLine || (Settings_Vars::bPrgIns && !PrgLst[Tarvo::kLastLine].empty());
     if (!full && prgLine < 1) {
         PrgLst[0].clear();
         prgLine = 0;

@@ -34,11 +34,11 @@ const std::int64_t* KeyEquivTable::Find(std::int64_t charCode) const {
 namespace {
 // Default character for each KeyIndex 0..38, in KeyIndex order.
 constexpr std::int64_t kDefaultChars[39] = {
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57, // digits
-    47, 97, 98, 99, 100, 118, 95, 42,      // / a b c d v _ *
-    116, 71, 83, 67, 84, 69, 45,           // t G S C T E -
-    82, 66, 68, 9, 8, 13, 43,              // R B D tab backspace CR +
-    113, 102, 103, 115, 114, 46, 122,      // q f g s r . z
+    48,  49,  50,  51,  52,  53,  54,  55, 56, 57, // digits
+    47,  97,  98,  99,  100, 118, 95,  42,         // / a b c d v _ *
+    116, 71,  83,  67,  84,  69,  45,              // t G S C T E -
+    82,  66,  68,  9,   8,   13,  43,              // R B D tab backspace CR +
+    113, 102, 103, 115, 114, 46,  122,             // q f g s r . z
 };
 } // namespace
 

@@ -14,11 +14,11 @@ using KeyFn = void (*)();
 
 // What the operand (the last field) of a step must be for the step to run.
 enum class StepOperand : std::uint8_t {
-    None,     // one-key step: parVal is left alone
-    Code,     // two-key step with a fixed second key: parVal is that key's code
-    Digit,    // "0" to "9"
-    Label,    // "0" to "9", "11" to "15"
-    Any,      // handed over as it stands: the key function refuses a bad one itself
+    None,  // one-key step: parVal is left alone
+    Code,  // two-key step with a fixed second key: parVal is that key's code
+    Digit, // "0" to "9"
+    Label, // "0" to "9", "11" to "15"
+    Any,   // handed over as it stands: the key function refuses a bad one itself
 };
 
 inline constexpr std::uint8_t kAnyKey = 0xFF; // second key decided by the operand class

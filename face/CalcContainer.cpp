@@ -60,10 +60,12 @@ void CalcContainer::createControls() {
     backFrame_ = frame;
     lblSequence_ = new Tarvo::CustLabel(frame, QStringLiteral("lblSequence"), QStringLiteral("STO+_"),
                                         annunciator(850, 180));
-    lblPrgm_ = new Tarvo::CustLabel(frame, QStringLiteral("lblPrgm"), QStringLiteral("PRGM"), annunciator(1090, 160));
+    lblPrgm_ = new Tarvo::CustLabel(frame, QStringLiteral("lblPrgm"), QStringLiteral("PRGM"),
+                                    annunciator(1090, 160));
     lblG_ = new Tarvo::CustLabel(frame, QStringLiteral("lblG"), QStringLiteral("G"), annunciator(380, 70));
     lblF_ = new Tarvo::CustLabel(frame, QStringLiteral("lblF"), QStringLiteral("F"), annunciator(280, 70));
-    lblAngle_ = new Tarvo::CustLabel(frame, QStringLiteral("lblAngle"), QStringLiteral("DEG"), annunciator(580, 180));
+    lblAngle_ =
+        new Tarvo::CustLabel(frame, QStringLiteral("lblAngle"), QStringLiteral("DEG"), annunciator(580, 180));
     Display_ = new Tarvo::DisplayCanvas(frame);
     Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, 1.0));
 
@@ -86,13 +88,15 @@ void CalcContainer::createControls() {
     PSETimer_->setObjectName(QStringLiteral("PSETimer"));
     PSETimer_->setInterval(kPauseMs);
     PSETimer_->setSingleShot(true);
-    connect(PSETimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { PSETimer_Action(); }); });
+    connect(PSETimer_, &QTimer::timeout, this,
+            [this] { Tarvo::guardHandler([this] { PSETimer_Action(); }); });
     RSTimer_ = new QTimer(this);
     RSTimer_->setObjectName(QStringLiteral("RSTimer"));
     RSTimer_->setInterval(kRunTickMs);
     connect(RSTimer_, &QTimer::timeout, this, [this] { Tarvo::guardHandler([this] { RSTimer_Action(); }); });
 
-    lblUser_ = new Tarvo::CustLabel(this, QStringLiteral("lblUser"), QStringLiteral("USER"), annunciator(90, 160));
+    lblUser_ =
+        new Tarvo::CustLabel(this, QStringLiteral("lblUser"), QStringLiteral("USER"), annunciator(90, 160));
 }
 
 KbdKeyMaster* CalcContainer::Key(std::int64_t i) const {
@@ -136,9 +140,7 @@ void CalcContainer::UpdKeyImgs() {
     const QImage* gLit = user ? Resources::KxUxG() : Resources::KxNxG();
     for (KbdKeyMaster* key : keys_) {
         // The f key keeps its plain and f-lit pictures in USER mode too.
-        if (key->Code == kFKeyCode)
-            key->setPictures(cutKey(plain, *key), cutKey(fLit, *key));
-        else
-            key->setPictures(cutKey(userPlain, *key), cutKey(gLit, *key));
+        if (key->Code == kFKeyCode) key->setPictures(cutKey(plain, *key), cutKey(fLit, *key));
+        else key->setPictures(cutKey(userPlain, *key), cutKey(gLit, *key));
     }
 }

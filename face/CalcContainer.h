@@ -101,5 +101,4 @@ private:
     QTimer* PSETimer_ = nullptr;
     QTimer* RSTimer_ = nullptr;
     Tarvo::CustLabel* lblUser_ = nullptr;
-
 };

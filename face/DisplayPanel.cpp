@@ -78,17 +78,12 @@ void setDisplayMenuChooser(DisplayMenuChooser c) { chooser() = c ? std::move(c) 
 
 void actOnDisplayMenu(DisplayMenuItem item) {
     switch (item) {
-    case DisplayMenuItem::None:
-        return;
-    case DisplayMenuItem::Copy:
-        QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1]));
-        break;
+    case DisplayMenuItem::None: return;
+    case DisplayMenuItem::Copy: QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1])); break;
     case DisplayMenuItem::Paste:
         if (!pasteIntoX()) return;
         break;
-    case DisplayMenuItem::Clear:
-        Calculator::Key35();
-        break;
+    case DisplayMenuItem::Clear: Calculator::Key35(); break;
     }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();

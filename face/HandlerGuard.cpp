@@ -21,16 +21,16 @@ FailureBoxHook& hook() {
 // "std::bad_alloc" rather than the mangled "St9bad_alloc".
 QString typeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
 } // namespace
 
 Failure::Failure(const QString& reason, const QString& message)
-    : std::runtime_error((reason + QStringLiteral(": ") + message).toStdString()),
-      reason_(reason), message_(message) {}
+    : std::runtime_error((reason + QStringLiteral(": ") + message).toStdString()), reason_(reason),
+      message_(message) {}
 
 void setFailureBoxHook(FailureBoxHook newHook) { hook() = std::move(newHook); }
 

@@ -35,8 +35,9 @@ void CustLabel::setTextPixelSize(double px) {
     // Helvetica or one of its metric twins where installed: the longest sequence texts
     // ("GTO .12_") fit their annunciator only at its widths. Otherwise a bold sans,
     // never the serif fallback.
-    f.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies({QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setBold(true);
     f.setItalic(false);

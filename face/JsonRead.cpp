@@ -21,8 +21,7 @@ QJsonObject parseJsonObject(const QString& text) {
         throw Failure(QStringLiteral("JSON parse error"),
                       QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
-        throw Failure(QStringLiteral("JSON parse error"),
-                      QStringLiteral("The text is not a JSON object"));
+        throw Failure(QStringLiteral("JSON parse error"), QStringLiteral("The text is not a JSON object"));
     return doc.object();
 }
 

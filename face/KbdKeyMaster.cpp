@@ -34,10 +34,8 @@ void KbdKeyMaster::paintEvent(QPaintEvent*) {
         const qreal dpr = devicePixelRatioF();
         const bool gPending = Calculator::LastFn == "43";
         const bool fKey = Code == kFKeyCode;
-        if (gPending && !fKey)
-            p.drawPixmap(0, 0, scaledSel_.get(&picSel, size(), dpr));
-        else
-            p.drawPixmap(0, 0, scaledNor_.get(&picNor, size(), dpr));
+        if (gPending && !fKey) p.drawPixmap(0, 0, scaledSel_.get(&picSel, size(), dpr));
+        else p.drawPixmap(0, 0, scaledNor_.get(&picNor, size(), dpr));
         if (fKey && Calculator::LastFn == "42") p.drawPixmap(0, 0, scaledSel_.get(&picSel, size(), dpr));
         if (down) {
             // Black at 55/255 opacity, corner arcs a quarter of the key's width and height.

@@ -63,10 +63,8 @@ void flushMissing() {
     Store& s = store();
     if (s.missing.isEmpty()) return;
     const QStringList names = std::exchange(s.missing, {});
-    if (s.report)
-        s.report(names);
-    else
-        showMissingBox(names);
+    if (s.report) s.report(names);
+    else showMissingBox(names);
 }
 
 // Names the picture in the next report, which runs once the current event is done.
@@ -144,14 +142,9 @@ void playSound(const std::string& file, std::int64_t volume) {
     if (!effect) return;
     effect->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
     switch (effect->status()) {
-    case QSoundEffect::Ready:
-        effect->play();
-        break;
-    case QSoundEffect::Error:
-        break;
-    default:
-        store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true;
-        break;
+    case QSoundEffect::Ready: effect->play(); break;
+    case QSoundEffect::Error: break;
+    default: store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true; break;
     }
 }
 

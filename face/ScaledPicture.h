@@ -13,7 +13,10 @@ public:
     // The picture stretched (independently across and down, smoothly) to size logical
     // pixels at dpr; an empty pixmap for a null source or an empty size.
     const QPixmap& get(const QImage* source, QSize size, qreal dpr);
-    void clear() { cached_ = QPixmap(); key_ = 0; }
+    void clear() {
+        cached_ = QPixmap();
+        key_ = 0;
+    }
 
 private:
     qint64 key_ = 0;

@@ -26,8 +26,8 @@ QString readTextFile(const QString& path, qint64 cap) {
 
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
         if (error) *error = file.errorString();
         file.cancelWriting();

@@ -66,23 +66,33 @@ void Key40() {
 }
 
 void Key11() {
-    OneResultKey("[ √x ] =", [](double x) {
-        const double root = Global_Methods::sqRoot(x);
-        if (Global_Variables::bError) Tarvo::PostError("ERROR: '√x' calculation", "stack-X < 0.0");
-        return root;
-    }, TapeOnRefusal::Skip);
+    OneResultKey(
+        "[ √x ] =",
+        [](double x) {
+            const double root = Global_Methods::sqRoot(x);
+            if (Global_Variables::bError) Tarvo::PostError("ERROR: '√x' calculation", "stack-X < 0.0");
+            return root;
+        },
+        TapeOnRefusal::Skip);
 }
 
 void Key15() {
-    OneResultKey("[ 1/X ]  =", [](double x) {
-        if (x != 0.0) return 1.0 / x;
-        Tarvo::PostError("ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0");
-        return x;
-    }, TapeOnRefusal::Skip);
+    OneResultKey(
+        "[ 1/X ]  =",
+        [](double x) {
+            if (x != 0.0) return 1.0 / x;
+            Tarvo::PostError("ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0");
+            return x;
+        },
+        TapeOnRefusal::Skip);
 }
 
-void Key4311() { OneResultKey("[ x² ] =", [](double x) { return x * x; }); }
-void Key4316() { OneResultKey("[ ABS ] =", [](double x) { return std::fabs(x); }); }
+void Key4311() {
+    OneResultKey("[ x² ] =", [](double x) { return x * x; });
+}
+void Key4316() {
+    OneResultKey("[ ABS ] =", [](double x) { return std::fabs(x); });
+}
 void Key4344() { OneResultKey("[ INT ] =", Global_Methods::intPart); }
 void Key4244() { OneResultKey("[ FRAC ]→", Global_Methods::fracPart); }
 

@@ -61,7 +61,9 @@ private:
     Scaled(double m, long e) : m_(m), e_(e) { Normalize(); }
 
     // m·2^shift for shift <= 0; far below, the term is lost in the rounding.
-    static double Shifted(double m, long shift) { return shift < -1100 ? 0.0 : std::ldexp(m, static_cast<int>(shift)); }
+    static double Shifted(double m, long shift) {
+        return shift < -1100 ? 0.0 : std::ldexp(m, static_cast<int>(shift));
+    }
 
     void Normalize() {
         if (m_ == 0 || !std::isfinite(m_)) {

@@ -85,8 +85,8 @@ double WriteLoopNumber(double counter, int goal, int step) {
 
 // The new I on the tape, by its own pattern (parsed once, at compile time):
 // the calculator's separator settings do not apply to it.
-constexpr Tarvo::NumberPattern kLoopNumber(
-    "+#,###,###,###,###,##0.00000;-#,###,###,###,###,##0.00000;+#,###,###,###,###,##0.00000");
+constexpr Tarvo::NumberPattern
+    kLoopNumber("+#,###,###,###,###,##0.00000;-#,###,###,###,###,##0.00000;+#,###,###,###,###,##0.00000");
 
 enum class Count { Down, Up };
 
@@ -96,7 +96,7 @@ void LoopKey(Count count) {
     const auto loop = ReadLoopNumber(StoReg[kIndexRegister]);
     if (!loop) {
         return Tarvo::PostErrorAndEndEntry(down ? "ERROR: 'DSE' operation" : "ERROR: 'ISG' operation",
-                                "Index Register content is not a finite number.");
+                                           "Index Register content is not a finite number.");
     }
     const double next = down ? loop->counter - loop->step : loop->counter + loop->step;
     StoReg[kIndexRegister] = WriteLoopNumber(next, loop->goal, loop->step);
@@ -115,7 +115,7 @@ void FlagKey(FlagOp op, const std::string& name) {
     const auto flag = Tarvo::SmallOperand(parVal, kFlagCount - 1);
     if (!flag) {
         return Tarvo::PostErrorAndEndEntry("ERROR: '" + name + "' operation",
-                                "Invalid flag number " + Tarvo::OperandText(parVal));
+                                           "Invalid flag number " + Tarvo::OperandText(parVal));
     }
     if (op == FlagOp::Set) bFlag[*flag] = true;
     if (op == FlagOp::Clear) bFlag[*flag] = false;
@@ -134,12 +134,13 @@ void FormatKey(const std::string& mode) {
     const auto digits = Tarvo::SmallOperand(keyed, 9);
     if (!digits) {
         return Tarvo::PostErrorAndEndEntry("ERROR: '" + mode + "' operation",
-                                "Invalid number of decimals " + Tarvo::OperandText(keyed));
+                                           "Invalid number of decimals " + Tarvo::OperandText(keyed));
     }
     Settings_Vars::nDecs = *digits;
     Settings_Vars::fixMode = mode;
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint)
+        Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
 }
 
 } // namespace

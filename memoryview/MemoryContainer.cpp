@@ -168,11 +168,13 @@ void MemoryContainer::Event_Close() { emit viewTickChanged(false); }
 void MemoryContainer::UpdValues() {
     // The face's first refresh at start-up comes before the rows exist.
     if (prgModel_->rowCount() == 0 || regModel_->rowCount() == 0) return;
-    for (int r = 0; r < 5; ++r) stkModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::Stk[4 - r])));
+    for (int r = 0; r < 5; ++r)
+        stkModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::Stk[4 - r])));
     stkModel_->SetText(kXRow, 0, Calculator::bLift ? QString::fromUtf8("X\u2191") : QString("X"));
 
     const int iRow = Calculator::kIndexRegister;
-    for (int r = 0; r < iRow; ++r) regModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::StoReg[r])));
+    for (int r = 0; r < iRow; ++r)
+        regModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::StoReg[r])));
     static constexpr Tarvo::NumberPattern kIndexPattern("+####0.00000;-####0.00000;+####0.00000");
     regModel_->SetText(iRow, 0, "[ I ]");
     regModel_->SetText(iRow, 1, fromStd(kIndexPattern.Format(Calculator::StoReg[iRow])));
@@ -207,10 +209,13 @@ QString MemoryContainer::PrgmDisplay(std::int64_t line) {
     const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(line)];
     if (step.empty() || std::count(step.begin(), step.end(), '|') > 2) return {};
     const auto [field, count] = Tarvo::SplitStep(step);
-    auto code = [](std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); };
+    auto code = [](std::string_view key) {
+        return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    };
     auto pad = [](std::string_view key) { return QString(key.size() == 1 ? 1 : 0, ' '); };
     switch (count) {
-    case 3: return code(field[0]) + ',' + pad(field[1]) + code(field[1]) + ',' + pad(field[2]) + code(field[2]);
+    case 3:
+        return code(field[0]) + ',' + pad(field[1]) + code(field[1]) + ',' + pad(field[2]) + code(field[2]);
     case 2: return QString(3, ' ') + pad(field[1]) + code(field[0]) + ' ' + code(field[1]);
     default: return QString(6, ' ') + pad(field[0]) + code(field[0]);
     }
@@ -221,8 +226,8 @@ QString MemoryContainer::PrgmDisplay(std::int64_t line) {
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {
     using Click = void (MemoryContainer::*)(int);
     const std::array<std::pair<QTableView*, Click>, 3> lists{{{lbReg_, &MemoryContainer::lbReg_CellClick},
-                                                             {lbStk_, &MemoryContainer::lbStk_CellClick},
-                                                             {lbPrg_, &MemoryContainer::lbPrg_CellClick}}};
+                                                              {lbStk_, &MemoryContainer::lbStk_CellClick},
+                                                              {lbPrg_, &MemoryContainer::lbPrg_CellClick}}};
     const auto type = event->type();
     for (const auto& [list, click] : lists) {
         if (watched != list->viewport()) continue;

@@ -65,11 +65,13 @@ void registerItem(MemItem item, int r) {
     const int last = Calculator::kIndexRegister;
     switch (item) {
     case MemItem::Insert:
-        for (int i = last - 1; i >= r; --i) reg[static_cast<std::size_t>(i + 1)] = reg[static_cast<std::size_t>(i)];
+        for (int i = last - 1; i >= r; --i)
+            reg[static_cast<std::size_t>(i + 1)] = reg[static_cast<std::size_t>(i)];
         reg[static_cast<std::size_t>(r)] = Calculator::Stk[1];
         break;
     case MemItem::Delete:
-        for (int i = r; i < last; ++i) reg[static_cast<std::size_t>(i)] = reg[static_cast<std::size_t>(i + 1)];
+        for (int i = r; i < last; ++i)
+            reg[static_cast<std::size_t>(i)] = reg[static_cast<std::size_t>(i + 1)];
         reg[static_cast<std::size_t>(last)] = 0.0;
         break;
     case MemItem::Reset: reg.fill(0.0); break;
@@ -181,7 +183,8 @@ bool MemoryContainer::RunItem(MemList list, MemItem item, int row) {
         QGuiApplication::clipboard()->setText(QString::number(*value, 'g', QLocale::FloatingPointShortest));
         break;
     case MemItem::Paste:
-        if (const std::optional<double> pasted = Tarvo::readPastedNumber(QGuiApplication::clipboard()->text())) {
+        if (const std::optional<double> pasted =
+                Tarvo::readPastedNumber(QGuiApplication::clipboard()->text())) {
             *value = *pasted;
             break;
         }

@@ -47,7 +47,8 @@ public:
     // highlight: the row painted white on blue, read at every paint; -1 or
     // any row outside the list paints none.
     MemoryCellDelegate(std::function<int()> highlight, QObject* parent);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     // Per-column fonts; an unset column keeps the list's font.
     std::array<std::optional<QFont>, 2> columnFont;

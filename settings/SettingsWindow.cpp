@@ -214,8 +214,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         Tarvo::guardHandler([this] { buOk_Action(); });
         return;
-    default:
-        QWidget::keyPressEvent(event);
+    default: QWidget::keyPressEvent(event);
     }
 }
 

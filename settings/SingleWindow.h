@@ -8,12 +8,14 @@
 namespace Tarvo {
 
 // build() makes a hidden window whose opening has run; called only when none is open.
-template <class Window, class Build> Window* singleWindow(QPointer<Window>& open, Build&& build) {
+template <class Window, class Build>
+Window* singleWindow(QPointer<Window>& open, Build&& build) {
     if (open.isNull()) open = build();
     return open.data();
 }
 
-template <class Window> Window* showAndRaise(Window* window) {
+template <class Window>
+Window* showAndRaise(Window* window) {
     window->show();
     window->raise();
     window->activateWindow();

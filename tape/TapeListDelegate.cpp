@@ -14,7 +14,8 @@ void TapeListDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     else option->rect.adjust(3, 0, 0, 0);
 }
 
-void TapeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TapeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     guardHandler([&] {
         QStyledItemDelegate::paint(painter, option, index);
         if (index.column() != 0) return;

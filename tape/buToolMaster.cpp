@@ -65,7 +65,8 @@ void buToolMaster::mouseReleaseEvent(QMouseEvent* event) {
 
 // Qt sends no Leave while a button is held: the grab keeps the pointer ours.
 void buToolMaster::mouseMoveEvent(QMouseEvent* event) {
-    if (down && !rect().contains(event->position().toPoint())) Tarvo::guardHandler([this] { Event_MouseExit(); });
+    if (down && !rect().contains(event->position().toPoint()))
+        Tarvo::guardHandler([this] { Event_MouseExit(); });
 }
 
 void buToolMaster::Event_MouseExit() {

@@ -24,7 +24,7 @@ public:
     using Picture = const QImage* (*)();
     Picture pNormal = nullptr;
     Picture pSelected = nullptr;
-    QString Speak;              // kept as designed; nothing speaks it
+    QString Speak; // kept as designed; nothing speaks it
     QColor TitleColorNormal{Qt::black};
     QColor TitleColorSelected{Qt::black};
     bool down = false;

@@ -67,7 +67,12 @@ void BM_FaceRender(benchmark::State& state) {
     Calculator::LastFn.clear();
     state.SetLabel(state.range(1) != 0 ? "g pending" : "factory");
 }
-BENCHMARK(BM_FaceRender)->Args({100, 0})->Args({100, 1})->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceRender)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The parts of a full repaint at scale 1.0, g pending, to find the top cost.
 void BM_FaceRenderPart(benchmark::State& state) {
@@ -80,8 +85,14 @@ void BM_FaceRenderPart(benchmark::State& state) {
     face.UpdateDisplay();
     std::vector<QWidget*> parts;
     switch (state.range(0)) {
-    case 0: parts = {face.backFrame()}; state.SetLabel("frame and display"); break;
-    case 1: parts = {face.kbdNormal()}; state.SetLabel("keyboard"); break;
+    case 0:
+        parts = {face.backFrame()};
+        state.SetLabel("frame and display");
+        break;
+    case 1:
+        parts = {face.kbdNormal()};
+        state.SetLabel("keyboard");
+        break;
     default:
         for (int i = 0; i < 39; ++i) parts.push_back(face.Key(i));
         state.SetLabel("39 keys");

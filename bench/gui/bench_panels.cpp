@@ -19,7 +19,8 @@ namespace {
 
 void FullMemory() {
     for (int k = 1; k <= 999; ++k) Calculator::PrgLst[static_cast<std::size_t>(k)] = "42|21|11";
-    for (int r = 0; r < Calculator::kRegisterCount; ++r) Calculator::StoReg[static_cast<std::size_t>(r)] = r * 1.25 - 7;
+    for (int r = 0; r < Calculator::kRegisterCount; ++r)
+        Calculator::StoReg[static_cast<std::size_t>(r)] = r * 1.25 - 7;
     Calculator::bFlag.fill(true);
     Calculator::Stk = {1.0, 2.0 / 3.0, -5e-20, 1e30, 4.0};
     Global_Variables::colorDsp = {210, 230, 180};

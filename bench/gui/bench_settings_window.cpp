@@ -38,7 +38,10 @@ CalcContainer& face() {
     return *made;
 }
 
-template <class Window> Window* byAccessor() { return Window::showInstance(); }
+template <class Window>
+Window* byAccessor() {
+    return Window::showInstance();
+}
 
 // g and ON pressed and released on the face; the face's request opens the window.
 SettingsWindow* byGOn() {
@@ -61,7 +64,8 @@ void prepare() {
     if (!done) throw std::runtime_error("no keyboard picture in " TARVO_RESOURCES_DIR);
 }
 
-template <class Window> void openUntilExposed(benchmark::State& state, Window* (*request)()) {
+template <class Window>
+void openUntilExposed(benchmark::State& state, Window* (*request)()) {
     prepare();
     for (auto _ : state) {
         QPointer<Window> window = request();

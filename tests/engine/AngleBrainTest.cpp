@@ -99,7 +99,8 @@ struct ReferenceCase {
 
 double roundedToSixteenDigits(long double x) {
     std::array<char, 32> text{};
-    const char* end = std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
+    const char* end =
+        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific, 15).ptr;
     double result = 0;
     std::from_chars(text.data(), end, result);
     return result;
@@ -228,9 +229,13 @@ TEST_F(AngleBrainTest, inverse_functions_answer_in_the_angle_mode) {
         SCOPED_TRACE(c.rule);
         G::angMode = c.mode;
         AngleBrain a(0.0, c.mode);
-        const double got = c.fn == Fn::Sin ? a.angleASIN(c.x) : c.fn == Fn::Cos ? a.angleACOS(c.x) : a.angleATAN(c.x);
+        const double got = c.fn == Fn::Sin   ? a.angleASIN(c.x)
+                           : c.fn == Fn::Cos ? a.angleACOS(c.x)
+                                             : a.angleATAN(c.x);
         EXPECT_EQ(got, c.result);
-        EXPECT_EQ(a.value(), c.fn == Fn::Sin ? std::asin(c.x) : c.fn == Fn::Cos ? std::acos(c.x) : std::atan(c.x));
+        EXPECT_EQ(a.value(), c.fn == Fn::Sin   ? std::asin(c.x)
+                             : c.fn == Fn::Cos ? std::acos(c.x)
+                                               : std::atan(c.x));
     }
     EXPECT_FALSE(G::bError);
 }

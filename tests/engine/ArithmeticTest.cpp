@@ -35,7 +35,8 @@ protected:
         }
     }
     void ExpectNoError() {
-        EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errTitle << " / " << Global_Variables::errMsg;
+        EXPECT_FALSE(Global_Variables::bError)
+            << Global_Variables::errTitle << " / " << Global_Variables::errMsg;
     }
     void ExpectError(const std::string& title, const std::string& message) {
         EXPECT_TRUE(Global_Variables::bError);
@@ -154,7 +155,8 @@ TEST_F(ArithmeticTest, producers_and_stack_keys_move_the_stack_and_keep_last_x) 
 TEST_F(ArithmeticTest, rolls_come_back_to_the_start) {
     const std::vector<std::pair<const char*, std::vector<void (*)()>>> rows = {
         {"four_roll_downs", {Calculator::Key33, Calculator::Key33, Calculator::Key33, Calculator::Key33}},
-        {"four_roll_ups", {Calculator::Key4333, Calculator::Key4333, Calculator::Key4333, Calculator::Key4333}},
+        {"four_roll_ups",
+         {Calculator::Key4333, Calculator::Key4333, Calculator::Key4333, Calculator::Key4333}},
         {"roll_down_then_up", {Calculator::Key33, Calculator::Key4333}},
     };
     for (const auto& [name, keys] : rows) {
@@ -173,7 +175,8 @@ TEST_F(ArithmeticTest, keyed_number_is_logged_before_the_key_row) {
     Press(Calculator::Key40);
     ExpectStack({12, 17, 0, 0, 0});
     EXPECT_FALSE(Calculator::bEdit);
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+5.00"}, {"[ ENTER ]", ""}, {"", "+12.00"}, {"[ + ] =", "+17.00"}}));
+    EXPECT_EQ(rec.TapeRows(),
+              (Rows{{"", "+5.00"}, {"[ ENTER ]", ""}, {"", "+12.00"}, {"[ + ] =", "+17.00"}}));
 }
 
 TEST_F(ArithmeticTest, nothing_is_logged_while_printing_is_off) {

@@ -90,7 +90,8 @@ TEST_F(EngineTest, program_line) {
 
 TEST_F(EngineTest, program_line_out_of_range_goes_to_zero) {
     C::PrgLst[0] = "36";
-    for (std::int64_t line : {std::int64_t{-1}, std::int64_t{1000}, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
+    for (std::int64_t line : {std::int64_t{-1}, std::int64_t{1000}, std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max()}) {
         SCOPED_TRACE(line);
         C::prgLine = line;
         C::DisplayPrg();

@@ -65,7 +65,8 @@ TEST_F(Entry, keys_build_the_number_in_x_and_the_line) {
         {"eex_first_is_one", "E", 1, "+1.······+00", "+1.E+00", 0, 5},
         {"exponent_digits_roll", "E123", 1e23, "+1.······+23", "+1.E+23", 0, 5},
         {"second_eex_refused", "1EE", 1, "+1.······+00", "+1E+00", 1, 5},
-        {"eex_cuts_decimals_that_do_not_fit", "1.23456789E", 1.23456789, "+1.234567+00", "+1.23456789E+00", 0, 5},
+        {"eex_cuts_decimals_that_do_not_fit", "1.23456789E", 1.23456789, "+1.234567+00", "+1.23456789E+00", 0,
+         5},
         {"exponent_beyond_the_cells", "12345678E", 12345678, "+12,345,678.+00", "+12345678E+00", 0, 5},
         {"chs_twice_gives_the_entry_back", "12--", 12, "+12.········", "+12", 0, 5},
         {"chs_in_exponent_changes_its_sign", "1.5E3-", 1.5e-3, "+1.5·····-03", "+1.5E-03", 0, 5},
@@ -197,8 +198,8 @@ TEST_F(Entry, prefix_keys) {
         const char* after;
     };
     for (const Row& row : {Row{"", "f", "42"}, Row{"", "ff", ""}, Row{"", "fg", "43"}, Row{"", "gg", ""},
-                           Row{"", "gf", "42"}, Row{"44", "f", "42"}, Row{"22", "g", "43"}, Row{"45", "g", "45|43"},
-                           Row{"45", "f", "42"}, Row{"49", "g", "43"}}) {
+                           Row{"", "gf", "42"}, Row{"44", "f", "42"}, Row{"22", "g", "43"},
+                           Row{"45", "g", "45|43"}, Row{"45", "f", "42"}, Row{"49", "g", "43"}}) {
         SCOPED_TRACE(std::string(row.before) + " then " + row.keys);
         C::LastFn = row.before;
         Keys(row.keys);
@@ -228,10 +229,11 @@ TEST_F(Entry, ends_of_entry) {
         const char* lastFnAfter;
         const char* line;
     };
-    for (const Row& row : {Row{"end_enables_lift_and_shows_x", C::EndOfEditing, false, "44", true, "", "+12.00······"},
-                           Row{"neutral_keeps_lift_off", C::EndOfEditNeutral, false, "42", false, "", "+12.00······"},
-                           Row{"marker_kept", C::EndOfEditing, false, "49", true, "49", "+12.00······"},
-                           Row{"program_mode_shows_the_line", C::EndOfEditing, true, "", true, "", "·000-"}}) {
+    for (const Row& row :
+         {Row{"end_enables_lift_and_shows_x", C::EndOfEditing, false, "44", true, "", "+12.00······"},
+          Row{"neutral_keeps_lift_off", C::EndOfEditNeutral, false, "42", false, "", "+12.00······"},
+          Row{"marker_kept", C::EndOfEditing, false, "49", true, "49", "+12.00······"},
+          Row{"program_mode_shows_the_line", C::EndOfEditing, true, "", true, "", "·000-"}}) {
         SCOPED_TRACE(row.rule);
         SetUp();
         Keys("12");

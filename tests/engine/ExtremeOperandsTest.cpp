@@ -89,19 +89,22 @@ TEST_F(ExtremeOperandsTest, no_key_stores_not_a_number_without_an_error) {
                     C::Stk = {y, x, y, x, y};
                     // The registers get a spread of the values, a different
                     // one for every (x, y), so the sums meet each other.
-                    for (std::size_t k = 0; k < C::StoReg.size(); ++k) C::StoReg[k] = kExtremes[(i * 7 + j * 3 + k * 5) % n];
+                    for (std::size_t k = 0; k < C::StoReg.size(); ++k)
+                        C::StoReg[k] = kExtremes[(i * 7 + j * 3 + k * 5) % n];
                     C::bLift = true;
                     Tarvo::RunStep(Tarvo::MatchStep(step));
                     if (G::bError || !HoldsNaN() || faults.count(step)) continue;
                     std::string& where = faults[step];
                     where = mode;
                     where += " X" + Spaced(x) + " Y" + Spaced(y) + " R0..R5";
-                    for (std::size_t k = 0; k <= 5; ++k) where += Spaced(kExtremes[(i * 7 + j * 3 + k * 5) % n]);
+                    for (std::size_t k = 0; k <= 5; ++k)
+                        where += Spaced(kExtremes[(i * 7 + j * 3 + k * 5) % n]);
                 }
             }
         }
     }
-    for (const auto& [step, where] : faults) ADD_FAILURE() << "step " << step << " stored NaN with no error: " << where;
+    for (const auto& [step, where] : faults)
+        ADD_FAILURE() << "step " << step << " stored NaN with no error: " << where;
 }
 
 } // namespace

@@ -75,7 +75,8 @@ TEST(GammaTest, GammaFn_underflows_far_below_zero_with_its_sign) {
     const struct {
         double x;
         bool negative;
-    } cases[] = {{-185.1, false}, {-199.5, false}, {-710.5, true}, {-711.5, false}, {-12345.75, false}, {-12346.75, true}};
+    } cases[] = {{-185.1, false}, {-199.5, false},    {-710.5, true},
+                 {-711.5, false}, {-12345.75, false}, {-12346.75, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         const double g = Gamma::GammaFn(c.x);

@@ -8,9 +8,9 @@
 
 namespace {
 
-using Tarvo::JsonWriter;
 using Tarvo::jsonRealText;
 using Tarvo::jsonStringText;
+using Tarvo::JsonWriter;
 
 struct RealCase {
     const char* name;
@@ -43,8 +43,7 @@ TEST(JsonWriter, reals_are_fixed_point_with_the_shortest_exact_digits) {
         EXPECT_EQ(jsonRealText(c.value), c.text);
     }
     EXPECT_EQ(jsonRealText(-std::numeric_limits<double>::infinity()), "-" + jsonRealText(dmax));
-    EXPECT_EQ(jsonRealText(std::numeric_limits<double>::denorm_min()),
-              "0." + std::string(323, '0') + "5");
+    EXPECT_EQ(jsonRealText(std::numeric_limits<double>::denorm_min()), "0." + std::string(323, '0') + "5");
 }
 
 TEST(JsonWriter, strings_escape_quotes_slashes_and_control_characters) {
@@ -72,8 +71,13 @@ TEST(JsonWriter, members_keep_insertion_order_compact_without_line_end) {
     JsonWriter part;
     part.addReal("X", 5.0).addReal("LX", 0.5);
     JsonWriter root;
-    root.addString("ID", "Q9X").addBool("ON", true).addBool("OFF", false).addInt("NDIG", -16)
-        .addObject("STK", part).addObject("PRG", JsonWriter{}).addString("A", "x");
+    root.addString("ID", "Q9X")
+        .addBool("ON", true)
+        .addBool("OFF", false)
+        .addInt("NDIG", -16)
+        .addObject("STK", part)
+        .addObject("PRG", JsonWriter{})
+        .addString("A", "x");
     EXPECT_EQ(root.text(),
               R"({"ID":"Q9X","ON":true,"OFF":false,"NDIG":-16,"STK":{"X":5.0,"LX":0.5},"PRG":{},"A":"x"})");
     EXPECT_EQ(JsonWriter{}.text(), "{}");

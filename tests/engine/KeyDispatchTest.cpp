@@ -12,8 +12,8 @@
 
 namespace {
 
-using TarvoTest::EngineTest;
 using Tarvo::FaceStep;
+using TarvoTest::EngineTest;
 namespace C = Calculator;
 namespace G = Global_Variables;
 using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -62,7 +62,7 @@ protected:
     Snapshot Take(std::size_t skipRows) const {
         Rows tape = rec.TapeRows();
         tape.erase(tape.begin(), tape.begin() + static_cast<std::ptrdiff_t>(std::min(skipRows, tape.size())));
-        return {C::Stk, C::StoReg, C::bFlag, G::angMode, Settings_Vars::fixMode, Settings_Vars::nDecs,
+        return {C::Stk,    C::StoReg,   C::bFlag, G::angMode, Settings_Vars::fixMode, Settings_Vars::nDecs,
                 G::bError, G::errTitle, tape};
     }
     // The same start state with the step run by the step runner, less its own step row.
@@ -189,7 +189,8 @@ TEST_F(KeyDispatch, each_prefix_family_waits_completes_or_drops_as_listed) {
 
 TEST_F(KeyDispatch, every_step_the_keyboard_forms_is_one_the_runner_runs) {
     const std::vector<std::string> sto = {"44", "44|10", "44|20", "44|30", "44|40", "44|14", "44|48"};
-    const std::vector<std::string> rcl = {"45", "45|10", "45|20", "45|30", "45|40", "45|14", "45|48", "45|43"};
+    const std::vector<std::string> rcl = {"45",    "45|10", "45|20", "45|30",
+                                          "45|40", "45|14", "45|48", "45|43"};
     int checked = 0;
     for (const Tarvo::DispatchRow& row : Tarvo::DispatchRows()) {
         if (row.does != Tarvo::KeyDoes::Step) continue;
@@ -358,8 +359,8 @@ TEST_F(KeyDispatch, mode_switches_speak_after_they_act) {
     Keys({43, 31});
     Keys({42, 45});
     EXPECT_TRUE(C::bUser);
-    const std::vector<std::string> said = {"G functions", "Program Mode ON", "G functions",
-                                           "Program Mode OFF", "F functions", "User mode ON"};
+    const std::vector<std::string> said = {"G functions",      "Program Mode ON", "G functions",
+                                           "Program Mode OFF", "F functions",     "User mode ON"};
     EXPECT_EQ(rec.Spoken(), said);
     // USER recuts the key pictures after it spoke.
     ASSERT_GE(rec.events.size(), 2u);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-using Tarvo::KeyNameStyle;
 using Tarvo::keyName;
+using Tarvo::KeyNameStyle;
 
 TEST(KeyNames, every_listed_code_has_a_name_and_no_other_does) {
     const auto& codes = Tarvo::namedKeyCodes();
@@ -24,10 +24,14 @@ TEST(KeyNames, every_listed_code_has_a_name_and_no_other_does) {
 }
 
 TEST(KeyNames, help_tags_and_editor_differ_only_in_tab_and_space) {
-    struct Row { std::int64_t code; const char* tag; const char* editor; };
-    const Row rows[] = {{8, "\u2190", "\u2190"}, {9, "Tab", "TAB"},   {13, "\u2B90", "\u2B90"},
+    struct Row {
+        std::int64_t code;
+        const char* tag;
+        const char* editor;
+    };
+    const Row rows[] = {{8, "\u2190", "\u2190"}, {9, "Tab", "TAB"},      {13, "\u2B90", "\u2B90"},
                         {27, "ESC", "ESC"},      {32, "space", "SPACE"}, {34, "\"", "\""},
-                        {71, "G", "G"},          {103, "g", "g"},     {127, "DEL", "DEL"}};
+                        {71, "G", "G"},          {103, "g", "g"},        {127, "DEL", "DEL"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
         EXPECT_EQ(keyName(r.code, KeyNameStyle::HelpTag), r.tag);

@@ -42,7 +42,8 @@ TEST_F(MathRoutinesTest, raiseTo_computes_or_refuses_with_its_message) {
     const PowerCase cases[] = {
         {"square_root_by_half", 2, 0.5, std::sqrt(2.0), ""},
         {"negative_base_whole_exponent", -8, 3, -512, ""},
-        {"negative_base_fraction_refused", -8, 1.0 / 3, -8, "Negative Number Raised to a Non-integer Exponent"},
+        {"negative_base_fraction_refused", -8, 1.0 / 3, -8,
+         "Negative Number Raised to a Non-integer Exponent"},
         {"zero_to_negative_refused", 0, -1, 0, "0.0 Raised to a Negative Exponent"},
         {"zero_to_zero_refused", 0, 0, 0, "0.0 Raised to 0.0"},
         {"zero_to_positive", 0, 2, 0, ""},

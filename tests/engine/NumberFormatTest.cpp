@@ -44,7 +44,8 @@ TEST_F(NumberFormat, the_four_forms) {
         {"all_zero", "ALL", 2, 10, ".", 0, "+0."},
         {"negative_zero_gets_plus", "FIX", 2, 10, ".", -0.0, "+0.00"},
         {"negative_zero_gets_plus_in_sci", "SCI", 2, 10, ".", -0.0, "+0.00E+00"},
-        {"all_fifteen_decimals_fill_sixteen_digits", "ALL", 15, 16, ".", 3.141592653589793, "+3.141592653589793"},
+        {"all_fifteen_decimals_fill_sixteen_digits", "ALL", 15, 16, ".", 3.141592653589793,
+         "+3.141592653589793"},
         {"fix_nine_decimals_cut_by_ten_digits", "FIX", 9, 10, ".", 3.141592653589793, "+3.141592654"},
     });
 }
@@ -61,7 +62,8 @@ TEST_F(NumberFormat, fix_and_all_thresholds_and_digit_limit) {
         {"decimals_cut_to_the_digit_limit", "FIX", 4, 10, ".", -1234567.891, "-1,234,567.891"},
         {"all_rounds_to_its_decimals", "ALL", 2, 10, ".", 1.0 / 3.0, "+0.33"},
         {"all_large_integer", "ALL", 2, 10, ".", 1e9, "+1,000,000,000."},
-        {"all_cut_by_digit_limit_then_trailing_zeros_dropped", "ALL", 9, 10, ".", 12345.6780001, "+12,345.678"},
+        {"all_cut_by_digit_limit_then_trailing_zeros_dropped", "ALL", 9, 10, ".", 12345.6780001,
+         "+12,345.678"},
         {"fix_tie_rounds_away_from_zero", "FIX", 2, 10, ".", 0.125, "+0.13"},
         {"fix_keyed_tie_rounds_up", "FIX", 1, 10, ".", -0.15, "-0.2"},
     });
@@ -159,8 +161,17 @@ TEST_F(NumberFormat, format_functions_write_the_magnitude_only) {
 // one decimal separator, FIX and ALL within the digit limit, and the text reads
 // back as the value to the precision it shows.
 TEST_F(NumberFormat, every_setting_gives_a_well_formed_text_of_the_value) {
-    const double values[] = {0.0, 1.0 / 3.0, -66666.66666666667, 1234.5678, 9.87654321e-7, 6.02214076e23,
-                             -4.2e-42, 123456789012345.6, 0.5, -9.99e98, 7.0};
+    const double values[] = {0.0,
+                             1.0 / 3.0,
+                             -66666.66666666667,
+                             1234.5678,
+                             9.87654321e-7,
+                             6.02214076e23,
+                             -4.2e-42,
+                             123456789012345.6,
+                             0.5,
+                             -9.99e98,
+                             7.0};
     for (const char* mode : {"FIX", "SCI", "ENG", "ALL"}) {
         for (std::int64_t decs = 0; decs <= 15; ++decs) {
             for (std::int64_t digits = 10; digits <= 16; ++digits) {
@@ -201,7 +212,8 @@ TEST_F(NumberFormat, every_setting_gives_a_well_formed_text_of_the_value) {
                         ASSERT_EQ(res.ec, std::errc{});
                         // Half a unit of the last digit shown, relative to the value; ENG pads
                         // its nDecs + 1 significant digits with zeros.
-                        if (std::string(mode) == "ENG") significant = std::min<int>(significant, static_cast<int>(decs) + 1);
+                        if (std::string(mode) == "ENG")
+                            significant = std::min<int>(significant, static_cast<int>(decs) + 1);
                         const double unit = std::pow(10.0, -(significant - 1));
                         EXPECT_LE(std::fabs(back - std::fabs(x)), std::fabs(x) * unit * 0.5 + 1e-300);
                     }

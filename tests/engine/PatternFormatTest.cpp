@@ -138,10 +138,9 @@ TEST(DecimalDigits, rounding_keeps_the_exponent_right) {
         int exponent;
         char firstDigit;
     };
-    for (const DRow& row : {DRow{"carry_raises_exponent", 9.9999999999, 10, 1, '1'},
-                            DRow{"no_carry", 9.999999999, 10, 0, '9'},
-                            DRow{"below_one", 0.000123, 2, -4, '1'},
-                            DRow{"zero_stays_zero", 0.0, 5, 0, '0'}}) {
+    for (const DRow& row :
+         {DRow{"carry_raises_exponent", 9.9999999999, 10, 1, '1'}, DRow{"no_carry", 9.999999999, 10, 0, '9'},
+          DRow{"below_one", 0.000123, 2, -4, '1'}, DRow{"zero_stays_zero", 0.0, 5, 0, '0'}}) {
         SCOPED_TRACE(row.rule);
         auto d = Tarvo::DecimalDigits::Of(row.value);
         d.RoundToSignificant(row.significant);

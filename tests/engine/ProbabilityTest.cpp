@@ -337,11 +337,13 @@ TEST_F(Probability, random_sequence_after_reset_and_after_store) {
 
     Type("0.5");
     Press(Calculator::Key4436, "", "44");
-    const auto expected = Draw([] {
-        Tarvo::RandomGenerator g;
-        g.SetSeed(0.5);
-        return g;
-    }(), 3);
+    const auto expected = Draw(
+        [] {
+            Tarvo::RandomGenerator g;
+            g.SetSeed(0.5);
+            return g;
+        }(),
+        3);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Calculator::Stk[1] = 0.5;

@@ -158,7 +158,9 @@ TEST_F(ProgramKeys, gto_i_jumps_to_a_line_or_a_label) {
         EXPECT_EQ(C::prgLine, row.line);
         EXPECT_EQ(C::bPrgRun, row.running);
         EXPECT_EQ(G::bError, row.error);
-        if (row.error) { EXPECT_EQ(G::errTitle, "ERROR: 'GTO' Label"); }
+        if (row.error) {
+            EXPECT_EQ(G::errTitle, "ERROR: 'GTO' Label");
+        }
         EXPECT_EQ(rec.TapeRows(), row.tape);
     }
 }
@@ -187,7 +189,8 @@ TEST_F(ProgramKeys, gto_i_logs_a_pending_entry_once) {
     C::StoReg[20] = 3;
     TarvoTest::Type("12");
     Press(C::Key2225, "25");
-    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+12.00"}, {"[ GTO ] [ I ]→", ""}, {"[ GTO ] [ 3 ]→", "Line: 060"}}));
+    EXPECT_EQ(rec.TapeRows(),
+              (Rows{{"", "+12.00"}, {"[ GTO ] [ I ]→", ""}, {"[ GTO ] [ 3 ]→", "Line: 060"}}));
 }
 
 TEST_F(ProgramKeys, gto_point_moves_to_the_keyed_line) {
@@ -211,7 +214,9 @@ TEST_F(ProgramKeys, gto_point_moves_to_the_keyed_line) {
         Press(C::Key2248, row.digits, "22|48");
         EXPECT_EQ(C::prgLine, row.line);
         EXPECT_EQ(rec.TapeRows(), (Rows{{"[ GTO ] " + std::string(row.digits), X()}}));
-        if (row.shown != nullptr) { EXPECT_EQ(C::dspLine, row.shown); }
+        if (row.shown != nullptr) {
+            EXPECT_EQ(C::dspLine, row.shown);
+        }
         EXPECT_FALSE(G::bError);
     }
     for (const char* bad : {"", "1234", "1a3", "-12"}) {
@@ -245,7 +250,8 @@ TEST_F(ProgramKeys, bst_steps_back_and_wraps_to_the_last_step) {
         C::prgLine = row.from;
         Press(C::Key4321);
         EXPECT_EQ(C::prgLine, row.to);
-        EXPECT_EQ(C::dspLine.substr(0, 5), " " + std::string(row.to < 10 ? "00" : "0") + std::to_string(row.to) + "-");
+        EXPECT_EQ(C::dspLine.substr(0, 5),
+                  " " + std::string(row.to < 10 ? "00" : "0") + std::to_string(row.to) + "-");
         EXPECT_EQ(rec.TapeRows(), (Rows{{"[ BST ] ", ""}}));
     }
 }
@@ -281,7 +287,9 @@ TEST_F(ProgramKeys, clear_prgm_empties_memory_only_in_program_mode) {
         EXPECT_EQ(C::PrgLst[0].empty(), prgMode);
         EXPECT_EQ(C::prgLine, 0);
         EXPECT_EQ(rec.TapeRows(), (Rows{{"Clear [ PRGM ]", ""}}));
-        if (prgMode) { EXPECT_EQ(C::dspLine, " 000-"); }
+        if (prgMode) {
+            EXPECT_EQ(C::dspLine, " 000-");
+        }
     }
 }
 

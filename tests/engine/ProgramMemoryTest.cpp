@@ -90,8 +90,8 @@ TEST(CodeToKeySeq, every_key_and_step_form_reads_as_tabled) {
 
 TEST(CodeToKeySeq, fields_that_are_no_plain_code_still_give_a_text) {
     const KeyTextRow rows[] = {
-        {"7.9", "[ 7.9 ]"},            // read as 7, written as stored
-        {"1e9999", "Error"},           // no finite value
+        {"7.9", "[ 7.9 ]"},  // read as 7, written as stored
+        {"1e9999", "Error"}, // no finite value
         {"|", "Error"},
         {"44|", "[ STO ] Error"},
         {"42|21|", "[ f ] [ LBL ] [  ]"},

@@ -46,24 +46,27 @@ public:
     int Below(int n) { return static_cast<int>(gen_() % static_cast<std::uint64_t>(n)); }
     bool OneIn(int n) { return Below(n) == 0; }
     template <class T, std::size_t N>
-    const T& Pick(const std::array<T, N>& from) { return from[static_cast<std::size_t>(Below(static_cast<int>(N)))]; }
+    const T& Pick(const std::array<T, N>& from) {
+        return from[static_cast<std::size_t>(Below(static_cast<int>(N)))];
+    }
 
 private:
     std::mt19937_64 gen_;
 };
 
-const std::array<const char*, 15> kLabels = {"0", "1", "2", "3", "4", "5", "6", "7",
-                                            "8", "9", "11", "12", "13", "14", "15"};
+const std::array<const char*, 15> kLabels = {"0", "1", "2",  "3",  "4",  "5",  "6", "7",
+                                             "8", "9", "11", "12", "13", "14", "15"};
 
 // Steps of the keys whose results no other group is changing (no powers,
 // logarithms, angles, statistics or rounding), plus refused, passed-over and
 // malformed steps.
 const std::array<const char*, 52> kPlainSteps = {
-    "0", "1", "2", "3", "5", "7", "9", "48", "26", "16", "40", "30", "20", "10", "36", "34",
-    "33", "43|33", "43|35", "43|36", "43|16", "4", "6", "15", "42|25", "42|4",
-    "44|25", "45|25", "44|24", "45|24", "42|24", "42|23", "43|32", "31", "42|31", "42|5",
-    "42|6", "42|10", "42|20", "42|30", "42|40", "43|10", "43|20", "43|30", "43|40",
-    "22|25", "32|25", "35", "43|21", "22|48|123", "44|10|99", "42|21|16",
+    "0",     "1",     "2",     "3",     "5",         "7",        "9",        "48",    "26",
+    "16",    "40",    "30",    "20",    "10",        "36",       "34",       "33",    "43|33",
+    "43|35", "43|36", "43|16", "4",     "6",         "15",       "42|25",    "42|4",  "44|25",
+    "45|25", "44|24", "45|24", "42|24", "42|23",     "43|32",    "31",       "42|31", "42|5",
+    "42|6",  "42|10", "42|20", "42|30", "42|40",     "43|10",    "43|20",    "43|30", "43|40",
+    "22|25", "32|25", "35",    "43|21", "22|48|123", "44|10|99", "42|21|16",
 };
 
 // Mostly a few labels, so that most jumps find theirs.
@@ -75,8 +78,8 @@ std::string RandomLabel(Dice& d) {
 std::string RandomStep(Dice& d) {
     const std::string digit(1, static_cast<char>('0' + d.Below(10)));
     if (d.OneIn(2)) { // the refusals and errors among these stop runs early
-        static const std::array<const char*, 14> common = {"1", "2", "5", "36", "40", "30", "20", "34",
-                                                           "33", "45|1", "44|2", "43|16", "42|10", "43|36"};
+        static const std::array<const char*, 14> common = {
+            "1", "2", "5", "36", "40", "30", "20", "34", "33", "45|1", "44|2", "43|16", "42|10", "43|36"};
         return d.Pick(common);
     }
     switch (d.Below(16)) {
@@ -107,8 +110,8 @@ std::size_t RandomLine(Dice& d) {
 }
 
 double RandomValue(Dice& d) {
-    static const std::array<double, 12> values = {0.0, 1.0, -1.0, 2.5, 3.00001, 7.00302, -4.00001,
-                                                  12.0, 19.0, 1e12, -0.125, 5.01002};
+    static const std::array<double, 12> values = {0.0,      1.0,  -1.0, 2.5,  3.00001, 7.00302,
+                                                  -4.00001, 12.0, 19.0, 1e12, -0.125,  5.01002};
     return d.Pick(values);
 }
 
@@ -143,10 +146,10 @@ public:
         std::string returns;
         for (auto r : C::GsbRtn) returns += std::to_string(r) + ",";
         Add("flags " + flags + " line " + std::to_string(C::prgLine) + " rtn " + returns + " run " +
-            std::to_string(C::bPrgRun) + std::to_string(C::bPause) + " err " + std::to_string(G::bError) + " [" +
-            G::errTitle + "] [" + G::errMsg + "] last [" + C::LastFn + "] par [" + C::parVal + "] edit " +
-            std::to_string(C::bEdit) + std::to_string(C::bLift) + std::to_string(C::bUndo) + " [" + C::editNum +
-            "] fmt " + S::fixMode + std::to_string(S::nDecs));
+            std::to_string(C::bPrgRun) + std::to_string(C::bPause) + " err " + std::to_string(G::bError) +
+            " [" + G::errTitle + "] [" + G::errMsg + "] last [" + C::LastFn + "] par [" + C::parVal +
+            "] edit " + std::to_string(C::bEdit) + std::to_string(C::bLift) + std::to_string(C::bUndo) +
+            " [" + C::editNum + "] fmt " + S::fixMode + std::to_string(S::nDecs));
         std::string memory;
         for (std::size_t i = 0; i < C::PrgLst.size(); ++i)
             if (!C::PrgLst[i].empty()) memory += std::to_string(i) + ":" + C::PrgLst[i] + " ";
@@ -313,7 +316,8 @@ TEST_F(RunnerEquivalence, random_programs_behave_as_before_at_both_speeds) {
         if (logFile) logFile << "=== program " << p << "\n" << text;
         if (goldenPath != nullptr || p >= static_cast<int>(std::size(kRunnerGolden))) continue;
         if (digests.back() != kRunnerGolden[p] && ++mismatches <= 1)
-            ADD_FAILURE() << "program " << p << " behaves differently (if the change is meant, write new digests "
+            ADD_FAILURE() << "program " << p
+                          << " behaves differently (if the change is meant, write new digests "
                           << "with TARVO_RUNNER_GOLDEN set to the path of RunnerGolden.h); its log now:\n"
                           << text;
     }
@@ -321,7 +325,8 @@ TEST_F(RunnerEquivalence, random_programs_behave_as_before_at_both_speeds) {
     if (goldenPath != nullptr) {
         std::ofstream out(goldenPath);
         out << "#pragma once\n// Digests of the runner equivalence logs (RunnerEquivalenceTest.cpp).\n\n"
-               "#include <cstdint>\n\n// clang-format off\ninline constexpr std::uint64_t kRunnerGolden[] = {\n";
+               "#include <cstdint>\n\n// clang-format off\ninline constexpr std::uint64_t kRunnerGolden[] = "
+               "{\n";
         for (std::uint64_t h : digests) out << "    0x" << std::hex << h << "ULL,\n";
         out << "};\n// clang-format on\n";
         GTEST_SKIP() << "wrote " << goldenPath;

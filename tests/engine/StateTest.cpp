@@ -75,7 +75,10 @@ TEST_F(EngineTest, factory_settings_and_default_key_table) {
     ASSERT_EQ(table.size(), 39u);
     EXPECT_EQ(table.Entries().front(), (std::pair<std::int64_t, std::int64_t>{48, 0}));
     EXPECT_EQ(table.Entries().back(), (std::pair<std::int64_t, std::int64_t>{122, 38}));
-    struct Row { std::int64_t ch; std::int64_t index; };
+    struct Row {
+        std::int64_t ch;
+        std::int64_t index;
+    };
     for (Row row : {Row{113, 32}, Row{9, 28}, Row{83, 20}, Row{115, 35}, Row{13, 30}, Row{8, 29}}) {
         SCOPED_TRACE(row.ch);
         ASSERT_NE(table.Find(row.ch), nullptr);

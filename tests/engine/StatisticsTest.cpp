@@ -171,8 +171,7 @@ TEST_F(Statistics, estimate_at_four_and_entry_row_first) {
     EXPECT_EQ(Calculator::Stk[2], 0.9819805060619657);
     EXPECT_EQ(Calculator::Stk[0], 4.0);
     EXPECT_FALSE(Calculator::bEdit);
-    EXPECT_EQ(rec.TapeRows(),
-              (Rows{{"", "+4.00"}, {"[ Ŷ,r ]→", ""}, {"R² =", "+0.98"}, {"Ŷ =", "+6.67"}}));
+    EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+4.00"}, {"[ Ŷ,r ]→", ""}, {"R² =", "+0.98"}, {"Ŷ =", "+6.67"}}));
 }
 
 TEST_F(Statistics, deviation_of_two_points) {
@@ -199,7 +198,9 @@ TEST_F(Statistics, deviation_of_equal_values_is_zero) {
         Global_Variables::bError = false;
         const int n = c.x == 0.7 ? 5 : 3;
         for (int i = 0; i < n; ++i) AddPoint(c.x, c.y);
-        ASSERT_LT(Calculator::StoReg[0] * Calculator::StoReg[2] - Calculator::StoReg[1] * Calculator::StoReg[1], 0.0)
+        ASSERT_LT(Calculator::StoReg[0] * Calculator::StoReg[2] -
+                      Calculator::StoReg[1] * Calculator::StoReg[1],
+                  0.0)
             << "the case must round below zero to be a case";
         Press(Calculator::Key4348, "", "43");
         EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
@@ -229,7 +230,9 @@ TEST_F(Statistics, regression_through_equal_x_values_is_refused) {
         Calculator::StoReg.fill(0);
         Global_Variables::bError = false;
         for (double y : {1.0, 2.0, 3.0}) AddPoint(1.7, y);
-        ASSERT_LT(Calculator::StoReg[0] * Calculator::StoReg[2] - Calculator::StoReg[1] * Calculator::StoReg[1], 0.0)
+        ASSERT_LT(Calculator::StoReg[0] * Calculator::StoReg[2] -
+                      Calculator::StoReg[1] * Calculator::StoReg[1],
+                  0.0)
             << "the case must round below zero to be a case";
         Calculator::Stk[1] = 4;
         Calculator::Stk[2] = 3;
@@ -269,7 +272,7 @@ TEST_F(Statistics, overflowing_products_of_sums_in_range_give_the_true_results) 
     EXPECT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
     // The sums of the keyed doubles cancel to about 14 digits.
     EXPECT_NEAR(Calculator::Stk[2] / -1.25e-154, 1, 1e-14); // slope
-    EXPECT_NEAR(Calculator::Stk[1], 2.25, 1e-14);          // intercept
+    EXPECT_NEAR(Calculator::Stk[1], 2.25, 1e-14);           // intercept
 
     points();
     Calculator::Stk[1] = 0;

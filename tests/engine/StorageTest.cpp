@@ -32,10 +32,10 @@ struct Row {
     const char* operand;
     double x;
     double i;
-    Regs regsBefore;   // overrides of the starting registers
-    Regs regsAfter;    // registers expected to change
+    Regs regsBefore;                  // overrides of the starting registers
+    Regs regsAfter;                   // registers expected to change
     std::array<double, 4> stackAfter; // X, Y, Z, T
-    const char* title; // empty: accepted
+    const char* title;                // empty: accepted
     std::string message;
     std::pair<std::string, std::string> tape;
 };
@@ -217,8 +217,8 @@ TEST_F(StorageTest, register_arithmetic_refusals) {
 // (only possible from a loaded step) is refused before it indexes a register.
 TEST_F(StorageTest, operand_text_is_read_whole) {
     const std::vector<std::pair<const char*, int>> rows = {
-        {"3", 3}, {"+3", 3}, {"3.9", 3}, {"-0.5", 0}, {"1e1", 10}, {"2E0", 2},
-        {" 3", -1}, {"3 ", -1}, {"3x", -1}, {"0x3", -1}, {"", -1}, {"+-3", -1}, {"--3", -1}, {"nan", -1},
+        {"3", 3},   {"+3", 3},  {"3.9", 3},  {"-0.5", 0}, {"1e1", 10}, {"2E0", 2},  {" 3", -1},
+        {"3 ", -1}, {"3x", -1}, {"0x3", -1}, {"", -1},    {"+-3", -1}, {"--3", -1}, {"nan", -1},
     };
     for (const auto& [operand, reg] : rows) {
         SCOPED_TRACE(std::string("operand '") + operand + "'");
@@ -270,8 +270,8 @@ TEST_F(StorageTest, program_steps_hand_over_their_operand) {
     const std::vector<StepRow> rows = {
         {"44|7", 7, 5, ""},
         {"44|48|5", 15, 5, ""},
-        {"44|10|24", 3, 0.7, ""},  // I = 3: R3 = 3.5 / 5
-        {"44|40|25", 20, 8, ""},   // I = 3 + 5
+        {"44|10|24", 3, 0.7, ""},        // I = 3: R3 = 3.5 / 5
+        {"44|40|25", 20, 8, ""},         // I = 3 + 5
         {"44|48|25", 5, 5.5, "refused"}, // STO . 35: nothing stored
     };
     for (const auto& row : rows) {
@@ -314,8 +314,9 @@ TEST_F(StorageTest, loaded_step_operand_is_refused_by_the_key) {
         EXPECT_TRUE(Global_Variables::bError);
         EXPECT_EQ(Global_Variables::errTitle, row.title);
         EXPECT_EQ(Global_Variables::errMsg, row.message);
-        EXPECT_EQ(Calculator::StoReg, (std::array<double, 21>{1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5,
-                                                              1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5}));
+        EXPECT_EQ(Calculator::StoReg,
+                  (std::array<double, 21>{1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5,
+                                          1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5}));
         EXPECT_EQ(Calculator::Stk[1], 5);
         EXPECT_EQ(Calculator::prgLine, 2);
     }

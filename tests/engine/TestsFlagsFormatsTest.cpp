@@ -132,7 +132,8 @@ TEST_F(TestsFlagsFormatsTest, loop_counters_read_count_and_skip) {
         {"isg_negative_counter_toward_zero", Calculator::Key4206, -2.00001, -1.00001, false, "-1.00001"},
         {"isg_crosses_into_zero", Calculator::Key4206, -1.00001, 0.00001, false, "+0.00001"},
         {"fraction_rounding_to_one_carries", Calculator::Key4205, 2.999999999, 2.00001, false, "+2.00001"},
-        {"grouped_thousands_on_the_tape", Calculator::Key4206, 1234567.00001, 1234568.00001, true, "+1,234,568.00001"},
+        {"grouped_thousands_on_the_tape", Calculator::Key4206, 1234567.00001, 1234568.00001, true,
+         "+1,234,568.00001"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -171,7 +172,9 @@ TEST_F(TestsFlagsFormatsTest, loop_counter_refuses_an_i_that_is_not_finite) {
         Press(fn);
         ExpectError(title, "Index Register content is not a finite number.");
         EXPECT_EQ(std::isnan(i), std::isnan(Calculator::StoReg[20]));
-        if (!std::isnan(i)) { EXPECT_EQ(Calculator::StoReg[20], i); }
+        if (!std::isnan(i)) {
+            EXPECT_EQ(Calculator::StoReg[20], i);
+        }
         EXPECT_EQ(Calculator::prgLine, 5);
         EXPECT_FALSE(Calculator::bEdit);
         EXPECT_EQ(rec.TapeRows(), (Rows{{"", "+3.00"}}));
@@ -234,7 +237,8 @@ TEST_F(TestsFlagsFormatsTest, flag_and_digit_operands_are_checked) {
         {Calculator::Key4305, "-1", "ERROR: 'CF' operation", "Invalid flag number -1"},
         {Calculator::Key4306, "x", "ERROR: 'FS?' operation", "Invalid flag number x"},
         {Calculator::Key4306, "", "ERROR: 'FS?' operation", "Invalid flag number "},
-        {Calculator::Key4304, "1e30", "ERROR: 'SF' operation", "Invalid flag number 1000000000000000019884624838656"},
+        {Calculator::Key4304, "1e30", "ERROR: 'SF' operation",
+         "Invalid flag number 1000000000000000019884624838656"},
         {Calculator::Key4304, "nan", "ERROR: 'SF' operation", "Invalid flag number nan"},
         {Calculator::Key4207, "10", "ERROR: 'FIX' operation", "Invalid number of decimals 10"},
         {Calculator::Key4208, "-2", "ERROR: 'SCI' operation", "Invalid number of decimals -2"},

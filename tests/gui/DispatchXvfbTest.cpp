@@ -60,7 +60,8 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         ASSERT_TRUE(xdotool({"key", "R"}));
         QTest::qWait(300);
         ASSERT_TRUE(C::bPrgRun) << "R/S typed starts the endless program";
-        EXPECT_FALSE(face.Key(25)->down) << "the typed R/S is released as R/S, whatever the release event spells";
+        EXPECT_FALSE(face.Key(25)->down)
+            << "the typed R/S is released as R/S, whatever the release event spells";
         ASSERT_TRUE(face.RSTimer()->isActive());
 
         ASSERT_TRUE(xdotool({"key", "7"}));

@@ -45,16 +45,11 @@ TEST(DisplayFrame, slices_stretch_the_window_and_the_band_after_it) {
         const int w = digits * 100 + 80;
         for (int x = 0; x < 2400; ++x) {
             const int src = sourceColumn(frame, x);
-            if (x < 130)
-                ASSERT_EQ(src, x) << x;
-            else if (x < 130 + w)
-                ASSERT_TRUE(src >= 130 && src < 150) << x << " from " << src;
-            else if (x < 260 + w)
-                ASSERT_EQ(src, 1220 + x - (130 + w)) << x;
-            else if (x < 1970)
-                ASSERT_TRUE(src >= 1400 && src < 1420) << x << " from " << src;
-            else
-                ASSERT_EQ(src, x) << x;
+            if (x < 130) ASSERT_EQ(src, x) << x;
+            else if (x < 130 + w) ASSERT_TRUE(src >= 130 && src < 150) << x << " from " << src;
+            else if (x < 260 + w) ASSERT_EQ(src, 1220 + x - (130 + w)) << x;
+            else if (x < 1970) ASSERT_TRUE(src >= 1400 && src < 1420) << x << " from " << src;
+            else ASSERT_EQ(src, x) << x;
         }
     }
 }

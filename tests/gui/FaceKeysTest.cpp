@@ -46,8 +46,9 @@ TEST_F(FaceFixture, keys_show_the_picture_of_the_pending_prefix_and_shade_while_
             for (const char* last : prefixes)
                 for (bool hilight : {false, true})
                     for (bool down : {false, true}) {
-                        SCOPED_TRACE(::testing::Message() << "scale " << scale << " user " << user << " LastFn '"
-                                                          << last << "' hilight " << hilight << " down " << down);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "scale " << scale << " user " << user << " LastFn '" << last
+                                     << "' hilight " << hilight << " down " << down);
                         Calculator::LastFn = last;
                         Settings_Vars::bHilight = hilight;
                         for (int i = 0; i < 39; ++i) face->Key(i)->down = down;
@@ -59,7 +60,8 @@ TEST_F(FaceFixture, keys_show_the_picture_of_the_pending_prefix_and_shade_while_
                             const QColor corner = designPixel(img, k.oX, k.oY);
                             EXPECT_TRUE(near(centre, down ? shaded(want) : want))
                                 << "key " << k.index << " centre " << describe(centre);
-                            EXPECT_TRUE(near(corner, want)) << "key " << k.index << " corner " << describe(corner);
+                            EXPECT_TRUE(near(corner, want))
+                                << "key " << k.index << " corner " << describe(corner);
                         }
                         const bool fLit = std::string(last) == "42" && hilight;
                         const Pic under = fLit ? (user ? KxUxF : KxNxF) : (user ? KxUxN : KxNxN);

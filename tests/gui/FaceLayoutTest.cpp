@@ -83,7 +83,9 @@ TEST_F(FaceFixture, controls_are_created_in_stacking_order_with_their_design_set
     for (QObject* o : face->children()) order << o->objectName();
     QStringList expected{"backFrame", "kbdNormal", "kbdFon"};
     for (int i = 0; i < 39; ++i) expected << QStringLiteral("Key%1").arg(i);
-    expected << "PSETimer" << "RSTimer" << "lblUser";
+    expected << "PSETimer"
+             << "RSTimer"
+             << "lblUser";
     EXPECT_EQ(order, expected);
 
     QStringList inFrame;
@@ -107,13 +109,14 @@ TEST_F(FaceFixture, controls_are_created_in_stacking_order_with_their_design_set
 TEST_F(FaceFixture, annunciators_are_bold_sans_near_black_and_centred) {
     const QStringList texts{"USER", "F", "G", "DEG", "STO+_", "PRGM"};
     QStringList seen;
-    for (Tarvo::CustLabel* l : {face->lblUser(), face->lblF(), face->lblG(), face->lblAngle(), face->lblSequence(),
-                                face->lblPrgm()}) {
+    for (Tarvo::CustLabel* l : {face->lblUser(), face->lblF(), face->lblG(), face->lblAngle(),
+                                face->lblSequence(), face->lblPrgm()}) {
         seen << l->text();
         EXPECT_TRUE(l->font().bold());
         EXPECT_EQ(l->font().families().value(0), "Helvetica");
         EXPECT_TRUE(l->font().families().contains("DejaVu Sans"));
-        EXPECT_FALSE(QFontInfo(l->font()).family().contains("Serif")) << QFontInfo(l->font()).family().toStdString();
+        EXPECT_FALSE(QFontInfo(l->font()).family().contains("Serif"))
+            << QFontInfo(l->font()).family().toStdString();
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(1, 1, 1));
         EXPECT_EQ(l->alignment(), Qt::AlignCenter);
         EXPECT_FALSE(l->wordWrap());

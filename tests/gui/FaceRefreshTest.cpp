@@ -100,9 +100,9 @@ TEST_F(FaceRefresh, off_hides_and_darkens_and_draws_nothing_else) {
     Global_Variables::bOFF = true;
     Calculator::dspLine = "1.00";
     face->UpdateDisplay();
-    for (QWidget* w : std::initializer_list<QWidget*>{face->kbdFon(), face->lblUser(), face->lblF(), face->lblG(),
-                                                      face->lblAngle(), face->lblSequence(), face->lblPrgm(),
-                                                      face->Display()})
+    for (QWidget* w : std::initializer_list<QWidget*>{face->kbdFon(), face->lblUser(), face->lblF(),
+                                                      face->lblG(), face->lblAngle(), face->lblSequence(),
+                                                      face->lblPrgm(), face->Display()})
         EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
     EXPECT_EQ(Global_Variables::colorDsp, (Tarvo::Color{105, 115, 90}));
     EXPECT_EQ(face->dspPic().cacheKey(), before);
@@ -138,10 +138,10 @@ TEST_F(FaceRefresh, the_display_follows_the_digit_count_at_each_refresh) {
 // Every text the sequence annunciator is given fits it whole: a clipped "GTO .12_"
 // hides which line is being keyed.
 TEST_F(FaceRefresh, every_sequence_text_fits_its_annunciator) {
-    const char* texts[] = {"STO _", "RCL _", "STO÷ _", "STOx _", "STO- _", "STO+ _", "STO^ _", "RCL÷ _",
-                           "RCLx _", "RCL- _", "RCL+ _", "RCL^ _", "STO 1_", "RCL 1_", "GTO _", "GTO. ___",
-                           "GTO .1__", "GTO .12_", "GSB _", "LBL _", "HYP _", "HYP⁻¹ _", "FIX_", "SCI_",
-                           "ENG_", "SF_", "CF_", "FS?_"};
+    const char* texts[] = {"STO _",   "RCL _",    "STO÷ _",   "STOx _",   "STO- _", "STO+ _", "STO^ _",
+                           "RCL÷ _",  "RCLx _",   "RCL- _",   "RCL+ _",   "RCL^ _", "STO 1_", "RCL 1_",
+                           "GTO _",   "GTO. ___", "GTO .1__", "GTO .12_", "GSB _",  "LBL _",  "HYP _",
+                           "HYP⁻¹ _", "FIX_",     "SCI_",     "ENG_",     "SF_",    "CF_",    "FS?_"};
     Global_Variables::scrScale = 1.0;
     face->UpdateLayout();
     Tarvo::CustLabel* label = face->lblSequence();

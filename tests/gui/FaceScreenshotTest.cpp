@@ -24,7 +24,8 @@ TEST_F(FaceFixture, writes_screenshots_of_the_main_states) {
         {"factory", [](CalcContainer&) {}},
         {"f-pending", [](CalcContainer&) { Calculator::LastFn = "42"; }},
         {"g-pending", [](CalcContainer&) { Calculator::LastFn = "43"; }},
-        {"user", [](CalcContainer& f) {
+        {"user",
+         [](CalcContainer& f) {
              Calculator::bUser = true;
              f.RepaintKeyboards();
              f.UpdKeyImgs();
@@ -43,7 +44,8 @@ TEST_F(FaceFixture, writes_screenshots_of_the_main_states) {
             layout(scale);
             s.set(*face);
             face->UpdateDisplay();
-            const QString file = QStringLiteral("%1/face-%2-%3.png").arg(folder, scale == 1.0 ? "1.0" : "0.3", s.name);
+            const QString file =
+                QStringLiteral("%1/face-%2-%3.png").arg(folder, scale == 1.0 ? "1.0" : "0.3", s.name);
             EXPECT_TRUE(face->grab().save(file)) << file.toStdString();
         }
     }

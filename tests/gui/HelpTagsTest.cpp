@@ -18,9 +18,10 @@ TEST(HelpTags, the_factory_table_tags_every_key_with_its_typed_key) {
     TarvoTest::RestoreProcessStart();
     Settings_Vars::InitSettings();
     const Tags tags = Tarvo::KeyHelpTags(Settings_Vars::keyAsciiEquiv);
-    const char* expected[Tarvo::kKeyCount] = {
-        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/", "a", "b", "c", "d", "v", "_", "*", "t", "G",
-        "S", "C", "T", "E", "-", "R", "B", "D", "Tab", "←", "⮐", "+", "q", "f", "g", "s", "r", ".", "z"};
+    const char* expected[Tarvo::kKeyCount] = {"0",   "1", "2", "3", "4", "5", "6", "7", "8",   "9",
+                                              "/",   "a", "b", "c", "d", "v", "_", "*", "t",   "G",
+                                              "S",   "C", "T", "E", "-", "R", "B", "D", "Tab", "←",
+                                              "⮐", "+", "q", "f", "g", "s", "r", ".", "z"};
     for (int i = 0; i < Tarvo::kKeyCount; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(tags[static_cast<std::size_t>(i)].has_value());

@@ -19,8 +19,8 @@ namespace G = Global_Variables;
 using Log = std::vector<std::string>;
 
 // KeyIndex of the keys the tests press.
-constexpr int kDiv = 10, kSst = 18, kRS = 25, kBack = 29, kEnter = 30, kOn = 32, kF = 33, kG = 34,
-              kSto = 35, kRcl = 36;
+constexpr int kDiv = 10, kSst = 18, kRS = 25, kBack = 29, kEnter = 30, kOn = 32, kF = 33, kG = 34, kSto = 35,
+              kRcl = 36;
 
 class KeyDriverTest : public ::testing::Test {
 protected:
@@ -203,7 +203,8 @@ TEST_F(KeyDriverTest, f_on_and_g_on_draw_the_on_key_up_before_their_signal) {
     QSignalSpy help(&face.driver, &Tarvo::KeyDriver::helpRequested);
     QSignalSpy settings(&face.driver, &Tarvo::KeyDriver::settingsRequested);
     QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, [this] { log.push_back("help"); });
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested, [this] { log.push_back("settings"); });
+    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested,
+                     [this] { log.push_back("settings"); });
     Press(kF);
     log.clear();
     face.driver.kbdDown(kOn);
@@ -265,7 +266,8 @@ TEST_F(RunTimers, four_steps_at_normal_speed_take_six_ticks_and_blink) {
     Tick();
     ExpectStopped();
     EXPECT_EQ(C::Stk[1], 3);
-    EXPECT_EQ(TapeKeys(), (std::vector<std::string>{"001-1", "002-36", "", "[ ENTER ]", "003-2", "004-40", "", "[ + ] =", "→STOP"}));
+    EXPECT_EQ(TapeKeys(), (std::vector<std::string>{"001-1", "002-36", "", "[ ENTER ]", "003-2", "004-40", "",
+                                                    "[ + ] =", "→STOP"}));
 }
 
 TEST_F(RunTimers, four_steps_at_fast_speed_take_two_ticks) {

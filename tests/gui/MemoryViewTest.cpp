@@ -98,7 +98,8 @@ TEST_F(MemoryGui, rows_show_the_state_after_one_scripted_refresh) {
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(cell(view->lbPrg(), k, 1), column1[k - 1]);
-        EXPECT_EQ(cell(view->lbPrg(), k, 0).toStdString(), C::CodeToKeySeq(C::PrgLst[static_cast<std::size_t>(k)]));
+        EXPECT_EQ(cell(view->lbPrg(), k, 0).toStdString(),
+                  C::CodeToKeySeq(C::PrgLst[static_cast<std::size_t>(k)]));
     }
     EXPECT_EQ(cell(view->lbPrg(), 8, 0), "");
     EXPECT_EQ(cell(view->lbPrg(), 999, 1), "999-");
@@ -172,7 +173,8 @@ TEST_F(MemoryGui, layout_follows_the_width) {
         view->UpdLayout();
         for (const auto& [name, rect] : r.rects) EXPECT_EQ(geometryOf(name), rect) << name;
         for (int n = 0; n < 10; ++n)
-            EXPECT_EQ(view->cbFlag(n)->geometry(), QRect(n < 5 ? r.leftFlags : r.rightFlags, 160 + 25 * (n % 5), 60, 25))
+            EXPECT_EQ(view->cbFlag(n)->geometry(),
+                      QRect(n < 5 ? r.leftFlags : r.rightFlags, 160 + 25 * (n % 5), 60, 25))
                 << n;
     }
 }
@@ -313,7 +315,7 @@ TEST_F(MemoryClicks, a_register_row_click_runs_the_chosen_item_from_the_real_men
     EXPECT_EQ(reg(2), 42.0);
     EXPECT_EQ(faceUpdates(), 1u);
     EXPECT_EQ(pick.seen, (std::vector<QString>{"Insert", "Delete", "-", "Copy", "Paste", "Clear", "-",
-                                                "Load File...", "Save File...", "-", "Reset Registers"}));
+                                               "Load File...", "Save File...", "-", "Reset Registers"}));
     fake.log.clear();
     click(view->lbReg(), 2); // the selected row: no menu, nothing else
     EXPECT_EQ(view->SelectedRow(MemList::Reg), -1);
@@ -351,8 +353,8 @@ TEST_F(MemoryClicks, a_program_row_click_makes_it_current_before_the_menu) {
     EXPECT_EQ(faceUpdates(), 2u) << "one refresh before the menu, one after the item";
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves.at(0).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{false, false, true, false}));
-    EXPECT_EQ(pick.seen, (std::vector<QString>{"Load File...", "Save File...", "-", "Insert Line", "Delete Line",
-                                                "Clear Line", "-", "Reset Program"}));
+    EXPECT_EQ(pick.seen, (std::vector<QString>{"Load File...", "Save File...", "-", "Insert Line",
+                                               "Delete Line", "Clear Line", "-", "Reset Program"}));
     fake.log.clear();
     click(view->lbPrg(), 5); // the current line: nothing at all
     EXPECT_EQ(faceUpdates(), 0u);
@@ -415,7 +417,8 @@ TEST_F(MemoryClicks, a_flag_box_writes_only_its_flag) {
     EXPECT_TRUE(C::bEdit);
     EXPECT_TRUE(fake.log.empty());
     // Typed keys, the space that speaks X among them, stay with the calculator's key field.
-    for (QWidget* w : view->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    for (QWidget* w : view->findChildren<QWidget*>())
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
     QTest::mouseClick(view->cbFlag(3), Qt::LeftButton);
     EXPECT_FALSE(C::bFlag[3]);
 }
@@ -454,7 +457,7 @@ TEST_F(MemoryGui, paste_reads_numbers_and_refuses_the_rest_without_changes) {
         std::optional<double> stored;
     };
     const Row table[] = {
-        {"C", "2.5", 2.5}, {"de_DE", "1,5", 1.5}, {"C", "abc", std::nullopt},
+        {"C", "2.5", 2.5},       {"de_DE", "1,5", 1.5},      {"C", "abc", std::nullopt},
         {"C", "", std::nullopt}, {"C", "inf", std::nullopt}, {"C", "1e400", std::nullopt},
     };
     open();

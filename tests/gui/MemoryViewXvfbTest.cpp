@@ -46,7 +46,8 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
 
     // Clear is the fifth item: Insert, Delete, Copy, Paste, Clear (separators are skipped).
     QProcess keys;
-    keys.start(QStringLiteral("xdotool"), {"sleep", "0.7", "key", "Down", "Down", "Down", "Down", "Down", "Return"});
+    keys.start(QStringLiteral("xdotool"),
+               {"sleep", "0.7", "key", "Down", "Down", "Down", "Down", "Down", "Return"});
     QTableView* list = memory->lbReg();
     const QPoint row = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(3, 1)).center());
     ASSERT_TRUE(TarvoTest::clickAt(row));

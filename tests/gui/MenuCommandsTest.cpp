@@ -50,7 +50,13 @@ protected:
 } // namespace
 
 TEST_F(MenuCommands, sizes_set_the_scale_lay_out_and_centre_only_the_presets) {
-    struct Row { bool (*command)(); double before; bool tape, mem; double after; bool centred; };
+    struct Row {
+        bool (*command)();
+        double before;
+        bool tape, mem;
+        double after;
+        bool centred;
+    };
     const Row rows[] = {
         {&App::_mViewSmall_Action, 0.3, false, false, 0.25, true},
         {&App::_mViewMedium_Action, 0.3, true, false, 0.4, true},
@@ -124,7 +130,15 @@ TEST_F(MenuCommands, copy_and_paste_leave_an_entry_open_and_draw_nothing) {
 }
 
 TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_number) {
-    struct Row { const char* locale; const char* text; bool lift; double x; double y; double t; bool refused; };
+    struct Row {
+        const char* locale;
+        const char* text;
+        bool lift;
+        double x;
+        double y;
+        double t;
+        bool refused;
+    };
     // clang-format off
     const Row rows[] = {
         {"C", "2.5", true, 2.5, 1, 3, false},
@@ -187,7 +201,8 @@ TEST_F(MenuCommands, save_always_opens_with_all_four_boxes_ticked) {
     dialog->cbPref->setChecked(false);
     App::_mFileSave_Action();
     EXPECT_EQ(WFileData::current(), dialog);
-    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref}) EXPECT_TRUE(box->isChecked());
+    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref})
+        EXPECT_TRUE(box->isChecked());
     dialog->close();
     QApplication::processEvents();
 }

@@ -41,7 +41,13 @@ TEST(PasteReader, reads_plain_text_then_the_locale_and_refuses_the_rest) {
 }
 
 TEST(KeyEventCode, named_keys_have_codes_even_without_text_and_silent_keys_have_none) {
-    struct Row { int key; Qt::KeyboardModifiers mods; QString text; bool repeat; int code; };
+    struct Row {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        bool repeat;
+        int code;
+    };
     // clang-format off
     const Row rows[] = {
         {Qt::Key_Backspace, Qt::NoModifier, {}, false, 8},   {Qt::Key_Tab, Qt::NoModifier, {}, false, 9},

@@ -49,8 +49,7 @@ TEST(HandlerGuard, a_failing_box_is_only_logged) {
 }
 
 double readBack(const std::string& realText) {
-    const QJsonObject object =
-        Tarvo::parseJsonObject(QString::fromStdString("{\"v\":" + realText + "}"));
+    const QJsonObject object = Tarvo::parseJsonObject(QString::fromStdString("{\"v\":" + realText + "}"));
     return object.value(QStringLiteral("v")).toDouble();
 }
 
@@ -77,8 +76,8 @@ TEST(JsonRoundTrip, every_real_reads_back_bit_equal_through_qjsondocument) {
         const double back = readBack(Tarvo::jsonRealText(x));
         // QJsonDocument keeps an integral number as an integer, which drops the sign of
         // zero: "-0.0" reads back as 0, equal in value (and on the display).
-        const bool same = x == 0.0 ? back == 0.0
-                                   : std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(x);
+        const bool same =
+            x == 0.0 ? back == 0.0 : std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(x);
         if (!same && ++mismatches < 5) ADD_FAILURE() << Tarvo::jsonRealText(x);
     }
     EXPECT_EQ(mismatches, 0);
@@ -111,8 +110,8 @@ TEST(JsonRead, blank_text_is_empty_and_bad_text_fails) {
 }
 
 TEST(JsonRead, conversions_take_any_value_and_never_fail) {
-    const QJsonValue text("12abc"), yes(true), no(false), five(5.0), zero(0.0), null,
-        array(QJsonArray{1}), word("True"), nonNumber("x"), huge(1e30), hugeNeg(-1e30);
+    const QJsonValue text("12abc"), yes(true), no(false), five(5.0), zero(0.0), null, array(QJsonArray{1}),
+        word("True"), nonNumber("x"), huge(1e30), hugeNeg(-1e30);
     EXPECT_EQ(Tarvo::jsonToText(text), "12abc");
     EXPECT_EQ(Tarvo::jsonToText(five), "5.0");
     EXPECT_EQ(Tarvo::jsonToText(yes), "True");
@@ -134,9 +133,20 @@ TEST(JsonRead, leading_number_reads_like_val) {
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"5", 5}, {"05", 5}, {" 12abc", 12}, {"-3.5", -3.5}, {"+7", 7}, {"x", 0},
-                 {"", 0},  {"inf", 0}, {"nan", 0},     {"1e30", 1e30}, {".5", 0.5}, {"-", 0},
-                 {"1e999", std::numeric_limits<double>::infinity()}, {"1e-999", 0}};
+    } cases[] = {{"5", 5},
+                 {"05", 5},
+                 {" 12abc", 12},
+                 {"-3.5", -3.5},
+                 {"+7", 7},
+                 {"x", 0},
+                 {"", 0},
+                 {"inf", 0},
+                 {"nan", 0},
+                 {"1e30", 1e30},
+                 {".5", 0.5},
+                 {"-", 0},
+                 {"1e999", std::numeric_limits<double>::infinity()},
+                 {"1e-999", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Tarvo::leadingNumber(c.text), c.value);

@@ -41,7 +41,8 @@ TEST(SpeechQueue, texts_are_said_in_order_each_after_the_voice_is_ready_again) {
     EXPECT_EQ(q.said.size(), 2u);
     q.queue->voiceReady();
     q.queue->voiceReady();
-    const std::vector<QString> all = {QStringLiteral("Store "), QStringLiteral("Divide"), QStringLiteral("3")};
+    const std::vector<QString> all = {QStringLiteral("Store "), QStringLiteral("Divide"),
+                                      QStringLiteral("3")};
     EXPECT_EQ(q.said, all);
     EXPECT_EQ(q.queue->waiting(), 0u);
     q.queue->enqueue(QStringLiteral("ON"));
@@ -74,7 +75,8 @@ TEST(SpeechQueue, system_voice_without_an_engine_is_silent) {
 TEST(QtPlatform, speech_goes_through_the_queue_and_the_stop_box_through_its_seam) {
     Queue q;
     std::vector<std::pair<QString, QString>> boxes;
-    Tarvo::QtPlatform platform(q.queue.get(), [&](const QString& t, const QString& m) { boxes.emplace_back(t, m); });
+    Tarvo::QtPlatform platform(q.queue.get(),
+                               [&](const QString& t, const QString& m) { boxes.emplace_back(t, m); });
     platform.Speak("Enter");
     platform.Speak("Plus");
     EXPECT_EQ(q.said, std::vector<QString>{QStringLiteral("Enter")});
@@ -86,7 +88,8 @@ TEST(QtPlatform, speech_goes_through_the_queue_and_the_stop_box_through_its_seam
 }
 
 TEST(QtPlatform, the_stop_box_has_the_critical_icon_no_title_and_one_ok_button) {
-    const auto box = Tarvo::QtPlatform::buildStopBox(QString(), QStringLiteral("ERROR: 'GTO' Label\nLabel Non-Exist in the program"));
+    const auto box = Tarvo::QtPlatform::buildStopBox(
+        QString(), QStringLiteral("ERROR: 'GTO' Label\nLabel Non-Exist in the program"));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_TRUE(box->windowTitle().isEmpty());
     EXPECT_EQ(box->text(), QStringLiteral("ERROR: 'GTO' Label\nLabel Non-Exist in the program"));

@@ -109,7 +109,8 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
     ASSERT_EQ(shell.boxes.size(), 1u);
     const QString text = shell.boxes[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("JSON parse error\r\r'Settings.txt' could not be read: ")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("It was kept as '%1'; the factory settings stand.").arg(kept[0])));
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral("It was kept as '%1'; the factory settings stand.").arg(kept[0])));
     EXPECT_EQ(S::nDigits, 10);
     EXPECT_EQ(C::Stk[1], 5.5);
     {
@@ -168,7 +169,8 @@ TEST_F(StartUp, a_taken_set_aside_name_gets_a_number) {
 TEST_F(StartUp, a_bad_file_that_cannot_be_set_aside_is_never_overwritten) {
     // A folder so deep that the kept name passes the longest path the system takes.
     QString folder = dataHome.path();
-    while (folder.size() < 4080 - 13) folder += "/" + QString(std::min<qsizetype>(200, 4080 - 13 - folder.size() - 1), 'd');
+    while (folder.size() < 4080 - 13)
+        folder += "/" + QString(std::min<qsizetype>(200, 4080 - 13 - folder.size() - 1), 'd');
     ASSERT_TRUE(QDir().mkpath(folder));
     G::AppFolder = folder.toStdString();
     const QString path = folder + "/Settings.txt";
@@ -220,7 +222,8 @@ TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) 
     EXPECT_EQ(shell.boxes[0], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"}));
     EXPECT_EQ(shell.boxes[1], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving 'Memory'"}));
     // The tape closes after the state files, and its box comes the same way.
-    EXPECT_EQ(shell.boxes[2], (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving Paper Tape content"}));
+    EXPECT_EQ(shell.boxes[2],
+              (FakeShell::Box{FakeShell::Box::Kind::Plain, "Error Saving Paper Tape content"}));
     EXPECT_TRUE(closed);
 }
 

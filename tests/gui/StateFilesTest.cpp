@@ -30,8 +30,12 @@ protected:
         G::AppFolder = supportFolder().toStdString();
         QDir().mkpath(supportFolder());
     }
-    void applySettingsText(const char* json) { Tarvo::applySettings(Tarvo::parseJsonObject(QString::fromUtf8(json))); }
-    void applyMemoryText(const char* json) { Tarvo::applyMemory(Tarvo::parseJsonObject(QString::fromUtf8(json))); }
+    void applySettingsText(const char* json) {
+        Tarvo::applySettings(Tarvo::parseJsonObject(QString::fromUtf8(json)));
+    }
+    void applyMemoryText(const char* json) {
+        Tarvo::applyMemory(Tarvo::parseJsonObject(QString::fromUtf8(json)));
+    }
 };
 
 struct Row {
@@ -119,7 +123,8 @@ TEST_F(StateFiles, memory_reader_takes_known_names_inside_the_arrays) {
         {"reg_x_is_r0", R"({"REG-x":4})", [] { EXPECT_EQ(C::StoReg[0], 4.0); }},
         {"flg_09", R"({"FLG-09":true})", [] { EXPECT_TRUE(C::bFlag[9]); }},
         {"prg_000", R"({"PRG-000":"42|21|11"})", [] { EXPECT_EQ(C::PrgLst[0], "42|21|11"); }},
-        {"stack_levels", R"({"Stk-LX":1,"Stk-X":2,"Stk-Y":3,"Stk-Z":4,"Stk-T":5})", [] {
+        {"stack_levels", R"({"Stk-LX":1,"Stk-X":2,"Stk-Y":3,"Stk-Z":4,"Stk-T":5})",
+         [] {
              EXPECT_EQ(C::Stk, (std::array<double, 5>{1, 2, 3, 4, 5}));
          }},
         {"name_with_a_third_field", R"({"REG-03-junk":6})", [] { EXPECT_EQ(C::StoReg[3], 6.0); }},

@@ -131,10 +131,12 @@ TEST_F(TapeGui, controls_follow_the_height_the_window_gives) {
             {"buCopy", {130, h - 40, 50, 30}},    {"buClear", {190, h - 40, 50, 30}},
             {"lblKeystroke", {5, 0, 120, 20}},    {"lblDisplay", {125, 0, 120, 20}},
         };
-        for (const auto& [name, rect] : rects) EXPECT_EQ(tape->findChild<QWidget*>(name)->geometry(), rect) << name;
+        for (const auto& [name, rect] : rects)
+            EXPECT_EQ(tape->findChild<QWidget*>(name)->geometry(), rect) << name;
     }
     // Typed keys stay with the calculator's key field.
-    for (QWidget* w : tape->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+    for (QWidget* w : tape->findChildren<QWidget*>())
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
 }
 
 TEST_F(TapeGui, trace_twice_returns_setting_look_and_printing) {
@@ -310,7 +312,8 @@ struct ReadOnlyFolder {
     }
     ~ReadOnlyFolder() {
         if (immutable_) QProcess::execute("chattr", {"-i", path_});
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path_,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     bool refuses() const {
         QFile probe(QDir(path_).filePath("probe"));

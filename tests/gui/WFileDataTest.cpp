@@ -45,7 +45,9 @@ protected:
         QApplication::processEvents();
         return WFileData::current() && WFileData::current()->isVisible();
     }
-    QJsonObject savedFile() const { return Tarvo::parseJsonObject(QString::fromUtf8(readFile(tempFile("saved.q9x")))); }
+    QJsonObject savedFile() const {
+        return Tarvo::parseJsonObject(QString::fromUtf8(readFile(tempFile("saved.q9x"))));
+    }
 };
 
 TEST_F(SaveDialog, layout_texts_names_and_focus_order) {
@@ -117,7 +119,8 @@ TEST_F(SaveDialog, ok_with_no_box_shows_the_plain_box_and_stays_open) {
     WFileData* d = WFileData::instance();
     tick(d, false, false, false, false);
     QTest::mouseClick(d->buOk, Qt::LeftButton);
-    EXPECT_EQ(shell.boxes, (std::vector<Box>{{Box::Kind::Plain, "At least One data type should be selected"}}));
+    EXPECT_EQ(shell.boxes,
+              (std::vector<Box>{{Box::Kind::Plain, "At least One data type should be selected"}}));
     EXPECT_TRUE(rec.events.empty()); // no tape row, no speech, no stop box
     EXPECT_TRUE(shell.chooserCalls.isEmpty());
     EXPECT_TRUE(isOpen());

@@ -20,9 +20,7 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-class Recorder : public Tarvo::FaceServices,
-                 public Tarvo::TapeServices,
-                 public Tarvo::PlatformServices {
+class Recorder : public Tarvo::FaceServices, public Tarvo::TapeServices, public Tarvo::PlatformServices {
 public:
     void UpdateDisplay() override;
     void RepaintKeyboards() override;

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     Global_Variables::AppFolder = folder.toStdString();
     const QString path = folder + "/Memory.txt";
-    const QByteArray texts[2] = {QByteArray::fromStdString(memoryOf(0)), QByteArray::fromStdString(memoryOf(1))};
+    const QByteArray texts[2] = {QByteArray::fromStdString(memoryOf(0)),
+                                 QByteArray::fromStdString(memoryOf(1))};
     if (!Tarvo::writeTextFile(path, texts[0])) return 3;
 
     std::mt19937 random(12345);
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         (now == texts[0] ? sawOld : sawNew)++;
     }
     const int leftovers = static_cast<int>(QDir(folder).entryList(QDir::Files).size()) - 1;
-    std::printf("rounds %d, file size %lld bytes, bad %d, variant A %d, variant B %d, leftover temp files %d\n",
-                rounds, static_cast<long long>(texts[0].size()), bad, sawOld, sawNew, leftovers);
+    std::printf(
+        "rounds %d, file size %lld bytes, bad %d, variant A %d, variant B %d, leftover temp files %d\n",
+        rounds, static_cast<long long>(texts[0].size()), bad, sawOld, sawNew, leftovers);
     return bad == 0 ? 0 : 1;
 }

@@ -138,17 +138,10 @@ bool parseName(std::string_view name, Mode& m) {
     if (name[2] != 'N' && name[2] != 'U') return false;
     m.user = name[2] == 'U';
     switch (name[4]) {
-    case 'N':
-        m.shift = Shift::None;
-        return true;
-    case 'F':
-        m.shift = Shift::F;
-        return true;
-    case 'G':
-        m.shift = Shift::G;
-        return true;
-    default:
-        return false;
+    case 'N': m.shift = Shift::None; return true;
+    case 'F': m.shift = Shift::F; return true;
+    case 'G': m.shift = Shift::G; return true;
+    default: return false;
     }
 }
 

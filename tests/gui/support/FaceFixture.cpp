@@ -69,7 +69,8 @@ void FaceFixture::SetUp() {
     copyDisplayPictures(dir.path());
     writeKeyboards(dir.path());
     Tarvo::Resources::setFolder(dir.path());
-    Tarvo::Resources::setMissingReport([this](const QStringList& names) { missingReports << names.join(','); });
+    Tarvo::Resources::setMissingReport(
+        [this](const QStringList& names) { missingReports << names.join(','); });
     face = std::make_unique<RecordingFace>();
     face->Event_Open();
     layout(0.3);
@@ -84,7 +85,8 @@ void FaceFixture::TearDown() {
 
 void FaceFixture::layout(double scale) {
     Global_Variables::scrScale = scale;
-    face->resize(std::max(600, Tarvo::scaledValue(2400, scale)), std::max(340, Tarvo::scaledValue(1400, scale)));
+    face->resize(std::max(600, Tarvo::scaledValue(2400, scale)),
+                 std::max(340, Tarvo::scaledValue(1400, scale)));
     face->UpdateLayout();
 }
 

@@ -18,13 +18,13 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     RestoreProcessStart();
-    if (oldDataHome.isEmpty())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", oldDataHome);
+    if (oldDataHome.isEmpty()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
-QString ShellTest::supportFolder() const { return dataHome.path() + QStringLiteral("/TarvoSoftware/Tarvo-Q9X"); }
+QString ShellTest::supportFolder() const {
+    return dataHome.path() + QStringLiteral("/TarvoSoftware/Tarvo-Q9X");
+}
 
 void ShellTest::writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
