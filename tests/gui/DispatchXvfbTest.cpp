@@ -8,28 +8,17 @@
 #include "face/CalcContainer.h"
 #include "face/Resources.h"
 #include "tests/gui/support/FaceFixture.h"
+#include "tests/gui/support/XvfbInput.h"
 #include "tests/support/FreshState.h"
 
-#include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-bool xdotool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000)) return false;
-    while (p.state() != QProcess::NotRunning) QTest::qWait(20);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
+using TarvoTest::xdotool;
 
 TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_window) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs a real X server (gui_tests_xvfb)";
+    if (!TarvoTest::onRealX()) GTEST_SKIP() << "needs a real X server (gui_tests_xvfb)";
     namespace C = Calculator;
     TarvoTest::RestoreProcessStart();
     Settings_Vars::InitSettings();
@@ -49,10 +38,7 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         window.setPanels(panels);
         window.setKeyRoutes({[&face](int i) { face.kbdDown(i); }, [&face](int i) { face.kbdUp(i); }});
         window.Event_Open(QRect(0, 0, 3000, 2000));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(TarvoTest::showActive(&window));
 
         C::PrgLst[1] = "42|21|1";
         C::PrgLst[2] = "22|1";
