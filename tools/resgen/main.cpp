@@ -37,7 +37,10 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
                      image.width(), image.height(), row.width, row.height);
         return false;
     }
-    return image.save(dir.filePath(name + ".png"), "PNG");
+    // Stored without compression: the large pictures are read at every start, and
+    // inflating them cost more than reading the bigger files.
+    constexpr int kNoCompression = 100;
+    return image.save(dir.filePath(name + ".png"), "PNG", kNoCompression);
 }
 
 } // namespace
