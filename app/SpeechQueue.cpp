@@ -8,17 +8,33 @@ namespace {
 // A held key on a slow voice must not pile up minutes of speech.
 constexpr std::size_t kMaxWaiting = 64;
 
+// The engine is made for the first text rather than at start: loading it, and on some
+// systems reaching the speech service, would only delay the first shown window.
 class SystemVoice : public Voice {
 public:
-    SystemVoice() {
-        if (!QTextToSpeech::availableEngines().isEmpty()) tts_ = std::make_unique<QTextToSpeech>();
+    explicit SystemVoice(SpeechQueue* queue) : queue_(queue) {}
+    bool usable() const override {
+        start();
+        return tts_ && tts_->state() != QTextToSpeech::Error;
     }
-    bool usable() const override { return tts_ && tts_->state() != QTextToSpeech::Error; }
     void say(const QString& text) override { tts_->say(text); }
-    QTextToSpeech* engine() const { return tts_.get(); }
 
 private:
-    std::unique_ptr<QTextToSpeech> tts_;
+    void start() const {
+        if (started_) return;
+        started_ = true;
+        if (QTextToSpeech::availableEngines().isEmpty()) return;
+        tts_ = std::make_unique<QTextToSpeech>();
+        SpeechQueue* q = queue_;
+        QObject::connect(tts_.get(), &QTextToSpeech::stateChanged, q, [q](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Ready) q->voiceReady();
+            else if (state == QTextToSpeech::Error) q->voiceFailed();
+        });
+    }
+
+    SpeechQueue* queue_;
+    mutable bool started_ = false;
+    mutable std::unique_ptr<QTextToSpeech> tts_;
 };
 
 } // namespace
@@ -29,16 +45,8 @@ SpeechQueue::SpeechQueue(std::unique_ptr<Voice> voice, QObject* parent)
 SpeechQueue::~SpeechQueue() = default;
 
 std::unique_ptr<SpeechQueue> SpeechQueue::withSystemVoice() {
-    auto voice = std::make_unique<SystemVoice>();
-    QTextToSpeech* tts = voice->engine();
-    auto queue = std::make_unique<SpeechQueue>(std::move(voice));
-    if (tts != nullptr) {
-        SpeechQueue* q = queue.get();
-        QObject::connect(tts, &QTextToSpeech::stateChanged, q, [q](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Ready) q->voiceReady();
-            else if (state == QTextToSpeech::Error) q->voiceFailed();
-        });
-    }
+    auto queue = std::make_unique<SpeechQueue>(nullptr);
+    queue->voice_ = std::make_unique<SystemVoice>(queue.get());
     return queue;
 }
 

@@ -133,14 +133,16 @@ void CalcContainer::SetKeyHelpTag(int keyIndex, const std::string& text) {
 
 void CalcContainer::UpdKeyImgs() {
     namespace Resources = Tarvo::Resources;
+    using Board = const QImage* (*)();
     const bool user = Calculator::bUser;
     const QImage* plain = Resources::KxNxN();
-    const QImage* fLit = Resources::KxNxF();
     const QImage* userPlain = user ? Resources::KxUxN() : plain;
-    const QImage* gLit = user ? Resources::KxUxG() : Resources::KxNxG();
+    const Board gLit = user ? Resources::KxUxG : Resources::KxNxG;
     for (KbdKeyMaster* key : keys_) {
-        // The f key keeps its plain and f-lit pictures in USER mode too.
-        if (key->Code == kFKeyCode) key->setPictures(cutKey(plain, *key), cutKey(fLit, *key));
-        else key->setPictures(cutKey(userPlain, *key), cutKey(gLit, *key));
+        // The f key keeps its plain and f-lit pictures in USER mode too. The lit keyboards
+        // are read only when a lit key is first shown.
+        const bool fKey = key->Code == kFKeyCode;
+        const Board lit = fKey ? Resources::KxNxF : gLit;
+        key->setPictures(cutKey(fKey ? plain : userPlain, *key), [lit, key] { return cutKey(lit(), *key); });
     }
 }

@@ -21,9 +21,9 @@ KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
     setGeometry(Tarvo::scaledRect(*this, 1.0));
 }
 
-void KbdKeyMaster::setPictures(QImage normal, QImage highlighted) {
+void KbdKeyMaster::setPictures(QImage normal, std::function<QImage()> highlighted) {
     picNor = std::move(normal);
-    picSel = std::move(highlighted);
+    picSel.defer(std::move(highlighted));
     update();
 }
 
@@ -34,9 +34,10 @@ void KbdKeyMaster::paintEvent(QPaintEvent*) {
         const qreal dpr = devicePixelRatioF();
         const bool gPending = Calculator::LastFn == "43";
         const bool fKey = Code == kFKeyCode;
-        if (gPending && !fKey) p.drawPixmap(0, 0, scaledSel_.get(&picSel, size(), dpr));
+        if (gPending && !fKey) p.drawPixmap(0, 0, scaledSel_.get(&picSel.get(), size(), dpr));
         else p.drawPixmap(0, 0, scaledNor_.get(&picNor, size(), dpr));
-        if (fKey && Calculator::LastFn == "42") p.drawPixmap(0, 0, scaledSel_.get(&picSel, size(), dpr));
+        if (fKey && Calculator::LastFn == "42")
+            p.drawPixmap(0, 0, scaledSel_.get(&picSel.get(), size(), dpr));
         if (down) {
             // Black at 55/255 opacity, corner arcs a quarter of the key's width and height.
             p.setRenderHint(QPainter::Antialiasing);

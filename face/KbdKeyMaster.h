@@ -3,6 +3,7 @@
 // and highlighted pictures (cut by the face), paints the one that suits the pending prefix,
 // is shaded while held, and tells the face of mouse presses and releases.
 
+#include "face/DeferredPicture.h"
 #include "face/DesignGeometry.h"
 #include "face/ScaledPicture.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 namespace Tarvo {
 struct KeyRow;
@@ -20,13 +22,14 @@ class KbdKeyMaster : public QWidget, public Tarvo::DesignGeometry {
 public:
     KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row);
 
-    std::int64_t Code = 0; // KeyCode; 42 is the f key
-    bool down = false;     // held: painted shaded
-    QImage picSel;         // highlighted picture, design size
-    QImage picNor;         // normal picture, design size
+    std::int64_t Code = 0;         // KeyCode; 42 is the f key
+    bool down = false;             // held: painted shaded
+    Tarvo::DeferredPicture picSel; // highlighted picture, design size
+    QImage picNor;                 // normal picture, design size
 
-    // Replaces both pictures and marks the key for the next paint cycle.
-    void setPictures(QImage normal, QImage highlighted);
+    // Replaces both pictures and marks the key for the next paint cycle; the highlighted
+    // one is made when it is first looked at.
+    void setPictures(QImage normal, std::function<QImage()> highlighted);
 
 signals:
     // Any button, anywhere on the key; a quick second press (double click) is a press too.

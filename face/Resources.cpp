@@ -114,7 +114,9 @@ const QImage* picture(std::string_view name) {
             noteMissing(slot, name);
             return nullptr;
         }
-        slot.pic = std::make_unique<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // In place: a second copy of a whole keyboard would only raise the peak.
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        slot.pic = std::make_unique<QImage>(std::move(image));
     }
     return slot.pic.get();
 }

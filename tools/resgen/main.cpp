@@ -2,6 +2,7 @@
 // resource table into folder. Run by the build; nothing it writes is committed.
 
 #include "Painters.h"
+#include "PngFile.h"
 
 #include "face/ResourceTable.h"
 
@@ -37,7 +38,9 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
                      image.width(), image.height(), row.width, row.height);
         return false;
     }
-    return image.save(dir.filePath(name + ".png"), "PNG");
+    // Plain PNGs: the large pictures are read at every start, and inflating and
+    // unfiltering them cost more than reading the bigger files.
+    return ResGen::writePlainPng(image, dir.filePath(name + ".png"));
 }
 
 } // namespace
