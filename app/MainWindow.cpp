@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
@@ -89,7 +90,7 @@ private:
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainWindow");
-    setWindowTitle(QStringLiteral("Tarvo-Q9X Scientific Calculator"));
+    setWindowTitle(QString::fromLatin1(App::kLongName));
     MainMenuBar* bar = MainMenuBar::instance();
     setMenuBar(bar);
     // Shortcuts live on the window, so they act while the menus are hidden (Ctrl+Q when off).
