@@ -9,6 +9,7 @@
 #include "engine/JsonWriter.h"
 #include "engine/Settings_Vars.h"
 #include "face/HandlerGuard.h"
+#include "settings/SingleWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -56,15 +57,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 } // namespace
 
 WFileData* WFileData::instance() {
-    auto& dialog = openDialog();
-    if (dialog) {
-        dialog->raise();
-        dialog->activateWindow();
-        return dialog;
-    }
-    dialog = new WFileData;
-    dialog->show();
-    return dialog;
+    return Tarvo::showAndRaise(Tarvo::singleWindow(openDialog(), [] { return new WFileData; }));
 }
 
 WFileData* WFileData::current() { return openDialog(); }
