@@ -6,6 +6,7 @@
 #include "engine/PatternFormat.h"
 #include "engine/ProgramMemory.h"
 #include "engine/StepDispatch.h"
+#include "face/DisplayPanel.h"
 #include "face/HandlerGuard.h"
 #include "face/PanelLook.h"
 #include "memoryview/MemoryList.h"
@@ -153,8 +154,8 @@ void MemoryContainer::UpdLayout() {
 }
 
 void MemoryContainer::Event_Open() {
-    const Tarvo::Color& bk = Global_Variables::colorBkgnd;
-    for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) Tarvo::fillWith(pane, QColor(bk.r, bk.g, bk.b));
+    const QColor bk = Tarvo::toQColor(Global_Variables::colorBkgnd);
+    for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) Tarvo::fillWith(pane, bk);
     emit viewTickChanged(true);
     prgModel_->SetRows(Calculator::kProgramLines);
     for (int k = 0; k < Calculator::kProgramLines; ++k) prgModel_->SetText(k, 0, fromStd(Tarvo::LineText(k)));

@@ -1,6 +1,7 @@
 #include "memoryview/MemoryList.h"
 
 #include "engine/Global_Variables.h"
+#include "face/DisplayPanel.h"
 #include "face/HandlerGuard.h"
 
 #include <QHeaderView>
@@ -63,9 +64,8 @@ void MemoryCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 void MemoryCellDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
     const bool lit = index.row() == highlight_();
-    const Color& dsp = Global_Variables::colorDsp;
     painter->save();
-    painter->fillRect(option.rect, lit ? QColor(0, 0, 200) : QColor(dsp.r, dsp.g, dsp.b));
+    painter->fillRect(option.rect, lit ? QColor(0, 0, 200) : toQColor(Global_Variables::colorDsp));
     QFont font = option.font;
     const auto column = static_cast<std::size_t>(index.column() == 1 ? 1 : 0);
     if (columnFont[column]) font = *columnFont[column];

@@ -4,6 +4,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "face/DisplayPanel.h"
 #include "face/HandlerGuard.h"
 #include "face/PanelLook.h"
 #include "face/Resources.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kPanelWidth = 250;
 const QString kTapeFile = QStringLiteral("PaperData.txt");
 const QString kUnreadableFile = QStringLiteral("PaperData.unreadable.txt");
-
-QColor toQColor(const Tarvo::Color& c) { return QColor(c.r, c.g, c.b); }
 
 QString tapeFolderFile(const QString& name) {
     return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
@@ -233,7 +232,7 @@ void TapeContainer::loadTape(const QString& path) {
 }
 
 void TapeContainer::Event_Open() {
-    const QColor frame = toQColor(Global_Variables::colorFrm);
+    const QColor frame = Tarvo::toQColor(Global_Variables::colorFrm);
     Tarvo::fillWith(bckRect_, frame);
     for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
     lbList_->setRowCount(0);

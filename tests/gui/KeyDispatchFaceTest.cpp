@@ -9,6 +9,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/CalcDispatch.h"
 #include "face/Resources.h"
+#include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/support/FakeServices.h"
 
@@ -193,7 +194,7 @@ TEST_F(DispatchOnFace, a_mouse_press_stops_an_endless_fast_program_on_the_face_t
 
 TEST_F(DispatchOnFace, writes_screenshots_of_a_prefix_a_run_and_a_pause) {
     const QString folder = FaceTest::screenshotFolder();
-    const QString built = QFileInfo(folder + "/../resources").absoluteFilePath();
+    const QString built = TarvoTest::generatedResources();
     if (QFileInfo::exists(built + "/KxNxN.png")) Tarvo::Resources::setFolder(built);
     face->UpdKeyImgs();
     layout(0.5);

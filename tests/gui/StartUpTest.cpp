@@ -14,6 +14,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "tests/gui/support/ShellTest.h"
+#include "tests/gui/support/WindowFakes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -117,9 +118,7 @@ TEST_F(StartUp, a_bad_settings_file_is_set_aside_and_the_memory_still_read) {
         // The box as the user sees it, in build/screenshots.
         auto box = Tarvo::makeShellBox(text, Tarvo::ShellBox::Failure);
         box->show();
-        const QString shots = QStringLiteral(TARVO_SCREENSHOTS_DIR);
-        QDir().mkpath(shots);
-        box->grab().save(shots + "/BadSettingsBox.png");
+        TarvoTest::SaveScreenshot(*box, "BadSettingsBox");
     }
     EXPECT_EQ(C::PrgLst[1], "36");
 

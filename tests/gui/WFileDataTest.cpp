@@ -7,11 +7,11 @@
 #include "engine/Settings_Vars.h"
 #include "face/JsonRead.h"
 #include "tests/gui/support/ShellTest.h"
+#include "tests/gui/support/WindowFakes.h"
 #include "tests/support/FreshState.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -98,9 +98,7 @@ TEST_F(SaveDialog, layout_texts_names_and_focus_order) {
         order << focus->objectName();
     }
     EXPECT_EQ(order, (QStringList{"cbRegs", "cbPrgm", "cbStk", "cbPref", "buOk", "buCancel"}));
-    const QString shots = QStringLiteral(TARVO_SCREENSHOTS_DIR);
-    QDir().mkpath(shots);
-    d->grab().save(shots + "/WFileData.png");
+    TarvoTest::SaveScreenshot(*d, "WFileData");
 }
 
 TEST_F(SaveDialog, one_instance_raised_again_and_fresh_after_closing) {

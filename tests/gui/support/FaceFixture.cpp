@@ -7,7 +7,6 @@
 #include "face/Resources.h"
 #include "tests/support/FreshState.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -48,16 +47,9 @@ void RecordingFace::kbdUp(int index) {
     CalcContainer::kbdUp(index);
 }
 
-QString buildFolder() {
-    QDir d(QCoreApplication::applicationDirPath());
-    while (!d.exists(QStringLiteral("CMakeCache.txt")) && d.cdUp()) {
-    }
-    return d.absolutePath();
-}
-
 // The built display pictures, so only the keyboards are test pictures.
 void copyDisplayPictures(const QString& folder) {
-    const QDir built(buildFolder() + QStringLiteral("/resources"));
+    const QDir built(QStringLiteral(TARVO_RESOURCES_DIR));
     for (const QString& name : built.entryList({QStringLiteral("*.png")}, QDir::Files))
         if (!name.startsWith(QStringLiteral("Kx"))) QFile::copy(built.filePath(name), folder + '/' + name);
 }
@@ -98,9 +90,9 @@ QColor FaceFixture::designPixel(const QImage& img, double x, double y) const {
 }
 
 QString screenshotFolder() {
-    QDir d(buildFolder());
-    d.mkpath(QStringLiteral("screenshots"));
-    return d.filePath(QStringLiteral("screenshots"));
+    const QString folder = QStringLiteral(TARVO_SCREENSHOTS_DIR);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace FaceTest

@@ -50,8 +50,7 @@ protected:
     std::unique_ptr<RecordingFace> face;
 };
 
-// The build tree, found from the test executable; screenshots go to its screenshots folder.
-QString buildFolder();
+// The build's screenshots folder, made when missing.
 QString screenshotFolder();
 // Copies the built pictures other than the keyboards into folder.
 void copyDisplayPictures(const QString& folder);

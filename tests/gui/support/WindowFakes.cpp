@@ -48,7 +48,7 @@ void WindowTest::TearDown() {
 }
 
 void SaveScreenshot(QWidget& widget, const char* name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    const QString folder = QStringLiteral(TARVO_SCREENSHOTS_DIR);
     QDir().mkpath(folder);
     widget.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
 }
