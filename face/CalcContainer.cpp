@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kPauseMs = 2000;
 constexpr int kRunTickMs = 100;
-constexpr std::int64_t kFKeyCode = 42;
 
 CalcContainer* CalcObj = nullptr;
 
@@ -141,7 +140,7 @@ void CalcContainer::UpdKeyImgs() {
     for (KbdKeyMaster* key : keys_) {
         // The f key keeps its plain and f-lit pictures in USER mode too. The lit keyboards
         // are read only when a lit key is first shown.
-        const bool fKey = key->Code == kFKeyCode;
+        const bool fKey = key->Code == KbdKeyMaster::kFCode;
         const Board lit = fKey ? Resources::KxNxF : gLit;
         key->setPictures(cutKey(fKey ? plain : userPlain, *key), [lit, key] { return cutKey(lit(), *key); });
     }

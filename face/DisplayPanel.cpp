@@ -4,6 +4,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/KeyFrame.h"
 #include "engine/Settings_Vars.h"
+#include "face/DesignGeometry.h"
 #include "face/DisplayRender.h"
 #include "face/HandlerGuard.h"
 #include "face/PasteReader.h"
@@ -16,15 +17,12 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Tarvo {
 namespace {
 
 constexpr int kFrameWidth = 2400;
 constexpr int kFrameHeight = 440;
-
-int scaled(int designValue, double scale) { return static_cast<int>(std::trunc(designValue * scale)); }
 
 DisplayMenuItem menuChoice(QWidget* parent, const QPoint& globalPos) {
     QMenu menu(parent);
@@ -70,8 +68,7 @@ QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits) {
 }
 
 QRect displayGeometry(std::int64_t nDigits, double scale) {
-    return QRect(scaled(90, scale), scaled(120, scale), scaled(stripWidth(nDigits) + 80, scale),
-                 scaled(160, scale));
+    return scaledRect({90, 120, stripWidth(nDigits) + 80, 160}, scale);
 }
 
 void setDisplayMenuChooser(DisplayMenuChooser c) { chooser() = c ? std::move(c) : menuChoice; }

@@ -7,10 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-constexpr std::int64_t kFKeyCode = 42;
-}
-
 KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
     : QWidget(parent), Tarvo::DesignGeometry{row.oX, row.oY, row.oW, row.oH}, Code(row.code) {
     setObjectName(QStringLiteral("Key%1").arg(row.index));
@@ -33,7 +29,7 @@ void KbdKeyMaster::paintEvent(QPaintEvent*) {
         QPainter p(this);
         const qreal dpr = devicePixelRatioF();
         const bool gPending = Calculator::LastFn == "43";
-        const bool fKey = Code == kFKeyCode;
+        const bool fKey = Code == kFCode;
         if (gPending && !fKey) p.drawPixmap(0, 0, scaledSel_.get(&picSel.get(), size(), dpr));
         else p.drawPixmap(0, 0, scaledNor_.get(&picNor, size(), dpr));
         if (fKey && Calculator::LastFn == "42")

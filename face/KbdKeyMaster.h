@@ -22,7 +22,9 @@ class KbdKeyMaster : public QWidget, public Tarvo::DesignGeometry {
 public:
     KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row);
 
-    std::int64_t Code = 0;         // KeyCode; 42 is the f key
+    static constexpr std::int64_t kFCode = 42; // the f key's Code
+
+    std::int64_t Code = 0;         // KeyCode
     bool down = false;             // held: painted shaded
     Tarvo::DeferredPicture picSel; // highlighted picture, design size
     QImage picNor;                 // normal picture, design size
