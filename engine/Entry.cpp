@@ -137,7 +137,7 @@ void Key26() {
 void Key16() {
     if (!entryOpen()) {
         if (Stk[1] != 0.0) Stk[1] = -Stk[1]; // 0 stays 0, never -0
-        if (Global_Variables::bPrint) Tarvo::PrintRow("[ CHS ]", Global_Methods::Display(Stk[1]));
+        Tarvo::PrintXRow("[ CHS ]");
         EndOfEditing();
         return;
     }
@@ -197,7 +197,7 @@ void Key4335() {
     Stk[1] = 0.0;
     EndOfEditing();
     bLift = false;
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ CLX ] =", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ CLX ] =");
 }
 
 void Key42() { LastFn = LastFn == "42" ? "" : "42"; }

@@ -11,9 +11,12 @@ void PrintRow(std::string_view keyText, std::string_view displayText) {
         Global_Variables::objTape->PrintKey(std::string(keyText), std::string(displayText));
 }
 
+void PrintXRow(std::string_view keyText) {
+    if (Global_Variables::bPrint) PrintRow(keyText, Global_Methods::Display(Calculator::Stk[1]));
+}
+
 void PrintEntryRow() {
-    if (Global_Variables::bPrint && Calculator::bEdit)
-        Global_Variables::objTape->PrintKey("", Global_Methods::Display(Calculator::Stk[1]));
+    if (Calculator::bEdit) PrintXRow("");
 }
 
 void PostError(const std::string& title, const std::string& message) {

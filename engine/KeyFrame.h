@@ -3,7 +3,6 @@
 // pending-entry row, and posting an error report.
 
 #include "engine/Calculator.h"
-#include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 
 #include <string>
@@ -14,6 +13,8 @@ namespace Tarvo {
 // One tape row, only while Global_Variables::bPrint is set. Texts that cost
 // more than a literal are built by the caller only while printing.
 void PrintRow(std::string_view keyText, std::string_view displayText);
+// The key's row beside Display of X, only while printing: X is formatted only then.
+void PrintXRow(std::string_view keyText);
 // While printing and a number is being keyed: empty key text, Display of X.
 void PrintEntryRow();
 // Sets the pending error report (Global_Variables::bError, errTitle, errMsg).
@@ -37,8 +38,7 @@ void OneResultKey(std::string_view keyText, Compute compute, TapeOnRefusal onRef
         Calculator::Stk[1] = result;
     }
     Calculator::EndOfEditing();
-    if (Global_Variables::bPrint && (!refused || onRefusal == TapeOnRefusal::Print))
-        PrintRow(keyText, Global_Methods::Display(Calculator::Stk[1]));
+    if (!refused || onRefusal == TapeOnRefusal::Print) PrintXRow(keyText);
 }
 
 } // namespace Tarvo

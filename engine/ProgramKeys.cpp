@@ -18,8 +18,6 @@ using Tarvo::PrintRow;
 
 enum class EntryRow { Log, AlreadyLogged };
 
-std::string XText() { return Global_Methods::Display(Stk[1]); }
-
 // GTO and GSB to a label differ only in their texts and the return line.
 struct Jump {
     std::string_view key;   // tape key text up to the label name
@@ -91,7 +89,7 @@ void RunFromLabel(const RunLabel& member) {
         prgLine = 0;
         Tarvo::PostError(std::string(member.title), "Non-Existent prgogram label.");
     }
-    if (Global_Variables::bPrint) PrintRow(member.keyText, XText());
+    Tarvo::PrintXRow(member.keyText);
 }
 
 // Three decimal digits collected by the face, read as a line number.
@@ -151,7 +149,7 @@ void Key2248() {
     }
     prgLine = line; // before the end of entry, which shows it in program mode
     EndOfEditNeutral();
-    if (Global_Variables::bPrint) PrintRow("[ GTO ] " + LineText(line), XText());
+    if (Global_Variables::bPrint) Tarvo::PrintXRow("[ GTO ] " + LineText(line));
 }
 
 void Key31() {
@@ -182,7 +180,7 @@ void Key4231() {
     }
     bPause = true;
     EndOfEditing();
-    if (Global_Variables::bPrint) PrintRow("[ PSE ]→", XText());
+    Tarvo::PrintXRow("[ PSE ]→");
 }
 
 void Key4233() {
@@ -217,7 +215,7 @@ void Key4331() {
     if (bPrgMode) {
         bPrgMode = false;
         prgLine = 0;
-        if (Global_Variables::bPrint) PrintRow("[ P/R ] -> OFF", XText());
+        Tarvo::PrintXRow("[ P/R ] -> OFF");
         EndOfEditing();
         return;
     }

@@ -192,9 +192,7 @@ private:
 
     static bool Holds(std::int64_t line, std::string_view label) {
         const std::string_view code = PrgLst[static_cast<std::size_t>(line)];
-        return code.size() == kLabelPrefix.size() + label.size() &&
-               code.substr(kLabelPrefix.size()) == label &&
-               code.substr(0, kLabelPrefix.size()) == kLabelPrefix;
+        return IsLabelStep(code) && code.substr(kLabelPrefix.size()) == label;
     }
 
     static std::int64_t First(const std::vector<std::int16_t>& lines, std::int64_t start) {
@@ -209,8 +207,7 @@ private:
         others_.clear();
         for (std::size_t i = 0; i < PrgLst.size(); ++i) {
             const std::string_view code = PrgLst[i];
-            if (code.size() < kLabelPrefix.size() || code.substr(0, kLabelPrefix.size()) != kLabelPrefix)
-                continue;
+            if (!IsLabelStep(code)) continue;
             const std::string_view label = code.substr(kLabelPrefix.size());
             const auto at = static_cast<std::int16_t>(i);
             const int slot = Slot(label);

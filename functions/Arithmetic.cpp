@@ -21,7 +21,7 @@ double& Y() { return Stk[2]; }
 
 void Finish(const char* keyText) {
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow(keyText, Global_Methods::Display(X()));
+    Tarvo::PrintXRow(keyText);
 }
 
 using Tarvo::OneResultKey;

@@ -80,7 +80,7 @@ void Key14() {
         DropStack();
     }
     EndOfEditing();
-    if (!refused && Global_Variables::bPrint) Tarvo::PrintRow("[ yˣ ] =", Global_Methods::Display(Stk[1]));
+    if (!refused) Tarvo::PrintXRow("[ yˣ ] =");
 }
 
 void Key4222() { hypKey(Hyp::Direct); }

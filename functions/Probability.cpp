@@ -2,8 +2,6 @@
 
 #include "engine/Calculator.h"
 #include "engine/Gamma.h"
-#include "engine/Global_Methods.h"
-#include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 
 #include <algorithm>
@@ -152,7 +150,7 @@ void CountKeyFunction(Count kind) {
         Calculator::DropStack();
     }
     Calculator::EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow(key.keyText, Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow(key.keyText);
 }
 
 // Lifts if enabled and brings a new number into X.
@@ -176,7 +174,7 @@ void Key4200() {
         Stk[1] = x < kFactorialLimit ? Gamma::GammaFn(x + 1) : kOverflowValue;
     }
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ x! ] =", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ x! ] =");
 }
 
 void Key4201() { CountKeyFunction(Count::Permutations); }
@@ -187,7 +185,7 @@ void Key4236() {
     Tarvo::PrintEntryRow();
     Recall(randNum.Next());
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ RAN# ]→", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ RAN# ]→");
 }
 
 void Key4436() {
@@ -201,7 +199,7 @@ void Key4536() {
     Tarvo::PrintEntryRow();
     Recall(randNum.Seed());
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ RCL ][ RAN# ] =", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ RCL ][ RAN# ] =");
 }
 
 } // namespace Calculator

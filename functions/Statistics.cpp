@@ -178,12 +178,12 @@ namespace Calculator {
 void Key49() {
     Accumulate(1.0);
     LastFn = kSeriesMarker;
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ ∑+ ]", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ ∑+ ]");
 }
 
 void Key4349() {
     Accumulate(-1.0);
-    if (Global_Variables::bPrint) Tarvo::PrintRow("[ ∑- ] =", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("[ ∑- ] =");
 }
 
 void Key4300() {
@@ -277,7 +277,7 @@ void Key4232() {
     for (int i = 0; i <= 5; ++i) StoReg[i] = 0.0;
     for (int i = 1; i < kStackSize; ++i) Stk[i] = 0.0;
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("Clear [ ∑ ]", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("Clear [ ∑ ]");
 }
 
 } // namespace Calculator

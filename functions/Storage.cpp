@@ -220,7 +220,7 @@ void Key4234() {
     StoReg.fill(0.0);
     bFlag.fill(false);
     EndOfEditing();
-    if (Global_Variables::bPrint) Tarvo::PrintRow("Clear [ REG ]", Global_Methods::Display(Stk[1]));
+    Tarvo::PrintXRow("Clear [ REG ]");
 }
 
 } // namespace Calculator

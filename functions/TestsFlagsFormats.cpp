@@ -1,7 +1,6 @@
 #include "functions/KeyFunctions.h"
 
 #include "engine/Calculator.h"
-#include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 #include "engine/PatternFormat.h"
@@ -139,8 +138,7 @@ void FormatKey(const std::string& mode) {
     Settings_Vars::nDecs = *digits;
     Settings_Vars::fixMode = mode;
     EndOfEditing();
-    if (Global_Variables::bPrint)
-        Tarvo::PrintRow("[ " + mode + " ] [ " + keyed + " ]→", Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintXRow("[ " + mode + " ] [ " + keyed + " ]→");
 }
 
 } // namespace
@@ -169,8 +167,7 @@ void Key4245() {
     Tarvo::PrintEntryRow();
     bUser = !bUser;
     EndOfEditing();
-    if (Global_Variables::bPrint)
-        Tarvo::PrintRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"), Global_Methods::Display(Stk[1]));
+    if (Global_Variables::bPrint) Tarvo::PrintXRow(std::string("[ USER ]→") + (bUser ? "ON" : "OFF"));
 }
 
 } // namespace Calculator
