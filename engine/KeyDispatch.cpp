@@ -27,7 +27,7 @@ constexpr When kG = Is("43");
 constexpr When kRunLabel{T::RunLabel, ""};
 constexpr When kElse{T::Otherwise, ""};
 
-// A completed sequence; start: run mode calls it with the label instead and starts a run (A1).
+// A completed sequence; start: run mode calls it with the label instead and starts a run.
 constexpr DispatchRow S(std::uint8_t key, When w, std::string_view phrase, std::string_view step,
                         KeyFn start = nullptr, KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Step, step, {}, start, A::None};
@@ -47,7 +47,7 @@ constexpr DispatchRow Act(std::uint8_t key, When w, std::string_view phrase, Key
 constexpr std::uint8_t D = kAnyDigit;
 
 // Per key, the rows in the order they are tried; the first that holds is taken.
-// Phrases are spoken as written, blanks included. A4, A9 and A10 speak after
+// Phrases are spoken as written, blanks included. P/R, ON and USER speak after
 // their action, so their rows carry no phrase.
 constexpr std::array kRows = {
     Act(D, Is("22|48"), "#", A::LineDigit),

@@ -47,16 +47,16 @@ enum class KeyAction : std::uint8_t {
     None,
     LineDigit,   // a digit of GTO . nnn
     LinePrefix,  // GTO . itself: a fresh, empty line number
-    Bst,         // A2
-    Sst,         // A3
-    ProgramMode, // A4
-    RunFromKeys, // A5
-    PrefixKey,   // A6
-    Help,        // A7
-    Settings,    // A8
-    Power,       // A9
-    User,        // A10
-    Mem,         // A11
+    Bst,         // BST
+    Sst,         // SST
+    ProgramMode, // P/R
+    RunFromKeys, // R/S in run mode
+    PrefixKey,   // PREFIX
+    Help,        // f ON
+    Settings,    // g ON
+    Power,       // ON
+    User,        // USER
+    Mem,         // MEM
 };
 
 inline constexpr std::uint8_t kAnyDigit = 0xFE;
@@ -73,7 +73,7 @@ struct DispatchRow {
     KeyDoes does;
     std::string_view text; // Step: the StepCode; Prefix: the new LastFn
     std::string_view seq;  // Prefix: the lblSeq text
-    KeyFn fn;              // BothModes: the function; Step: run mode starts a run with it (A1)
+    KeyFn fn;              // BothModes: the function; Step: run mode starts a run with it
     KeyAction action;
 };
 
