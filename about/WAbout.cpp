@@ -2,8 +2,8 @@
 
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "face/HandlerGuard.h"
-#include "settings/SingleWindow.h"
+#include "common/HandlerGuard.h"
+#include "common/SingleWindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -2,13 +2,13 @@
 
 #include "app/Panels.h"
 #include "app/QtPlatform.h"
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "app/SpeechQueue.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
 #include "engine/DisplayColor.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QDir>
 #include <QStandardPaths>

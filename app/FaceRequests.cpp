@@ -6,7 +6,7 @@
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "face/CalcDispatch.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 #include "settings/SettingsWindow.h"
 
 #include <QDesktopServices>

@@ -1,14 +1,14 @@
 #include "app/FileActions.h"
 
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
-#include "face/JsonRead.h"
-#include "face/TextFiles.h"
+#include "common/HandlerGuard.h"
+#include "common/JsonRead.h"
+#include "common/TextFiles.h"
 
 #include <array>
 #include <string>

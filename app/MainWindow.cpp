@@ -6,7 +6,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/KeyEventCode.h"
+#include "common/KeyEventCode.h"
 
 #include <QAction>
 #include <QClipboard>

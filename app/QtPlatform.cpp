@@ -1,6 +1,6 @@
 #include "app/QtPlatform.h"
 
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "app/SpeechQueue.h"
 #include "face/Resources.h"
 

@@ -1,13 +1,13 @@
 #include "app/StateFiles.h"
 
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/JsonWriter.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
-#include "face/JsonRead.h"
-#include "face/TextFiles.h"
+#include "common/HandlerGuard.h"
+#include "common/JsonRead.h"
+#include "common/TextFiles.h"
 
 #include <QDateTime>
 #include <QDir>

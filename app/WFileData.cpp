@@ -2,14 +2,14 @@
 
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/JsonWriter.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
-#include "settings/SingleWindow.h"
+#include "common/HandlerGuard.h"
+#include "common/SingleWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>

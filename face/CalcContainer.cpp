@@ -4,7 +4,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 #include "face/Resources.h"
 
 namespace {

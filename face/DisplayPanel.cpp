@@ -6,8 +6,8 @@
 #include "engine/Settings_Vars.h"
 #include "face/DesignGeometry.h"
 #include "face/DisplayRender.h"
-#include "face/HandlerGuard.h"
-#include "face/PasteReader.h"
+#include "common/HandlerGuard.h"
+#include "common/PasteReader.h"
 #include "face/Resources.h"
 
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 #include "engine/ProgramMemory.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 namespace Tarvo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/Calculator.h"
 #include "engine/KeyTable.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 #include "face/Resources.h"
 
 #include <QPaintEvent>

@@ -7,8 +7,8 @@
 #include "engine/ProgramMemory.h"
 #include "engine/StepDispatch.h"
 #include "face/DisplayPanel.h"
-#include "face/HandlerGuard.h"
-#include "face/PanelLook.h"
+#include "common/HandlerGuard.h"
+#include "common/PanelLook.h"
 #include "memoryview/MemoryList.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/ProgramMemory.h"
-#include "face/PasteReader.h"
+#include "common/PasteReader.h"
 #include "memoryview/MemoryList.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "engine/Global_Variables.h"
 #include "face/DisplayPanel.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -4,9 +4,9 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyNames.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
-#include "face/KeyEventCode.h"
-#include "face/PanelLook.h"
+#include "common/HandlerGuard.h"
+#include "common/KeyEventCode.h"
+#include "common/PanelLook.h"
 #include "settings/EditorKeyboard.h"
 
 #include <QFrame>

@@ -5,9 +5,9 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 #include "settings/KeyEquivContainer.h"
-#include "settings/SingleWindow.h"
+#include "common/SingleWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>

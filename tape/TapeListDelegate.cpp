@@ -1,6 +1,6 @@
 #include "tape/TapeListDelegate.h"
 
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "tape/buToolMaster.h"
 
 #include "engine/Global_Methods.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

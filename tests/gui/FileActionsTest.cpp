@@ -2,11 +2,11 @@
 // chooser, and the round trip of all four parts.
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/support/FreshState.h"
 

@@ -1,5 +1,5 @@
-#include "face/KeyEventCode.h"
-#include "face/PasteReader.h"
+#include "common/KeyEventCode.h"
+#include "common/PasteReader.h"
 
 #include <QKeyEvent>
 #include <QLocale>

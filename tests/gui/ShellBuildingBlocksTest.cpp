@@ -1,9 +1,9 @@
 // The shell's shared pieces: the handler guard, the JSON round trip through
 // QJsonDocument, the text-file reader and writer, the value conversions.
 #include "engine/JsonWriter.h"
-#include "face/HandlerGuard.h"
-#include "face/JsonRead.h"
-#include "face/TextFiles.h"
+#include "common/HandlerGuard.h"
+#include "common/JsonRead.h"
+#include "common/TextFiles.h"
 #include "tests/gui/support/FakeShell.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/QtPlatform.h"
 #include "app/Panels.h"
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 #include "app/StateFiles.h"
 #include "app/WFileData.h"
 #include "face/CalcContainer.h"

@@ -4,7 +4,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/JsonRead.h"
+#include "common/JsonRead.h"
 #include "tests/gui/support/ShellTest.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/JsonRead.h"
+#include "common/JsonRead.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/gui/support/WindowFakes.h"
 #include "tests/support/FreshState.h"

@@ -7,8 +7,8 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/HandlerGuard.h"
-#include "face/JsonRead.h"
+#include "common/HandlerGuard.h"
+#include "common/JsonRead.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
-#include "face/JsonRead.h"
-#include "face/TextFiles.h"
+#include "common/JsonRead.h"
+#include "common/TextFiles.h"
 
 #include <QByteArray>
 #include <QDir>

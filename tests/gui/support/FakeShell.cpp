@@ -1,6 +1,6 @@
 #include "tests/gui/support/FakeShell.h"
 
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 namespace TarvoTest {
 

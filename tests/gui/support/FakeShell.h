@@ -3,7 +3,7 @@
 // from a queue (an empty queue or an empty answer is a cancel), the screen is
 // a fixed rectangle. Install() also routes the failure box here.
 
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 
 #include <QStringList>
 

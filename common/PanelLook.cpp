@@ -1,4 +1,4 @@
-#include "face/PanelLook.h"
+#include "common/PanelLook.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "face/JsonRead.h"
+#include "common/JsonRead.h"
 
 #include "engine/JsonWriter.h"
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,4 +1,4 @@
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QtGlobal>
 

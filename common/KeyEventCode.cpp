@@ -1,4 +1,4 @@
-#include "face/KeyEventCode.h"
+#include "common/KeyEventCode.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "face/PasteReader.h"
+#include "common/PasteReader.h"
 
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"

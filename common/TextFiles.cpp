@@ -1,6 +1,6 @@
-#include "face/TextFiles.h"
+#include "common/TextFiles.h"
 
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QFile>
 #include <QFileInfo>

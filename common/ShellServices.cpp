@@ -1,6 +1,6 @@
-#include "app/ShellServices.h"
+#include "common/ShellServices.h"
 
-#include "face/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
