@@ -33,6 +33,7 @@ inline void LoadLoop() {
     Calculator::InitMemory();
     Global_Variables::bPrint = false;
     for (std::size_t i = 0; i < kLoop.size(); ++i) Calculator::PrgLst[i + 1] = kLoop[i];
+    Calculator::PrgLinesChanged();
     Calculator::StoReg[Calculator::kIndexRegister] = kLoopCount;
 }
 

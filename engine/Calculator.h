@@ -64,8 +64,9 @@ void DisplayPrg();
 void PrgCodeEntry(const std::string& code);
 std::string CodeToKeySeq(const std::string& code);
 std::int64_t FetchLabel(const std::string& label);
-// Every writer of PrgLst outside the program keys (a file load, the memory
-// view) calls this after changing lines.
+// Every writer of PrgLst (the program keys, a memory reset, a file load, the
+// state files, the memory view, a test) calls this after changing lines: the
+// runner and the label search keep what they decoded until then.
 void PrgLinesChanged();
 
 // Step runner (StepRunner.cpp).

@@ -20,7 +20,7 @@ constexpr std::string_view kSigmaMarker = "49"; // left by Σ+; survives entry a
 constexpr std::size_t kExponentLength = 3;      // sign and two digits after "E"
 
 void clearLastFnKeepingMarker() {
-    if (LastFn != kSigmaMarker) LastFn.clear();
+    if (!LastFn.empty() && LastFn != kSigmaMarker) LastFn.clear();
 }
 
 void playErrorSound() { Global_Methods::PlaySound(-1); }
@@ -44,6 +44,17 @@ void startEntry(std::string_view text) {
     if (bLift) LiftStack();
     editNum = text;
     bEdit = true;
+}
+
+// The first digit of a number is its own value: no text to read back. Two
+// push_backs stay inline where an assign would not (programs key many).
+void startDigitEntry(char digit) {
+    if (bLift) LiftStack();
+    editNum.clear();
+    editNum.push_back('+');
+    editNum.push_back(digit);
+    bEdit = true;
+    Stk[1] = digit - '0';
 }
 
 } // namespace
@@ -82,24 +93,26 @@ void Key0_9(const std::string& digit) {
         return;
     }
     if (!entryOpen()) {
-        startEntry("+" + digit);
-    } else if (inExponent()) {
-        // The exponent's digits roll: +05 and 7 give +57.
-        if (editNum.size() >= exponentStart() + 1 + kExponentLength) {
-            const std::size_t first = editNum.size() - 2;
-            editNum[first] = editNum[first + 1];
-            editNum[first + 1] = digit[0];
-        }
+        startDigitEntry(digit[0]);
     } else {
-        const auto keyed =
-            editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
-        if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
-            playErrorSound();
-            return;
+        if (inExponent()) {
+            // The exponent's digits roll: +05 and 7 give +57.
+            if (editNum.size() >= exponentStart() + 1 + kExponentLength) {
+                const std::size_t first = editNum.size() - 2;
+                editNum[first] = editNum[first + 1];
+                editNum[first + 1] = digit[0];
+            }
+        } else {
+            const auto keyed =
+                editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
+            if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
+                playErrorSound();
+                return;
+            }
+            editNum += digit;
         }
-        editNum += digit;
+        xFollowsEntry();
     }
-    xFollowsEntry();
     clearLastFnKeepingMarker();
     bLift = true;
     DisplayEdit();
@@ -161,6 +174,7 @@ void deleteProgramLine() {
     const auto line = PrgLst.begin() + prgLine;
     std::move(line + 1, PrgLst.end(), line);
     PrgLst.back().clear();
+    PrgLinesChanged();
     prgLine = std::max<std::int64_t>(0, prgLine - 1);
     DisplayPrg();
 }

@@ -276,19 +276,20 @@ std::int64_t FetchLabel(const std::string& label) {
     return labelIndex.Find(label, start);
 }
 
-void PrgLinesChanged() { labelIndex.MarkStale(); }
+void PrgLinesChanged() {
+    labelIndex.MarkStale();
+    ++Tarvo::prgEdits;
+}
 
 } // namespace Calculator
 
 namespace Tarvo {
 
-const DecodedLine& DecodedAt(std::int64_t line) {
-    static std::array<DecodedLine, Calculator::kProgramLines> decoded;
-    DecodedLine& d = decoded[static_cast<std::size_t>(line)];
+const DecodedLine& RedecodeLine(std::int64_t line) {
+    DecodedLine& d = decodedLines[static_cast<std::size_t>(line)];
     const std::string& code = Calculator::PrgLst[static_cast<std::size_t>(line)];
+    d.edits = prgEdits;
     if (d.code != code) {
-        // A label line changed without notice: the label index is stale too.
-        if (Calculator::IsLabelStep(d.code) || Calculator::IsLabelStep(code)) Calculator::PrgLinesChanged();
         d.code = code;
         d.match = MatchStep(d.code);
     }

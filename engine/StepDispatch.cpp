@@ -196,11 +196,6 @@ StepMatch MatchStep(std::string_view code) {
     return m;
 }
 
-void RunStep(const StepMatch& match) {
-    const StepRow& row = *match.row;
-    if (row.operand != O::None) Calculator::parVal.assign(match.operand);
-    if (row.fn != nullptr) row.fn();
-    else Calculator::Key0_9(kDigitText[row.first]);
-}
+void RunDigitStep(const StepRow& row) { Calculator::Key0_9(kDigitText[row.first]); }
 
 } // namespace Tarvo

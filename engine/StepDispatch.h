@@ -3,6 +3,8 @@
 // and the face's run-mode dispatch both go through it, so a key typed and the
 // same step run call the same function with the same operand in parVal.
 
+#include "engine/Calculator.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +58,21 @@ StepFields SplitStep(std::string_view code);
 // Fields are compared as exact text: "07" is no key, "7" is.
 StepMatch MatchStep(std::string_view code);
 
+// The digit keys' row: Key0_9 with the digit of the row's key code.
+void RunDigitStep(const StepRow& row);
+
 // Hands the operand over in Calculator::parVal (not for one-key steps) and
-// calls the row's function. match.kind must be Run.
-void RunStep(const StepMatch& match);
+// calls the row's function. match.kind must be Run. Inline, and the operand
+// copied a character at a time, because the runner calls it for every step
+// and operands are one to three characters.
+inline void RunStep(const StepMatch& match) {
+    const StepRow& row = *match.row;
+    if (row.operand != StepOperand::None) {
+        Calculator::parVal.clear();
+        for (const char c : match.operand) Calculator::parVal.push_back(c);
+    }
+    if (row.fn != nullptr) row.fn();
+    else RunDigitStep(row);
+}
 
 } // namespace Tarvo

@@ -19,14 +19,19 @@ void EndOfProgram() {
     ++prgLine;
 }
 
-void RefuseStep(std::int64_t line, const std::string& code) {
+// Kept out of line: a run with the tape off pays nothing for building the row.
+[[gnu::noinline]] void PrintStepRow(std::int64_t line, const std::string& code) {
+    Tarvo::PrintRow(Tarvo::LineText(line) + "-" + code, "");
+}
+
+[[gnu::noinline]] void RefuseStep(std::int64_t line, const std::string& code) {
     Tarvo::PostError("ERROR: Step '" + code + "'",
                      "Invalid step " + code + " on line " + Tarvo::LineText(line));
 }
 
-} // namespace
-
-void ExecuteCommand() {
+// One step. Forced inline so that the fast slice's loop pays no call and no
+// register saves per step; ExecuteCommand is the same step out of line.
+[[gnu::always_inline]] inline void StepOnce() {
     if (prgLine < 1) {
         prgLine = 1;
         GsbRtn.clear();
@@ -42,7 +47,7 @@ void ExecuteCommand() {
         EndOfProgram();
         return;
     }
-    if (Global_Variables::bPrint) Tarvo::PrintRow(Tarvo::LineText(line) + "-" + step.code, "");
+    if (Global_Variables::bPrint) PrintStepRow(line, step.code);
 
     const Tarvo::StepMatch& match = step.match;
     const bool run = match.kind == Tarvo::StepKind::Run;
@@ -60,6 +65,10 @@ void ExecuteCommand() {
     if (advance) ++prgLine;
 }
 
+} // namespace
+
+void ExecuteCommand() { StepOnce(); }
+
 std::int64_t RunFastSlice(std::int64_t maxSteps) {
     // The owed line is settled however the slice ends, a failure included.
     struct Settle {
@@ -70,7 +79,7 @@ std::int64_t RunFastSlice(std::int64_t maxSteps) {
     } settle;
     std::int64_t steps = 0;
     while (steps < maxSteps && bPrgRun && !bPause && !Global_Variables::bError) {
-        ExecuteCommand();
+        StepOnce();
         ++steps;
         if (Global_Variables::bError || prgLine < 0 || prgLine > Tarvo::kLastLine) Key31();
     }

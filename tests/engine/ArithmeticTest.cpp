@@ -255,6 +255,7 @@ TEST_F(ArithmeticTest, program_steps_run_the_same_keys) {
         SCOPED_TRACE(row.step);
         rec.Clear();
         Calculator::PrgLst[1] = row.step;
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 1;
         Calculator::Stk = row.before;
         Calculator::ExecuteCommand();

@@ -79,6 +79,7 @@ inline void RunKeyCase(const KeyCase& c, Recorder& rec) {
 // Runs one program step from line 1, as the step runner does during a run.
 inline void RunStep(const std::string& step) {
     Calculator::PrgLst[1] = step;
+    Calculator::PrgLinesChanged();
     Calculator::prgLine = 1;
     Calculator::ExecuteCommand();
 }

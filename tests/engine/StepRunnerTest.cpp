@@ -1,6 +1,7 @@
 #include "engine/Calculator.h"
 #include "engine/DisplayLines.h"
 #include "engine/Global_Variables.h"
+#include "engine/Settings_Vars.h"
 #include "engine/StepDispatch.h"
 #include "functions/KeyFunctions.h"
 #include "tests/support/FreshState.h"
@@ -21,6 +22,7 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 
 void Store(const std::vector<std::string>& steps, std::size_t from = 1) {
     for (std::size_t i = 0; i < steps.size(); ++i) C::PrgLst[from + i] = steps[i];
+    C::PrgLinesChanged();
 }
 
 // Runs steps as the run timer does at fast speed: until the run is cleared,
@@ -164,6 +166,7 @@ TEST_F(EngineTest, refused_and_passed_over_steps) {
         SCOPED_TRACE(row.step);
         G::bError = false;
         C::PrgLst[7] = row.step;
+        C::PrgLinesChanged();
         C::prgLine = 7;
         C::ExecuteCommand();
         EXPECT_EQ(G::bError, row.error);
@@ -261,6 +264,7 @@ TEST_F(EngineTest, a_step_ends_a_series_of_statistics_points_unless_it_enters_nu
         SCOPED_TRACE(row.step);
         C::InitMemory();
         C::PrgLst[1] = row.step;
+        C::PrgLinesChanged();
         C::prgLine = 1;
         C::LastFn = "49";
         C::ExecuteCommand();
@@ -337,15 +341,53 @@ TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
     EXPECT_EQ(runFrom(true, false, false), 3);
 }
 
-TEST_F(EngineTest, a_line_changed_without_notice_runs_as_it_now_reads) {
-    Store({"1"});
-    RunProgram(1);
-    EXPECT_EQ(C::Stk[1], 1);
-    C::PrgLst[1] = "2"; // no PrgLinesChanged: the runner still sees the change
-    C::Stk[1] = 0;
-    C::EndOfEditing();
-    RunProgram(1);
-    EXPECT_EQ(C::Stk[1], 2);
+// The runner keeps each line as it decoded it until PrgLinesChanged: every
+// writer of the program memory gives that notice, so a line that already ran
+// runs as it now reads.
+TEST_F(EngineTest, a_line_changed_after_a_run_runs_as_it_now_reads) {
+    struct Row {
+        const char* rule;
+        std::vector<std::string> program;
+        void (*change)();
+        double x; // X after running the program again from line 1
+    };
+    static constexpr auto keyed = [](bool insert) {
+        Settings_Vars::bPrgIns = insert;
+        C::bPrgMode = true;
+        C::prgLine = 0;
+        C::PrgCodeEntry("2");
+        C::bPrgMode = false;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"a_file_or_the_memory_view", {"1"}, [] { C::PrgLst[1] = "2"; C::PrgLinesChanged(); }, 2},
+        {"a_step_keyed_over_the_line", {"1"}, [] { keyed(false); }, 2},
+        {"a_step_keyed_in_front", {"1"}, [] { keyed(true); }, 21},
+        {"back_arrow_deleting_the_line", {"1", "2"}, [] {
+             C::bPrgMode = true;
+             C::prgLine = 1;
+             C::Key35();
+             C::bPrgMode = false;
+         }, 2},
+        {"clear_prgm", {"1"}, [] {
+             C::bPrgMode = true;
+             C::Key4233();
+             C::bPrgMode = false;
+         }, 0},
+        {"memory_reset", {"1"}, [] { C::InitMemory(); }, 0},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        C::InitMemory();
+        Store(row.program);
+        RunProgram(1);
+        row.change();
+        C::Stk[1] = 0;
+        C::EndOfEditing();
+        RunProgram(1);
+        EXPECT_EQ(C::Stk[1], row.x);
+    }
 }
 
 TEST_F(EngineTest, an_owed_line_gives_way_to_any_other_line_written_after_it) {

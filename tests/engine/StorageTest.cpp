@@ -281,6 +281,7 @@ TEST_F(StorageTest, program_steps_hand_over_their_operand) {
         Calculator::StoReg[20] = 3;
         Calculator::Stk[1] = 5;
         Calculator::PrgLst[1] = row.step;
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 1;
         Calculator::ExecuteCommand();
         EXPECT_DOUBLE_EQ(Calculator::StoReg[row.reg], row.value);
@@ -309,6 +310,7 @@ TEST_F(StorageTest, loaded_step_operand_is_refused_by_the_key) {
         Calculator::StoReg.fill(1.5);
         Calculator::Stk[1] = 5;
         Calculator::PrgLst[1] = row.step;
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 1;
         Calculator::ExecuteCommand();
         EXPECT_TRUE(Global_Variables::bError);

@@ -272,6 +272,7 @@ TEST_F(TestsFlagsFormatsTest, step_with_a_wide_operand_is_refused_by_the_key_and
         Global_Variables::bError = false;
         Settings_Vars::nDecs = 4;
         Calculator::PrgLst[1] = step;
+        Calculator::PrgLinesChanged();
         Calculator::prgLine = 1;
         Calculator::ExecuteCommand();
         ExpectError(title, message);

@@ -12,6 +12,7 @@ void RestoreProcessStart() {
     C::StoReg.fill(0.0);
     C::bFlag.fill(false);
     for (auto& line : C::PrgLst) line.clear();
+    C::PrgLinesChanged();
     C::GsbRtn.clear();
     C::prgLine = -1;
     C::dspLine = "0.00";
