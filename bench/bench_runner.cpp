@@ -4,10 +4,10 @@
 // run in slices (RunFastSlice), each with the tape off.
 //
 // Instructions per step, which a busy machine cannot move (RelWithDebInfo build):
-//   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*RunSteps*' \
-//       build/bench/bench_runner --steps=1000000 [--single] 2>&1 | grep Collected
-// The collected count divided by 1,000,000 is the instructions per step
-// (RunFastSlice by default, one ExecuteCommand per step with --single).
+//   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='*RunSteps*'
+//     build/bench/bench_runner --steps=1000000 [--single]
+// as one command line; the "Collected" count it prints divided by 1,000,000 is
+// the instructions per step (RunFastSlice, or one ExecuteCommand with --single).
 
 #include "bench/LoopProgram.h"
 #include "engine/Calculator.h"

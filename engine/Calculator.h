@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide state of the simulated calculator: stack, registers, flags,
-// program memory, entry and prefix state, modes. Key functions live in headers
-// under functions/ and in the engine's own headers for the entry keys.
+// program memory, entry and prefix state, modes, and the entry and program
+// keys. The computing key functions are declared in KeyFunctions.h.
 
 #include "engine/RandomGenerator.h"
 

@@ -3,8 +3,8 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/KeyFunctions.h"
 #include "engine/Settings_Vars.h"
-#include "functions/KeyFunctions.h"
 
 #include <algorithm>
 #include <array>

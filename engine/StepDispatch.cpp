@@ -1,7 +1,7 @@
 #include "engine/StepDispatch.h"
 
 #include "engine/Calculator.h"
-#include "functions/KeyFunctions.h"
+#include "engine/KeyFunctions.h"
 
 #include <array>
 #include <string>

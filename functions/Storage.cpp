@@ -1,4 +1,4 @@
-#include "functions/KeyFunctions.h"
+#include "engine/KeyFunctions.h"
 
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"

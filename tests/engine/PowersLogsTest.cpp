@@ -1,7 +1,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "functions/KeyFunctions.h"
+#include "engine/KeyFunctions.h"
 #include "tests/engine/KeyCaseTable.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"

@@ -4,8 +4,8 @@
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "engine/KeyFunctions.h"
 #include "engine/Settings_Vars.h"
-#include "functions/KeyFunctions.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"
 

@@ -1,7 +1,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "engine/KeyFunctions.h"
 #include "engine/RandomGenerator.h"
-#include "functions/KeyFunctions.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"
 

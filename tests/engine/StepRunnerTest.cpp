@@ -1,9 +1,9 @@
 #include "engine/Calculator.h"
 #include "engine/DisplayLines.h"
 #include "engine/Global_Variables.h"
+#include "engine/KeyFunctions.h"
 #include "engine/Settings_Vars.h"
 #include "engine/StepDispatch.h"
-#include "functions/KeyFunctions.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"
 

@@ -1,6 +1,6 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
-#include "functions/KeyFunctions.h"
+#include "engine/KeyFunctions.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"
 

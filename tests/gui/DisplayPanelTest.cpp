@@ -2,9 +2,9 @@
 
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
+#include "engine/KeyFunctions.h"
 #include "engine/Settings_Vars.h"
 #include "face/DisplayRender.h"
-#include "functions/KeyFunctions.h"
 #include "tests/gui/ResourceFolders.h"
 #include "tests/support/FreshState.h"
 #include "tests/support/Keys.h"

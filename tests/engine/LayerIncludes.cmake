@@ -1,0 +1,22 @@
+# Fails when a lower folder includes a header from a folder above it: engine/
+# nothing from functions/ or the Qt layer, functions/ nothing from the Qt layer.
+# Run by CTest: cmake -DROOT=<source dir> -P LayerIncludes.cmake
+set(qt_layer "app|about|common|face|memoryview|settings|tape")
+set(rules "engine=functions|${qt_layer}" "functions=${qt_layer}")
+set(found "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "=" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 above)
+  file(GLOB sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${above})/")
+    foreach(hit IN LISTS hits)
+      file(RELATIVE_PATH name "${ROOT}" "${source}")
+      string(APPEND found "\n  ${name}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "A lower folder includes from a folder above it:${found}")
+endif()
