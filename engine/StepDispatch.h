@@ -62,9 +62,9 @@ StepMatch MatchStep(std::string_view code);
 void RunDigitStep(const StepRow& row);
 
 // Hands the operand over in Calculator::parVal (not for one-key steps) and
-// calls the row's function. match.kind must be Run. Inline, and the operand
-// copied a character at a time, because the runner calls it for every step
-// and operands are one to three characters.
+// calls the row's function. match.kind must be Run, and its operand must not
+// point into parVal. Inline, and the operand copied a character at a time,
+// because the runner calls it for every step and operands are a few characters.
 inline void RunStep(const StepMatch& match) {
     const StepRow& row = *match.row;
     if (row.operand != StepOperand::None) {
