@@ -63,6 +63,7 @@ BENCHMARK(BM_FastRunOnFaceTimers)->UseRealTime()->Unit(benchmark::kMillisecond)-
 void BM_KeyToStop(benchmark::State& state) {
     TarvoBench::LoadLoop();
     C::PrgLst[8] = "22|11"; // no DSE: the loop never ends
+    C::PrgLinesChanged();
     CalcContainer face;
     Global_Variables::objCalc = &face;
     Settings_Vars::bFast = true;
