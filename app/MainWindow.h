@@ -66,6 +66,7 @@ protected:
 
 private:
     void resizeContent(const QSize& size);
+    void takeBackKeys();
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
