@@ -236,11 +236,12 @@ bool isOtherWindow(const QWidget* w, const QWidget* main) {
 
 // Where no window manager chooses the next active window, closing another of our windows left
 // none active and typed keys went nowhere. The calculator takes them back, unless another of
-// our windows is still open to take them.
+// our windows that takes keys is still open.
 void MainWindow::takeBackKeys() {
     if (!isVisible() || isMinimized()) return;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isOtherWindow(w, this)) return;
+        if (w->isVisible() && isOtherWindow(w, this) && !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            return;
     activateWindow();
     keyField->setFocus(Qt::ActiveWindowFocusReason);
 }
