@@ -1,8 +1,10 @@
 #include "app/MainMenuBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 
 namespace {
 
@@ -50,6 +52,19 @@ const ItemRow kViewItems[] = {
 };
 // clang-format on
 
+// Typed keys belong to the calculator: the bar never takes the keyboard for its own
+// navigation (Alt alone, Escape out of a menu), where it would swallow the next digit
+// and open a menu on "v". Alt with a menu's letter still opens that menu.
+class NoBarNavigation : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 template <std::size_t N>
 void fill(QMenu* menu, const ItemRow (&rows)[N]) {
     for (const ItemRow& row : rows) {
@@ -58,7 +73,11 @@ void fill(QMenu* menu, const ItemRow (&rows)[N]) {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(QString::fromUtf8(row.caption));
-            if (*row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            if (*row.shortcut) {
+                action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+                // The commands act whichever of our windows is in front (settings, About, save).
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             if (row.kind == Kind::AppMenu) {
                 action->setMenuRole(QString::fromLatin1(row.name) == QLatin1String("mFileAbout")
                                         ? QAction::AboutRole
@@ -79,6 +98,9 @@ void fill(QMenu* menu, const ItemRow (&rows)[N]) {
 MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent) {
     setObjectName("MainMenuBar");
     setNativeMenuBar(false);
+    auto* style = new NoBarNavigation(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
     menuFile = addNamedMenu("MenuFile", "&File");
     fill(menuFile, kFileItems);
     menuEdit = addNamedMenu("MenuEdit", "&Edit");

@@ -9,6 +9,7 @@
 #include "common/KeyEventCode.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ namespace {
 constexpr double kFaceRatio = 1.7142857142857142; // 2400 : 1400
 constexpr int kTapeWidth = 250;
 constexpr int kMemoryHeight = 300;
+constexpr QSize kMaxContent(4800, 2700);
 
 int faceWidth(double s) { return static_cast<int>(std::max(600.0, 2400.0 * s)); }
 int faceHeight(double s) { return static_cast<int>(std::max(340.0, 1400.0 * s)); }
@@ -106,7 +108,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     pal.setColor(QPalette::Window, QColor(50, 50, 50));
     central->setPalette(pal);
     central->setMinimumSize(600, 338);
-    central->setMaximumSize(4800, 2700);
+    central->setMaximumSize(kMaxContent);
     central->installEventFilter(this);
     setCentralWidget(central);
     keyField = new KeyInputField(this, central);
@@ -116,6 +118,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resizeEnd.setSingleShot(true);
     resizeEnd.setInterval(150);
     connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);
+    // Sees our other windows close, so the keys come back here (takeBackKeys).
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -194,6 +198,8 @@ void MainWindow::resizeContent(const QSize& size) {
     const QWidget* bar = menuWidget();
     const bool barShown = bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide));
     const int menuHeight = barShown ? std::max(bar->sizeHint().height(), bar->minimumHeight()) : 0;
+    // The content's own limit does not bound the frame; without this the window grows past it.
+    setMaximumSize(kMaxContent.width(), kMaxContent.height() + menuHeight);
     central->resize(size);
     resize(size.width(), size.height() + menuHeight);
 }
@@ -217,7 +223,33 @@ void MainWindow::centreOn(const QRect& available) {
          static_cast<int>((available.height() - size.height()) / 2.0 + available.top()));
 }
 
+namespace {
+
+// A window the user works in and closes (settings, About, save, file chooser, a box), not a
+// menu, popup list or tip.
+bool isOtherWindow(const QWidget* w, const QWidget* main) {
+    const Qt::WindowType type = w->windowType();
+    return w != main && w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+} // namespace
+
+// Where no window manager chooses the next active window, closing another of our windows left
+// none active and typed keys went nowhere. The calculator takes them back, unless another of
+// our windows that takes keys is still open.
+void MainWindow::takeBackKeys() {
+    if (!isVisible() || isMinimized()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isOtherWindow(w, this) && !w->testAttribute(Qt::WA_ShowWithoutActivating))
+            return;
+    activateWindow();
+    keyField->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        isOtherWindow(static_cast<QWidget*>(watched), this))
+        QMetaObject::invokeMethod(this, &MainWindow::takeBackKeys, Qt::QueuedConnection);
     if (watched == central && event->type() == QEvent::Resize && !layingOut && !stepQueued &&
         central->size() != lastLayoutSize) {
         // Taken once the window's own geometry has settled: a layout run inside the resize

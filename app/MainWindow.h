@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the face at the top left, the paper tape to its right and the memory view
 // below it, placed by hand (no layouts) and scaled with the window. It also holds the hidden
-// key field through which typed keys reach the calculator.
+// key field through which typed keys reach the calculator, and takes the keys back whenever
+// it becomes active or another of our windows closes.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -66,6 +67,7 @@ protected:
 
 private:
     void resizeContent(const QSize& size);
+    void takeBackKeys();
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;

@@ -18,6 +18,11 @@ namespace {
 
 std::string editorName(std::int64_t code) { return Tarvo::keyName(code, Tarvo::KeyNameStyle::Editor); }
 
+// Shift only picks the character; these make a shortcut.
+bool isCombination(const QKeyEvent& event) {
+    return (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
 class EditorCanvas : public QWidget {
@@ -70,6 +75,16 @@ KeyEquivField::KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* p
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     resize(45, 20);
+}
+
+// Before any shortcut: a plain or shifted key is the field's to capture, even one a shortcut
+// uses; a combination goes to the menus (QLineEdit would keep Ctrl+C, Ctrl+V and the like).
+bool KeyEquivField::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->setAccepted(!isCombination(*static_cast<QKeyEvent*>(event)));
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void KeyEquivField::keyPressEvent(QKeyEvent* event) {
@@ -173,6 +188,7 @@ void KeyEquivContainer::UpdKeyEquiv() {
 
 // The key goes to the field that received it, whatever field was clicked last.
 void KeyEquivContainer::efT_KeyDown(KeyEquivField& field, const QKeyEvent& event) {
+    if (isCombination(event)) return; // a shortcut left without an item (Ctrl+A)
     const int code = Tarvo::keyEventCode(event);
     if (code < 0) return; // Shift, arrows, function keys: nothing typed, nothing changes
     if (keyAscii.size() != static_cast<std::size_t>(kKeys)) return; // not opened yet

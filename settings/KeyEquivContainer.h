@@ -25,6 +25,7 @@ public:
     int keyIndex() const { return keyIndex_; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -60,6 +61,7 @@ public:
     // A new table from keyAscii, in KeyIndex order; fields and face help tags follow.
     void UpdKeyEquiv();
 
+    // A key with Ctrl, Alt or Meta held is a menu shortcut's, never an equivalent.
     void efT_KeyDown(KeyEquivField& field, const QKeyEvent& event);
     void efT_MouseDown(KeyEquivField& field);
     void efT_MouseEnter(KeyEquivField& field);

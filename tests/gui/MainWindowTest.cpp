@@ -164,6 +164,19 @@ TEST_F(MainWindowGui, its_own_layout_never_feeds_back_as_a_user_step) {
     EXPECT_EQ(window->contentSize(), QSize(970, 720));
 }
 
+TEST_F(MainWindowGui, the_window_holds_600_by_338_to_4800_by_2700_of_content) {
+    window->show();
+    layout(0.3, false, false);
+    const int menuHeight = window->height() - window->contentSize().height();
+    EXPECT_EQ(window->minimumSize(), QSize(600, 338 + menuHeight));
+    EXPECT_EQ(window->maximumSize(), QSize(4800, 2700 + menuHeight));
+    window->resize(6000, 4000 + menuHeight);
+    EXPECT_EQ(window->size(), QSize(4800, 2700 + menuHeight)) << "a larger drag stops at the largest size";
+    QApplication::processEvents();
+    EXPECT_EQ(Global_Variables::scrScale, 1.0);
+    EXPECT_EQ(window->contentSize(), QSize(2400, 1400));
+}
+
 TEST_F(MainWindowGui, typed_keys_reach_the_face_by_the_table_and_space_speaks_x) {
     window->show();
     window->activateWindow();
