@@ -16,7 +16,6 @@
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/gui/support/ShellTest.h"
-#include "tests/support/DisplayText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,10 +113,9 @@ TEST_F(StartedFace, a_new_digit_count_sizes_the_display_at_once_from_every_road)
 
     type("gR"); // P/R: the program line
     ASSERT_TRUE(C::bPrgMode);
-    const std::string programLine = C::dspLine;
+    ASSERT_EQ(C::dspLine, " 000-");
     choose(13);
-    expectShows(13, C::dspLine);
-    EXPECT_EQ(C::dspLine.substr(0, 4), programLine.substr(0, 4));
+    expectShows(13, " 000-"); // the program line, in a strip of 13 digits
     screenshot(QStringLiteral("digits_13_in_program_mode.png"));
     type("gR");
 
