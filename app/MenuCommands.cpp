@@ -87,6 +87,8 @@ bool App::_mEditPaste_Action() {
 bool App::_mEditReset_Action() {
     Calculator::InitMemory();
     Calculator::EndOfEditing();
+    // The reset drew its placeholder line: show the line of the mode (line 000 in program mode).
+    Global_Variables::objCalc->UpdateDisplay();
     TapeContainer::getInstance()->lbList()->setRowCount(0);
     return true;
 }
@@ -133,6 +135,11 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
         {"mFileLoad", &App::_mFileLoad_Action},
     };
     QObject::connect(bar->item("mFileQuit"), &QAction::triggered, &App::requestQuit);
+    // Defaults puts back the factory panel flags: the panels follow as after View > Paper Tape.
+    SettingsWindow::setPanelFlagsApplier([] {
+        layout();
+        MainWindow::instance()->Event_EnableMenuItems();
+    });
     for (const Row& row : rows) {
         QAction* action = bar->item(row.item);
         QObject::connect(action, &QAction::triggered, action, [command = row.command] {

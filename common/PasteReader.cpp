@@ -2,6 +2,7 @@
 
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
+#include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 
 #include <QClipboard>
@@ -37,9 +38,16 @@ bool pasteIntoX() {
         Global_Methods::PlaySound(-1);
         return false;
     }
+    // An open entry ends first, so the keyed number is kept (and lifted) and the next digit
+    // starts a new number instead of going on with the old one. Only an open entry: after
+    // ENTER the lift stays off and the pasted number replaces X.
+    if (Calculator::bEdit) Calculator::EndOfEditing();
     if (Calculator::bLift) Calculator::LiftStack();
     Calculator::Stk[1] = *value;
     PrintRow("Paste", Global_Methods::Display(Calculator::Stk[1]));
+    // As after a recalled number: the lift is on and the display shows the new X.
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
     return true;
 }
 

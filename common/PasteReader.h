@@ -14,9 +14,10 @@ std::optional<double> readPastedNumber(const QString& text);
 // X as the shortest text that reads back to the same double, "." as its point ("2.5", "1e-20").
 QString copyText(double x);
 
-// The clipboard's number into X: the stack lifts when lift is on, and a "Paste" row goes to
-// the tape when printing. Text that is no number plays the Error sound, changes nothing and
-// gives false. Entry is not ended and nothing is redrawn.
+// The clipboard's number into X, for Edit > Paste and the display menu alike: an open entry
+// ends, the stack lifts when lift is on, X takes the number, a "Paste" row goes to the tape
+// when printing; then the lift is on and the face redraws. Text that is no number plays the
+// Error sound, changes nothing (an entry stays open) and gives false.
 bool pasteIntoX();
 
 } // namespace Tarvo

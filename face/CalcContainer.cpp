@@ -124,8 +124,6 @@ void CalcContainer::RepaintKeyboards() {
     kbdFon_->update();
 }
 
-void CalcContainer::RepaintBackFrame() { backFrame_->repaint(); }
-
 void CalcContainer::SetKeyHelpTag(int keyIndex, const std::string& text) {
     if (KbdKeyMaster* key = Key(keyIndex)) key->setToolTip(QString::fromStdString(text));
 }

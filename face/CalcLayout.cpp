@@ -33,4 +33,11 @@ void CalcContainer::refreshFrame() {
     backFrame_->update();
 }
 
+// The settings window calls this when the digit count or the brightness changes: the
+// display takes its new width before the new line is drawn into it.
+void CalcContainer::RepaintBackFrame() {
+    refreshFrame();
+    backFrame_->repaint();
+}
+
 void CalcContainer::DspNumber(const std::string& text) { Display_->showLine(text); }

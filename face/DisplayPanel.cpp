@@ -77,9 +77,7 @@ void actOnDisplayMenu(DisplayMenuItem item) {
     switch (item) {
     case DisplayMenuItem::None: return;
     case DisplayMenuItem::Copy: QGuiApplication::clipboard()->setText(copyText(Calculator::Stk[1])); break;
-    case DisplayMenuItem::Paste:
-        if (!pasteIntoX()) return;
-        break;
+    case DisplayMenuItem::Paste: pasteIntoX(); return; // ends the entry and redraws itself
     case DisplayMenuItem::Clear: Calculator::Key35(); break;
     }
     Calculator::EndOfEditing();

@@ -266,10 +266,14 @@ void SettingsWindow::ppDecSep_Change(int i) {
     showX();
 }
 
-// Only the digits choice keeps the program line in program mode: its width changed.
 void SettingsWindow::ppNdigits_Change(int i) {
     Settings_Vars::nDigits = i + 10;
     speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
+    showDigitCount();
+}
+
+// Only the digits choice keeps the program line in program mode: its width changed.
+void SettingsWindow::showDigitCount() {
     Global_Variables::objCalc->RepaintBackFrame();
     if (Calculator::bPrgMode) {
         Calculator::DisplayPrg();
@@ -321,11 +325,15 @@ void SettingsWindow::ppSpoken_Change(int i) {
 
 void SettingsWindow::buOk_Action() { close(); }
 
-// Factory settings in the popups and the editor; the face keeps its look and help tags
-// until it next redraws, and bTrace is kept.
+// Factory settings in the popups and the editor. A changed digit count resizes the display
+// at once, and the factory panel flags are laid out, so the View menu's ticks and the window
+// agree. Otherwise the face keeps its look and help tags until it next redraws; bTrace is kept.
 void SettingsWindow::buDefault_Action() {
+    const std::int64_t digits = Settings_Vars::nDigits;
     Settings_Vars::InitSettings();
     UpdItems();
+    if (Settings_Vars::nDigits != digits) showDigitCount();
+    if (panelFlagsApplier_) panelFlagsApplier_();
 }
 
 // The frame is repainted also while the calculator is off: the colour is the chosen one.

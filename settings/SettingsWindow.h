@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 class KeyEquivContainer;
 class QComboBox;
@@ -23,6 +25,13 @@ public:
     static SettingsWindow* showInstance();
 
     KeyEquivContainer* kbdEquiv() const { return kbdEquiv_; }
+
+    // What "Defaults" asks of the main window once the factory panel flags are set: show
+    // and hide the panels and tick the View menu after them. The shell installs it; gives
+    // the one it replaces, so a test can put it back.
+    static std::function<void()> setPanelFlagsApplier(std::function<void()> apply) {
+        return std::exchange(panelFlagsApplier_, std::move(apply));
+    }
 
 protected:
     // Escape and Return close the window, as "Close" does; the key fields never pass them on.
@@ -43,6 +52,8 @@ private:
     void Event_Open();
     void UpdItems();
     void setQuietly(Popup popup, int index);
+    // The display at the digit count's width, showing the line of the mode.
+    void showDigitCount();
 
     void ppNumFormat_Change(int i);
     void ppNdecs_Change(int i);
@@ -68,4 +79,5 @@ private:
     QPushButton* buOk_ = nullptr;
 
     static inline QPointer<SettingsWindow> instance_;
+    static inline std::function<void()> panelFlagsApplier_;
 };

@@ -114,19 +114,23 @@ TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0.6666666666666666");
 }
 
-TEST_F(MenuCommands, copy_and_paste_leave_an_entry_open_and_draw_nothing) {
+TEST_F(MenuCommands, copy_leaves_an_entry_open_and_paste_ends_it_and_draws) {
     Calculator::Key0_9("4");
     Calculator::Key0_9("2");
     const std::string keyed = Calculator::dspLine;
     rec.Clear();
     App::_mEditCopy_Action();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "42");
+    EXPECT_TRUE(Calculator::bEdit);
+    EXPECT_TRUE(rec.events.empty());
     QGuiApplication::clipboard()->setText("7");
     App::_mEditPaste_Action();
     EXPECT_EQ(Calculator::Stk[1], 7);
-    EXPECT_TRUE(Calculator::bEdit);
-    EXPECT_EQ(Calculator::dspLine, keyed);
-    for (const auto& event : rec.events) EXPECT_NE(event.kind, TarvoTest::Event::Kind::FaceUpdate);
+    EXPECT_EQ(Calculator::Stk[2], 42);
+    EXPECT_FALSE(Calculator::bEdit);
+    EXPECT_NE(Calculator::dspLine, keyed);
+    ASSERT_FALSE(rec.events.empty());
+    EXPECT_EQ(rec.events.back().kind, TarvoTest::Event::Kind::FaceUpdate);
 }
 
 TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_number) {
@@ -163,7 +167,7 @@ TEST_F(MenuCommands, paste_lifts_by_the_lift_flag_and_refuses_text_that_is_no_nu
         EXPECT_EQ(Calculator::Stk[1], r.x);
         EXPECT_EQ(Calculator::Stk[2], r.y);
         EXPECT_EQ(Calculator::Stk[4], r.t);
-        EXPECT_EQ(Calculator::bLift, r.refused && r.lift) << "a paste leaves the lift off";
+        EXPECT_EQ(Calculator::bLift, !r.refused || r.lift) << "a paste leaves the lift on";
         if (r.refused) {
             EXPECT_TRUE(rec.TapeRows().empty());
             EXPECT_EQ(rec.Sounds(), std::vector<std::string>{"Error.wav"});

@@ -281,7 +281,14 @@ TEST_F(WindowTest, defaults_puts_back_the_factory_settings_quietly_and_keeps_tra
     EXPECT_FALSE(Global_Variables::bWinTape);
     EXPECT_TRUE(Settings_Vars::bTrace);
     EXPECT_EQ(window->kbdEquiv()->efT(5)->text(), QStringLiteral("5"));
-    EXPECT_TRUE(fake.log.empty()); // nothing drawn, played or spoken; help tags untouched
+    // The digit count changed: the display takes its width and line at once. Nothing else is
+    // drawn, played or spoken, and the help tags are untouched; the panels are laid out.
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"frame", "draw +0.00       "}));
+    EXPECT_EQ(panelLayouts, 1);
+    fake.log.clear();
+    QTest::mouseClick(window->findChild<QPushButton*>("buDefault"), Qt::LeftButton);
+    EXPECT_TRUE(fake.log.empty()) << "the same digit count draws nothing";
+    EXPECT_EQ(panelLayouts, 2);
 }
 
 // Escape and Return close the window as "Close" does, from a popup or from "Defaults";

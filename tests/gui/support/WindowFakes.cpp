@@ -37,6 +37,8 @@ void WindowTest::SetUp() {
     closeWindows();
     RestoreProcessStart();
     fake.Install();
+    // The settings window alone: Defaults' panel layout is counted, not done.
+    shellPanelFlagsApplier = SettingsWindow::setPanelFlagsApplier([this] { ++panelLayouts; });
     Settings_Vars::InitSettings();
     Calculator::InitMemory();
     fake.log.clear();
@@ -44,6 +46,8 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     closeWindows();
+    // A fixture that skipped before SetUp saved nothing to put back.
+    if (shellPanelFlagsApplier) SettingsWindow::setPanelFlagsApplier(std::move(*shellPanelFlagsApplier));
     RestoreProcessStart();
 }
 

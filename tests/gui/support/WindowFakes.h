@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +59,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     WindowLog fake;
+    int panelLayouts = 0; // the panel layouts the settings window's Defaults asked for
+    std::optional<std::function<void()>> shellPanelFlagsApplier;
 };
 
 // Saves a window's picture as <name>.png under build/screenshots.
