@@ -1,6 +1,5 @@
 #include "settings/KeyEquivContainer.h"
 
-#include "app/QtPlatform.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
@@ -325,11 +324,9 @@ TEST_F(FaceFixture, settings_window_draws_on_the_face_and_names_its_keys) {
     EXPECT_TRUE(window.isNull());
 }
 
-// In the program the refusal reaches the shell's plain box through the Qt platform.
-TEST_F(EditorTest, the_qt_platform_shows_a_refused_key_in_the_shells_plain_box) {
+// The refusal is the shell's plain box, not its failure box.
+TEST_F(EditorTest, a_refused_key_shows_in_the_shells_plain_box) {
     TarvoTest::FakeShell shell;
-    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
-    Global_Variables::platform = &platform;
     open();
     click(4);
     press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));

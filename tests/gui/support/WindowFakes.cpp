@@ -16,6 +16,9 @@ void WindowLog::Install() {
     Global_Variables::objCalc = this;
     Global_Variables::objTape = this;
     Global_Variables::platform = this;
+    Tarvo::setShell(nullptr);
+    qtShell = &Tarvo::shell();
+    Tarvo::setShell(this);
 }
 
 std::vector<std::string> WindowLog::With(const std::string& prefix) const {
@@ -45,6 +48,7 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     closeWindows();
     RestoreProcessStart();
+    Tarvo::setShell(nullptr);
 }
 
 void SaveScreenshot(QWidget& widget, const char* name) {

@@ -3,6 +3,7 @@
 // text, box, drawn display line, frame repaint and key help tag lands in one ordered log
 // of short texts, so a test reads the exact sequence a user would see and hear.
 
+#include "common/ShellServices.h"
 #include "engine/Services.h"
 #include "tests/support/FreshState.h"
 
@@ -16,7 +17,10 @@
 
 namespace TarvoTest {
 
-class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public Tarvo::PlatformServices {
+class WindowLog : public Tarvo::FaceServices,
+                  public Tarvo::TapeServices,
+                  public Tarvo::PlatformServices,
+                  public Tarvo::ShellServices {
 public:
     // "draw <line>", "frame", "tag <index> <text>", "update"
     void UpdateDisplay() override { log.push_back("update"); }
@@ -32,7 +36,7 @@ public:
     void PrintKey(const std::string& keyText, const std::string& displayText) override {
         log.push_back("tape " + keyText + "|" + displayText);
     }
-    // "sound <file> <volume>", "speak <text>", "stopbox <title>|<message>", "box <text>"
+    // "sound <file> <volume>", "speak <text>", "stopbox <title>|<message>"
     void PlaySound(const std::string& file, std::int64_t volume) override {
         log.push_back("sound " + file + " " + std::to_string(volume));
     }
@@ -40,7 +44,14 @@ public:
     void ShowStopBox(const std::string& title, const std::string& message) override {
         log.push_back("stopbox " + title + "|" + message);
     }
-    void ShowPlainBox(const std::string& text) override { log.push_back("box " + text); }
+    // "box <text>": the shell's plain box. The rest of the shell is the Qt one.
+    void plainBox(const QString& text) override { log.push_back("box " + text.toStdString()); }
+    void failureBox(const QString& text) override { qtShell->failureBox(text); }
+    QString openFileName(const QString& filter) override { return qtShell->openFileName(filter); }
+    QString saveFileName(const QString& filter, const QString& defaultName) override {
+        return qtShell->saveFileName(filter, defaultName);
+    }
+    QRect availableScreenArea() override { return qtShell->availableScreenArea(); }
 
     void Install();
     // Entries that start with prefix ("tag ", "sound ").
@@ -48,6 +59,9 @@ public:
 
     std::vector<std::string> log;
     bool failDrawing = false; // ShowDisplayLine throws, as a broken face would
+
+private:
+    Tarvo::ShellServices* qtShell = nullptr;
 };
 
 // Fresh process state, the start-up reset with the log installed, an empty log; open
