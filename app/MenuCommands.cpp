@@ -132,7 +132,7 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
         {"mFileAbout", &App::_mFileAbout_Action},       {"mFileSave", &App::_mFileSave_Action},
         {"mFileLoad", &App::_mFileLoad_Action},
     };
-    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, &App::requestQuit);
+    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, bar, &App::requestQuit);
     for (const Row& row : rows) {
         QAction* action = bar->item(row.item);
         QObject::connect(action, &QAction::triggered, action, [command = row.command] {

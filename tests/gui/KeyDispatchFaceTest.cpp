@@ -114,9 +114,9 @@ TEST_F(DispatchOnFace, an_error_is_shown_once_at_the_release) {
 
 TEST_F(DispatchOnFace, f_on_and_g_on_show_the_on_key_released_before_their_request) {
     std::vector<bool> downAtSignal;
-    QObject::connect(&driver(), &Tarvo::KeyDriver::helpRequested,
+    QObject::connect(&driver(), &Tarvo::KeyDriver::helpRequested, &driver(),
                      [&] { downAtSignal.push_back(face->Key(kOn)->down); });
-    QObject::connect(&driver(), &Tarvo::KeyDriver::settingsRequested,
+    QObject::connect(&driver(), &Tarvo::KeyDriver::settingsRequested, &driver(),
                      [&] { downAtSignal.push_back(face->Key(kOn)->down); });
     Click(kF);
     QTest::mousePress(face->Key(kOn), Qt::LeftButton);

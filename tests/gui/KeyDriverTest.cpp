@@ -202,8 +202,9 @@ TEST_F(KeyDriverTest, an_error_is_shown_once_at_the_release_never_at_the_press) 
 TEST_F(KeyDriverTest, f_on_and_g_on_draw_the_on_key_up_before_their_signal) {
     QSignalSpy help(&face.driver, &Tarvo::KeyDriver::helpRequested);
     QSignalSpy settings(&face.driver, &Tarvo::KeyDriver::settingsRequested);
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, [this] { log.push_back("help"); });
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested,
+    QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, &face.driver,
+                     [this] { log.push_back("help"); });
+    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested, &face.driver,
                      [this] { log.push_back("settings"); });
     Press(kF);
     log.clear();
