@@ -51,10 +51,12 @@ void WindowTest::TearDown() {
     Tarvo::setShell(nullptr);
 }
 
-void SaveScreenshot(QWidget& widget, const char* name) {
+QImage SaveScreenshot(QWidget& widget, const char* name) {
     const QString folder = QStringLiteral(TARVO_SCREENSHOTS_DIR);
     QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    const QImage picture = widget.grab().toImage();
+    picture.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    return picture;
 }
 
 } // namespace TarvoTest

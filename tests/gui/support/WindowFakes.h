@@ -7,6 +7,7 @@
 #include "engine/Services.h"
 #include "tests/support/FreshState.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ protected:
     WindowLog fake;
 };
 
-// Saves a window's picture as <name>.png under build/screenshots.
-void SaveScreenshot(QWidget& widget, const char* name);
+// Saves a window's picture as <name>.png under build/screenshots and returns it,
+// so the test can check what the saved picture shows.
+QImage SaveScreenshot(QWidget& widget, const char* name);
 
 } // namespace TarvoTest
