@@ -152,6 +152,7 @@ void DisplayPrg() {
     const std::string& code = PrgLst[static_cast<std::size_t>(prgLine)];
     if (!code.empty()) {
         line.append(static_cast<std::size_t>(Settings_Vars::nDigitsInRange() - 10), ' ');
+        // A step of more than three codes shows four blank cells.
         line += Tarvo::CodeColumn(code, Tarvo::CodeCommas::InCellGaps).value_or("    ");
     }
     dspLine = std::move(line);

@@ -208,6 +208,7 @@ QString MemoryContainer::PrgmDisplay(std::int64_t line) {
     if (line < 0 || line > Tarvo::kLastLine) line = 0;
     const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(line)];
     if (step.empty()) return {};
+    // A step of more than three codes has no code column here.
     return fromStd(Tarvo::CodeColumn(step, Tarvo::CodeCommas::AsCharacters).value_or(std::string()));
 }
 
