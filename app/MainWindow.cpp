@@ -5,6 +5,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
+#include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/KeyEventCode.h"
 
@@ -22,13 +23,15 @@
 
 namespace {
 
-constexpr double kFaceRatio = 1.7142857142857142; // 2400 : 1400
+constexpr double kFaceW = Tarvo::kFaceWidth;
+constexpr double kFaceH = Tarvo::kFaceHeight;
+constexpr double kFaceRatio = kFaceW / kFaceH;
 constexpr int kTapeWidth = 250;
 constexpr int kMemoryHeight = 300;
 constexpr QSize kMaxContent(4800, 2700);
 
-int faceWidth(double s) { return static_cast<int>(std::max(600.0, 2400.0 * s)); }
-int faceHeight(double s) { return static_cast<int>(std::max(340.0, 1400.0 * s)); }
+int faceWidth(double s) { return static_cast<int>(std::max(600.0, kFaceW * s)); }
+int faceHeight(double s) { return static_cast<int>(std::max(340.0, kFaceH * s)); }
 
 // The KeyIndex a typed code maps to, or -1 when the table has none in 0..38.
 int mappedIndex(int code) {
@@ -148,17 +151,17 @@ void MainWindow::setPanels(const MainPanels& p) {
 void MainWindow::Event_Open(const QRect& available) {
     double s = std::max(0.25, std::min(1.0, Global_Variables::scrScale));
     Global_Variables::scrScale = s;
-    const int w = static_cast<int>(2400.0 * s);
-    const int h = static_cast<int>(1400.0 * s);
+    const int w = static_cast<int>(kFaceW * s);
+    const int h = static_cast<int>(kFaceH * s);
     resizeContent(QSize(w, h));
     move(static_cast<int>(available.left() + (available.width() - w) / 2.0),
          static_cast<int>(available.top() + (available.height() - h) / 2.0));
     // Embedded panels get no open event of their own: open each as it is embedded.
-    if (panels.face) panels.face->setGeometry(0, 0, 2400, 1400);
+    if (panels.face) panels.face->setGeometry(0, 0, Tarvo::kFaceWidth, Tarvo::kFaceHeight);
     if (panels.faceOpen) panels.faceOpen();
-    if (panels.tape) panels.tape->setGeometry(2400, 0, 250, 1400);
+    if (panels.tape) panels.tape->setGeometry(Tarvo::kFaceWidth, 0, 250, Tarvo::kFaceHeight);
     if (panels.tapeOpen) panels.tapeOpen();
-    if (panels.memory) panels.memory->setGeometry(0, 1400, 850, 300);
+    if (panels.memory) panels.memory->setGeometry(0, Tarvo::kFaceHeight, 850, 300);
     if (panels.memoryOpen) panels.memoryOpen();
     UpdateLayout();
 }
@@ -208,7 +211,7 @@ void MainWindow::Event_Resizing() {
     const QSize size = central->size();
     const double w = size.width();
     const double h = size.height();
-    double s = w / h < kFaceRatio ? w / 2400.0 : h / 1400.0;
+    double s = w / h < kFaceRatio ? w / kFaceW : h / kFaceH;
     s = std::min(std::max(0.25, s), 1.0);
     Global_Variables::scrScale = s;
     UpdateLayout();

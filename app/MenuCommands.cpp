@@ -134,7 +134,7 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
         {"mFileAbout", &App::_mFileAbout_Action},       {"mFileSave", &App::_mFileSave_Action},
         {"mFileLoad", &App::_mFileLoad_Action},
     };
-    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, &App::requestQuit);
+    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, bar, &App::requestQuit);
     // Defaults puts back the factory panel flags: the panels follow as after View > Paper Tape.
     SettingsWindow::setPanelFlagsApplier([] {
         layout();

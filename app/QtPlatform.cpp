@@ -1,6 +1,5 @@
 #include "app/QtPlatform.h"
 
-#include "common/ShellServices.h"
 #include "app/SpeechQueue.h"
 #include "face/Resources.h"
 
@@ -22,8 +21,6 @@ void QtPlatform::Speak(const std::string& text) {
 void QtPlatform::ShowStopBox(const std::string& title, const std::string& message) {
     if (stopBox_) stopBox_(QString::fromStdString(title), QString::fromStdString(message));
 }
-
-void QtPlatform::ShowPlainBox(const std::string& text) { shell().plainBox(QString::fromStdString(text)); }
 
 std::unique_ptr<QMessageBox> QtPlatform::buildStopBox(const QString& title, const QString& message) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message);

@@ -25,8 +25,6 @@ public:
     void PlaySound(const std::string& file, std::int64_t volume) override;
     void Speak(const std::string& text) override;
     void ShowStopBox(const std::string& title, const std::string& message) override;
-    // The shell's plain box ("Key not allowed " from the key-equivalents editor).
-    void ShowPlainBox(const std::string& text) override;
 
     // Modal box with the critical icon and one "Ok" button; returns when dismissed.
     static void modalStopBox(const QString& title, const QString& message);

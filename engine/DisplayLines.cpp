@@ -52,6 +52,19 @@ std::string NumberLine(bool negative, std::string_view integerText, std::size_t 
     return line;
 }
 
+std::optional<std::string> CodeColumn(std::string_view step, CodeCommas commas) {
+    if (std::count(step.begin(), step.end(), '|') > 2) return std::nullopt;
+    const auto [keys, count] = SplitStep(step);
+    const std::string lead(commas == CodeCommas::AsCharacters ? 2 : 0, ' ');
+    auto pad = [](std::string_view key) { return std::string(key.size() == 1 ? 1 : 0, ' '); };
+    const std::string_view a = keys[0], b = keys[1], d = keys[2];
+    switch (count) {
+    case 3: return std::string(a) + "," + pad(b) + std::string(b) + "," + pad(d) + std::string(d);
+    case 2: return lead + " " + pad(b) + std::string(a) + " " + std::string(b);
+    default: return lead + "    " + pad(a) + std::string(a);
+    }
+}
+
 } // namespace Tarvo
 
 namespace Calculator {
@@ -67,20 +80,6 @@ std::size_t integerCells(std::string_view integer) {
          at = integer.find(sep, at + sep.size()))
         cells -= sep.size();
     return cells;
-}
-
-// The six cells after the line number: the key codes of the step laid out so
-// that each sits under its place, the commas of a three-key step in the gaps.
-std::string codePart(std::string_view code) {
-    if (std::count(code.begin(), code.end(), '|') > 2) return "    ";
-    const auto [keys, count] = Tarvo::SplitStep(code);
-    auto pad = [](std::string_view key) { return std::string(key.size() == 1 ? 1 : 0, ' '); };
-    const std::string_view a = keys[0], b = keys[1], d = keys[2];
-    switch (count) {
-    case 3: return std::string(a) + "," + pad(b) + std::string(b) + "," + pad(d) + std::string(d);
-    case 2: return " " + pad(b) + std::string(a) + " " + std::string(b);
-    default: return "    " + pad(a) + std::string(a);
-    }
 }
 
 // While a fast slice runs nothing draws the display line, so the number line
@@ -153,7 +152,8 @@ void DisplayPrg() {
     const std::string& code = PrgLst[static_cast<std::size_t>(prgLine)];
     if (!code.empty()) {
         line.append(static_cast<std::size_t>(Settings_Vars::nDigitsInRange() - 10), ' ');
-        line += codePart(code);
+        // A step of more than three codes shows four blank cells.
+        line += Tarvo::CodeColumn(code, Tarvo::CodeCommas::InCellGaps).value_or("    ");
     }
     dspLine = std::move(line);
 }

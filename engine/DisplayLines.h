@@ -1,9 +1,10 @@
 #pragma once
 // Pieces of the display line shared by the number line of X (DisplayLines.cpp)
-// and the line of a number being keyed (Entry.cpp), and the owed line of the
-// fast run.
+// and the line of a number being keyed (Entry.cpp), the owed line of the fast
+// run, and the code column the memory view shows beside each program line.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ namespace Tarvo {
 // not rounded, or filled with blanks; then the exponent text as it stands.
 std::string NumberLine(bool negative, std::string_view integerText, std::size_t integerCells,
                        std::string_view decimals, std::string_view exponent);
+
+// On the display the commas of a three-key step sit in the gaps between cells;
+// in the memory view's text they are characters, so a one- or two-key step
+// takes two more blanks to keep its codes under a three-key step's.
+enum class CodeCommas { InCellGaps, AsCharacters };
+
+// The key codes of a StepCode laid out so that each sits under its place: "42,21,11",
+// "  44 3", "    36" (InCellGaps). nullopt for a step of more than three codes.
+std::optional<std::string> CodeColumn(std::string_view step, CodeCommas commas);
 
 } // namespace Tarvo
 

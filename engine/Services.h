@@ -62,8 +62,6 @@ public:
         (void)title;
         (void)message;
     }
-    // Modal box with the text alone: no icon, no title.
-    virtual void ShowPlainBox(const std::string& text) { (void)text; }
 };
 
 // Shared do-nothing instances, so a service pointer is never null.

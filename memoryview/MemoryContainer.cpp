@@ -1,11 +1,11 @@
 #include "memoryview/MemoryContainer.h"
 
 #include "engine/Calculator.h"
+#include "engine/DisplayLines.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/PatternFormat.h"
 #include "engine/ProgramMemory.h"
-#include "engine/StepDispatch.h"
 #include "face/DisplayPanel.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QTableView>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -208,18 +207,9 @@ void MemoryContainer::updProgramRows() {
 QString MemoryContainer::PrgmDisplay(std::int64_t line) {
     if (line < 0 || line > Tarvo::kLastLine) line = 0;
     const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(line)];
-    if (step.empty() || std::count(step.begin(), step.end(), '|') > 2) return {};
-    const auto [field, count] = Tarvo::SplitStep(step);
-    auto code = [](std::string_view key) {
-        return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-    };
-    auto pad = [](std::string_view key) { return QString(key.size() == 1 ? 1 : 0, ' '); };
-    switch (count) {
-    case 3:
-        return code(field[0]) + ',' + pad(field[1]) + code(field[1]) + ',' + pad(field[2]) + code(field[2]);
-    case 2: return QString(3, ' ') + pad(field[1]) + code(field[0]) + ' ' + code(field[1]);
-    default: return QString(6, ' ') + pad(field[0]) + code(field[0]);
-    }
+    if (step.empty()) return {};
+    // A step of more than three codes has no code column here.
+    return fromStd(Tarvo::CodeColumn(step, Tarvo::CodeCommas::AsCharacters).value_or(std::string()));
 }
 
 // The lists act on a press themselves: the platform's selection never runs,

@@ -7,6 +7,7 @@
 #include "common/HandlerGuard.h"
 #include "common/KeyEventCode.h"
 #include "common/PanelLook.h"
+#include "common/ShellServices.h"
 #include "settings/EditorKeyboard.h"
 
 #include <QFrame>
@@ -200,7 +201,7 @@ void KeyEquivContainer::efT_KeyDown(KeyEquivField& field, const QKeyEvent& event
         return;
     }
     if (editorName(code).empty()) {
-        Global_Variables::platform->ShowPlainBox("Key not allowed ");
+        Tarvo::shell().plainBox(QStringLiteral("Key not allowed "));
         return;
     }
     for (auto& assigned : keyAscii)

@@ -7,6 +7,7 @@
 #include "face/DisplayPanel.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
+#include "common/ShellServices.h"
 #include "face/Resources.h"
 #include "common/TextFiles.h"
 #include "tape/TapeFile.h"
@@ -35,7 +36,7 @@ QString tapeFolderFile(const QString& name) {
     return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
 }
 
-void plainBox(const char* text) { Global_Variables::platform->ShowPlainBox(text); }
+void plainBox(const char* text) { Tarvo::shell().plainBox(QString::fromUtf8(text)); }
 
 } // namespace
 

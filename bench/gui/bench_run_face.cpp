@@ -80,7 +80,7 @@ void BM_KeyToStop(benchmark::State& state) {
             QEventLoop loop;
             QTimer poll;
             qint64 stoppedAt = -1;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
+            QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
                 if (clock.elapsed() > delay && !face.RSTimer()->isActive()) {
                     stoppedAt = clock.nsecsElapsed();
                     loop.quit();

@@ -10,6 +10,7 @@
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/gui/support/XvfbInput.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QTest>
 
@@ -46,7 +47,7 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         ASSERT_TRUE(xdotool({"key", "R"}));
         QTest::qWait(300);
         ASSERT_TRUE(C::bPrgRun) << "R/S typed starts the endless program";
-        EXPECT_FALSE(face.Key(25)->down)
+        EXPECT_FALSE(face.Key(TarvoTest::keyIndex("R/S"))->down)
             << "the typed R/S is released as R/S, whatever the release event spells";
         ASSERT_TRUE(face.RSTimer()->isActive());
 
@@ -58,7 +59,7 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         // A shifted character whose release comes after the shift: the same key goes up.
         ASSERT_TRUE(xdotool({"key", "plus"}));
         EXPECT_EQ(C::Stk[1], 0) << "+ added X and Y";
-        EXPECT_FALSE(face.Key(31)->down);
+        EXPECT_FALSE(face.Key(TarvoTest::keyIndex("+"))->down);
         C::bPrgRun = false;
         face.RSTimer()->stop();
         Global_Variables::objCalc = &Tarvo::NullFace();

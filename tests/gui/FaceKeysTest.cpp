@@ -5,6 +5,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "face/Resources.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -14,7 +15,7 @@ using namespace FaceTest;
 
 namespace {
 
-constexpr int kFKey = 33;
+constexpr int kFKey = TarvoTest::keyIndex("f");
 
 bool near(const QColor& a, const QColor& b, int tol = 1) {
     return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
@@ -73,9 +74,10 @@ TEST_F(FaceFixture, keys_show_the_picture_of_the_pending_prefix_and_shade_while_
 }
 
 TEST_F(FaceFixture, key_pictures_are_design_size_cuts_and_follow_user_mode_through_a_reset) {
-    EXPECT_EQ(face->Key(30)->picNor.size(), QSize(185, 370));
+    const int enter = TarvoTest::keyIndex("ENTER");
+    EXPECT_EQ(face->Key(enter)->picNor.size(), QSize(185, 370));
     EXPECT_EQ(face->Key(0)->picSel.size(), QSize(185, 140));
-    EXPECT_EQ(face->Key(30)->picNor.pixelColor(92, 300), keyColour(KxNxN, 30));
+    EXPECT_EQ(face->Key(enter)->picNor.pixelColor(92, 300), keyColour(KxNxN, enter));
 
     Global_Variables::objCalc = face.get();
     Calculator::bUser = true;

@@ -12,6 +12,7 @@
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -25,7 +26,10 @@ namespace {
 namespace C = Calculator;
 namespace G = Global_Variables;
 
-constexpr int kDiv = 10, kReciprocal = 15, kRS = 25, kOn = 32, kF = 33, kG = 34, kSto = 35, kRcl = 36;
+using TarvoTest::keyIndex;
+constexpr int kDiv = keyIndex("÷"), kReciprocal = keyIndex("1/x"), kRS = keyIndex("R/S"),
+              kOn = keyIndex("ON"), kF = keyIndex("f"), kG = keyIndex("g"), kSto = keyIndex("STO"),
+              kRcl = keyIndex("RCL");
 
 class DispatchOnFace : public FaceTest::FaceFixture {
 protected:
@@ -114,9 +118,9 @@ TEST_F(DispatchOnFace, an_error_is_shown_once_at_the_release) {
 
 TEST_F(DispatchOnFace, f_on_and_g_on_show_the_on_key_released_before_their_request) {
     std::vector<bool> downAtSignal;
-    QObject::connect(&driver(), &Tarvo::KeyDriver::helpRequested,
+    QObject::connect(&driver(), &Tarvo::KeyDriver::helpRequested, &driver(),
                      [&] { downAtSignal.push_back(face->Key(kOn)->down); });
-    QObject::connect(&driver(), &Tarvo::KeyDriver::settingsRequested,
+    QObject::connect(&driver(), &Tarvo::KeyDriver::settingsRequested, &driver(),
                      [&] { downAtSignal.push_back(face->Key(kOn)->down); });
     Click(kF);
     QTest::mousePress(face->Key(kOn), Qt::LeftButton);
@@ -192,27 +196,45 @@ TEST_F(DispatchOnFace, a_mouse_press_stops_an_endless_fast_program_on_the_face_t
     EXPECT_EQ(rec.Sounds().back(), "Glass.wav");
 }
 
-TEST_F(DispatchOnFace, writes_screenshots_of_a_prefix_a_run_and_a_pause) {
+// The prefix, RUNNING and the paused line are three different displays over the same
+// keyboard; the stopped run keeps the paused line.
+TEST_F(DispatchOnFace, screenshots_of_a_prefix_a_run_and_a_pause_differ_in_the_display_only) {
     const QString folder = FaceTest::screenshotFolder();
     const QString built = TarvoTest::generatedResources();
     if (QFileInfo::exists(built + "/KxNxN.png")) Tarvo::Resources::setFolder(built);
     face->UpdKeyImgs();
     layout(0.5);
+    std::vector<QImage> pictures;
+    const auto save = [&](const char* name) {
+        pictures.push_back(shot());
+        EXPECT_TRUE(pictures.back().save(folder + "/" + name + ".png")) << name;
+    };
     Click(kSto);
     Click(kDiv);
-    EXPECT_TRUE(face->grab().save(folder + "/dispatch-sto-divide.png"));
+    save("dispatch-sto-divide");
     Click(3);
     Store({"1", "42|31", "2"});
     Click(kRS);
-    EXPECT_TRUE(face->grab().save(folder + "/dispatch-running.png"));
+    save("dispatch-running");
     face->RSTimer_Action();
     face->RSTimer_Action();
     ASSERT_TRUE(C::bPause);
-    EXPECT_TRUE(face->grab().save(folder + "/dispatch-pause.png"));
+    save("dispatch-pause");
     face->PSETimer_Action();
     C::bPrgRun = false;
     face->RSTimer_Action();
-    EXPECT_TRUE(face->grab().save(folder + "/dispatch-stopped.png"));
+    save("dispatch-stopped");
+
+    const QRect display(0, 0, 1200, 220);    // the display band at half size
+    const QRect keyboard(0, 220, 1200, 480); // the keyboard below it
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(pictures[a].size(), QSize(1200, 700));
+        EXPECT_EQ(pictures[a].copy(keyboard), pictures[0].copy(keyboard));
+        for (std::size_t b = a + 1; b < 3; ++b)
+            EXPECT_NE(pictures[a].copy(display), pictures[b].copy(display)) << b;
+    }
+    EXPECT_EQ(pictures[3].copy(display), pictures[2].copy(display));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/Settings_Vars.h"
 #include "tests/gui/FakeFace.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,8 +20,10 @@ namespace G = Global_Variables;
 using Log = std::vector<std::string>;
 
 // KeyIndex of the keys the tests press.
-constexpr int kDiv = 10, kSst = 18, kRS = 25, kBack = 29, kEnter = 30, kOn = 32, kF = 33, kG = 34, kSto = 35,
-              kRcl = 36;
+using TarvoTest::keyIndex;
+constexpr int kDiv = keyIndex("÷"), kSst = keyIndex("SST"), kRS = keyIndex("R/S"), kBack = keyIndex("←"),
+              kEnter = keyIndex("ENTER"), kOn = keyIndex("ON"), kF = keyIndex("f"), kG = keyIndex("g"),
+              kSto = keyIndex("STO"), kRcl = keyIndex("RCL");
 
 class KeyDriverTest : public ::testing::Test {
 protected:
@@ -202,8 +205,9 @@ TEST_F(KeyDriverTest, an_error_is_shown_once_at_the_release_never_at_the_press) 
 TEST_F(KeyDriverTest, f_on_and_g_on_draw_the_on_key_up_before_their_signal) {
     QSignalSpy help(&face.driver, &Tarvo::KeyDriver::helpRequested);
     QSignalSpy settings(&face.driver, &Tarvo::KeyDriver::settingsRequested);
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, [this] { log.push_back("help"); });
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested,
+    QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, &face.driver,
+                     [this] { log.push_back("help"); });
+    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested, &face.driver,
                      [this] { log.push_back("settings"); });
     Press(kF);
     log.clear();

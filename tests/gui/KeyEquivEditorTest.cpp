@@ -1,6 +1,5 @@
 #include "settings/KeyEquivContainer.h"
 
-#include "app/QtPlatform.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
@@ -8,6 +7,7 @@
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/gui/support/FakeShell.h"
 #include "tests/gui/support/WindowFakes.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,10 +95,12 @@ TEST_F(EditorTest, fields_sit_over_their_keys_and_show_the_factory_names) {
 
 TEST_F(EditorTest, tab_order_starts_at_enter_then_clear_key_then_the_tab_key) {
     KeyEquivContainer* editor = open();
-    std::vector<QWidget*> expected = {editor->efT(30), editor->ClrClear(), editor->efT(28)};
-    for (int i = 0; i < 39; ++i)
-        if (i != 28 && i != 30) expected.push_back(editor->efT(i));
-    std::vector<QWidget*> chain = {editor->efT(30)};
+    const int enter = TarvoTest::keyIndex("ENTER");
+    const int tab = TarvoTest::keyIndex("x⇄y"); // Tab types x<>y
+    std::vector<QWidget*> expected = {editor->efT(enter), editor->ClrClear(), editor->efT(tab)};
+    for (int i = 0; i < Tarvo::kKeyCount; ++i)
+        if (i != tab && i != enter) expected.push_back(editor->efT(i));
+    std::vector<QWidget*> chain = {editor->efT(enter)};
     while (chain.size() < expected.size()) chain.push_back(chain.back()->nextInFocusChain());
     EXPECT_EQ(chain, expected);
 }
@@ -325,11 +327,9 @@ TEST_F(FaceFixture, settings_window_draws_on_the_face_and_names_its_keys) {
     EXPECT_TRUE(window.isNull());
 }
 
-// In the program the refusal reaches the shell's plain box through the Qt platform.
-TEST_F(EditorTest, the_qt_platform_shows_a_refused_key_in_the_shells_plain_box) {
+// The refusal is the shell's plain box, not its failure box.
+TEST_F(EditorTest, a_refused_key_shows_in_the_shells_plain_box) {
     TarvoTest::FakeShell shell;
-    Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
-    Global_Variables::platform = &platform;
     open();
     click(4);
     press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));

@@ -2,6 +2,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "face/DisplayPanel.h"
 #include "memoryview/MemoryContainer.h"
 #include "tests/gui/PanelTestSupport.h"
 #include "tests/support/Keys.h"
@@ -506,7 +507,9 @@ TEST_F(MemoryGui, save_presets_the_list_own_part) {
     EXPECT_EQ(saves.at(1).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{true, false, false, false}));
 }
 
-TEST_F(MemoryGui, screenshots_at_two_scales) {
+// At either width the picture shows the current program line lit and the other lines
+// and the registers in the display colour.
+TEST_F(MemoryGui, screenshots_at_two_scales_show_the_current_line_lit) {
     C::Stk = {2.0, 0.6666666666666666, -3.5, 0.0, 1e10};
     C::bLift = true;
     for (int i = 0; i < 21; ++i) C::StoReg[static_cast<std::size_t>(i)] = i * 1.5;
@@ -520,7 +523,20 @@ TEST_F(MemoryGui, screenshots_at_two_scales) {
     for (int width : {720, 1200}) {
         view->resize(width, 300);
         view->UpdLayout();
-        TarvoTest::SaveScreenshot(*view, width == 720 ? "memory-0.3" : "memory-0.5");
+        const QImage shot = TarvoTest::SaveScreenshot(*view, width == 720 ? "memory-0.3" : "memory-0.5");
+        SCOPED_TRACE(width);
+        EXPECT_EQ(shot.size(), QSize(width, 300));
+        // Near a cell's top-left corner, clear of its text.
+        const auto at = [this](QTableView* list, int row, int column) {
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            return list->viewport()->mapTo(view.get(), cell.topLeft() + QPoint(4, 4));
+        };
+        const QColor display = Tarvo::toQColor(Global_Variables::colorDsp);
+        EXPECT_EQ(shot.pixelColor(at(view->lbPrg(), 2, 0)), QColor(0, 0, 200));
+        EXPECT_EQ(shot.pixelColor(at(view->lbPrg(), 2, 1)), QColor(0, 0, 200));
+        EXPECT_EQ(shot.pixelColor(at(view->lbPrg(), 3, 1)), display);
+        EXPECT_EQ(shot.pixelColor(at(view->lbReg(), 0, 1)), display);
+        EXPECT_NE(display, QColor(0, 0, 200));
     }
 }
 

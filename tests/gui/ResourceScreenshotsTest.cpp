@@ -70,7 +70,17 @@ TEST(ResourceScreenshots, sheet_of_every_picture_and_the_face_built_from_them) {
     }
     p.end();
     EXPECT_TRUE(sheet.save(TarvoTest::screenshotPath("resources-sheet.png")));
-    EXPECT_TRUE(faceFromResources(1.0).save(TarvoTest::screenshotPath("face-from-resources.png")));
-    EXPECT_TRUE(faceFromResources(0.3).save(TarvoTest::screenshotPath("face-from-resources-0.3.png")));
+    for (const double s : {1.0, 0.3}) {
+        SCOPED_TRACE(s);
+        const QImage built = faceFromResources(s);
+        EXPECT_TRUE(built.save(
+            TarvoTest::screenshotPath(s == 1.0 ? "face-from-resources.png" : "face-from-resources-0.3.png")));
+        EXPECT_EQ(built.size(), QSize(scaled(2400, s), 4 * scaled(440, s) + scaled(960, s)));
+        // Each band's glass shows the display colour below the digits.
+        for (int band = 0; band < 4; ++band)
+            EXPECT_EQ(built.pixelColor(scaled(1100, s), band * scaled(440, s) + scaled(300, s)),
+                      QColor(210, 230, 180))
+                << band;
+    }
     Global_Variables::colorDsp = {};
 }

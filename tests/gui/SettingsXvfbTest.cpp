@@ -11,6 +11,7 @@
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/WindowFakes.h"
 #include "tests/gui/support/XvfbInput.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QApplication>
 
@@ -47,10 +48,10 @@ TEST_F(SettingsXvfb, g_then_on_clicked_on_the_face_opens_the_settings_window) {
     face.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
 
-    ASSERT_TRUE(TarvoTest::clickAt(face.Key(34))); // g
+    ASSERT_TRUE(TarvoTest::clickAt(face.Key(TarvoTest::keyIndex("g"))));
     QTest::qWait(100);
     EXPECT_EQ(openSettingsWindow(), nullptr);
-    ASSERT_TRUE(TarvoTest::clickAt(face.Key(32))); // ON
+    ASSERT_TRUE(TarvoTest::clickAt(face.Key(TarvoTest::keyIndex("ON"))));
     EXPECT_TRUE(QTest::qWaitFor([] { return openSettingsWindow() != nullptr; }, 3000));
     if (SettingsWindow* window = openSettingsWindow()) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -6,11 +6,14 @@
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "tests/gui/support/ShellTest.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QMenu>
 #include <QTest>
 
 namespace {
+
+constexpr int kOn = TarvoTest::keyIndex("ON");
 
 class StartUpDispatch : public TarvoTest::ShellTest {};
 
@@ -29,12 +32,12 @@ TEST_F(StartUpDispatch, on_switches_the_menus_off_and_on_again) {
     Tarvo::runStartUp();
     CalcContainer* face = CalcContainer::getInstance();
     QMenu* file = MainMenuBar::instance()->MenuFile();
-    face->kbdDown(32);
-    face->kbdUp(32);
+    face->kbdDown(kOn);
+    face->kbdUp(kOn);
     EXPECT_TRUE(Global_Variables::bOFF);
     EXPECT_FALSE(file->menuAction()->isVisible());
-    face->kbdDown(32);
-    face->kbdUp(32);
+    face->kbdDown(kOn);
+    face->kbdUp(kOn);
     EXPECT_FALSE(Global_Variables::bOFF);
     EXPECT_TRUE(file->menuAction()->isVisible());
 }
@@ -50,8 +53,8 @@ TEST_F(StartUpDispatch, off_and_on_keep_the_window_and_the_scale) {
     const QSize size = window->size();
     CalcContainer* face = CalcContainer::getInstance();
     for (int press = 0; press < 4; ++press) {
-        face->kbdDown(32);
-        face->kbdUp(32);
+        face->kbdDown(kOn);
+        face->kbdUp(kOn);
         QTest::qWait(50);
     }
     EXPECT_FALSE(Global_Variables::bOFF);
@@ -59,15 +62,15 @@ TEST_F(StartUpDispatch, off_and_on_keep_the_window_and_the_scale) {
     EXPECT_EQ(window->size(), size);
 
     // A resize while off is the user's; coming back on keeps what it gave.
-    face->kbdDown(32);
-    face->kbdUp(32);
+    face->kbdDown(kOn);
+    face->kbdUp(kOn);
     window->resize(1000, 700);
     QTest::qWait(400);
     const double resized = Global_Variables::scrScale;
     const QSize resizedSize = window->size();
     EXPECT_NE(resized, scale);
-    face->kbdDown(32);
-    face->kbdUp(32);
+    face->kbdDown(kOn);
+    face->kbdUp(kOn);
     QTest::qWait(100);
     EXPECT_EQ(Global_Variables::scrScale, resized);
     EXPECT_EQ(window->size(), resizedSize);

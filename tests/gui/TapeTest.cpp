@@ -363,7 +363,9 @@ TEST_F(TapeGui, missing_button_pictures_draw_fill_and_title_and_are_reported_onc
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(TapeGui, screenshots_at_two_scales) {
+// At either height the paper reaches down to the buttons, which sit at the bottom with
+// Trace lit while tracing.
+TEST_F(TapeGui, screenshots_at_two_scales_show_the_paper_down_to_the_buttons) {
     TarvoTest::ResourceFolderScope scope(TarvoTest::generatedResources());
     Settings_Vars::bTrace = true;
     open();
@@ -371,8 +373,23 @@ TEST_F(TapeGui, screenshots_at_two_scales) {
     tape->PrintKey("3 \xC3\xB7", " 0.67");
     tape->PrintKey("\xE2\x86\x92STOP", "");
     for (int height : {720, 1000}) {
+        SCOPED_TRACE(height);
         tape->resize(250, height);
-        TarvoTest::SaveScreenshot(*tape, height == 720 ? "tape-0.3" : "tape-0.5");
+        const QImage shot = TarvoTest::SaveScreenshot(*tape, height == 720 ? "tape-0.3" : "tape-0.5");
+        EXPECT_EQ(shot.size(), QSize(250, height));
+        const QWidget* paper = tape->lbList()->viewport();
+        const QPoint paperFoot = paper->mapTo(tape, QPoint(4, paper->height() - 4));
+        EXPECT_GT(paperFoot.y(), height - 60);
+        EXPECT_EQ(shot.pixelColor(paperFoot), QColor(255, 255, 200));
+        // Left of the title, above the middle of the button's picture.
+        const auto onButton = [&](buToolMaster* b) {
+            return b->mapTo(tape, QPoint(10, b->height() / 2 - 5));
+        };
+        EXPECT_GT(onButton(tape->buTrace()).y(), height - 40);
+        const QColor trace = shot.pixelColor(onButton(tape->buTrace()));
+        EXPECT_GT(trace.green(), trace.red() + 60) << trace.name().toStdString();
+        const QColor print = shot.pixelColor(onButton(tape->buPrintDsp()));
+        EXPECT_LT(print.value(), 100) << print.name().toStdString();
     }
     tape->resize(250, 720);
 }

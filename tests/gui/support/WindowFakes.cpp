@@ -16,6 +16,9 @@ void WindowLog::Install() {
     Global_Variables::objCalc = this;
     Global_Variables::objTape = this;
     Global_Variables::platform = this;
+    Tarvo::setShell(nullptr);
+    qtShell = &Tarvo::shell();
+    Tarvo::setShell(this);
 }
 
 std::vector<std::string> WindowLog::With(const std::string& prefix) const {
@@ -49,12 +52,15 @@ void WindowTest::TearDown() {
     // A fixture that skipped before SetUp saved nothing to put back.
     if (shellPanelFlagsApplier) SettingsWindow::setPanelFlagsApplier(std::move(*shellPanelFlagsApplier));
     RestoreProcessStart();
+    Tarvo::setShell(nullptr);
 }
 
-void SaveScreenshot(QWidget& widget, const char* name) {
+QImage SaveScreenshot(QWidget& widget, const char* name) {
     const QString folder = QStringLiteral(TARVO_SCREENSHOTS_DIR);
     QDir().mkpath(folder);
-    widget.grab().save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    const QImage picture = widget.grab().toImage();
+    picture.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+    return picture;
 }
 
 } // namespace TarvoTest

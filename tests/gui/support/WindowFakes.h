@@ -3,9 +3,11 @@
 // text, box, drawn display line, frame repaint and key help tag lands in one ordered log
 // of short texts, so a test reads the exact sequence a user would see and hear.
 
+#include "common/ShellServices.h"
 #include "engine/Services.h"
 #include "tests/support/FreshState.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,10 @@
 
 namespace TarvoTest {
 
-class WindowLog : public Tarvo::FaceServices, public Tarvo::TapeServices, public Tarvo::PlatformServices {
+class WindowLog : public Tarvo::FaceServices,
+                  public Tarvo::TapeServices,
+                  public Tarvo::PlatformServices,
+                  public Tarvo::ShellServices {
 public:
     // "draw <line>", "frame", "tag <index> <text>", "update"
     void UpdateDisplay() override { log.push_back("update"); }
@@ -34,7 +39,7 @@ public:
     void PrintKey(const std::string& keyText, const std::string& displayText) override {
         log.push_back("tape " + keyText + "|" + displayText);
     }
-    // "sound <file> <volume>", "speak <text>", "stopbox <title>|<message>", "box <text>"
+    // "sound <file> <volume>", "speak <text>", "stopbox <title>|<message>"
     void PlaySound(const std::string& file, std::int64_t volume) override {
         log.push_back("sound " + file + " " + std::to_string(volume));
     }
@@ -42,7 +47,14 @@ public:
     void ShowStopBox(const std::string& title, const std::string& message) override {
         log.push_back("stopbox " + title + "|" + message);
     }
-    void ShowPlainBox(const std::string& text) override { log.push_back("box " + text); }
+    // "box <text>": the shell's plain box. The rest of the shell is the Qt one.
+    void plainBox(const QString& text) override { log.push_back("box " + text.toStdString()); }
+    void failureBox(const QString& text) override { qtShell->failureBox(text); }
+    QString openFileName(const QString& filter) override { return qtShell->openFileName(filter); }
+    QString saveFileName(const QString& filter, const QString& defaultName) override {
+        return qtShell->saveFileName(filter, defaultName);
+    }
+    QRect availableScreenArea() override { return qtShell->availableScreenArea(); }
 
     void Install();
     // Entries that start with prefix ("tag ", "sound ").
@@ -50,6 +62,9 @@ public:
 
     std::vector<std::string> log;
     bool failDrawing = false; // ShowDisplayLine throws, as a broken face would
+
+private:
+    Tarvo::ShellServices* qtShell = nullptr;
 };
 
 // Fresh process state, the start-up reset with the log installed, an empty log; open
@@ -63,7 +78,8 @@ protected:
     std::optional<std::function<void()>> shellPanelFlagsApplier;
 };
 
-// Saves a window's picture as <name>.png under build/screenshots.
-void SaveScreenshot(QWidget& widget, const char* name);
+// Saves a window's picture as <name>.png under build/screenshots and returns it,
+// so the test can check what the saved picture shows.
+QImage SaveScreenshot(QWidget& widget, const char* name);
 
 } // namespace TarvoTest
