@@ -24,25 +24,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 using TarvoTest::xdotool;
 
-// The started program's recorder, also keeping the plain boxes ("Key not allowed ").
-class BoxRecorder : public TarvoTest::Recorder {
-public:
-    void ShowPlainBox(const std::string& text) override { plainBoxes.push_back(text); }
-    std::vector<std::string> plainBoxes;
-};
-
 class KeysOnXvfb : public TarvoTest::ShellTest {
 protected:
     void SetUp() override {
         if (!TarvoTest::onRealX()) GTEST_SKIP() << "needs a real X server (gui_tests_xvfb)";
         ShellTest::SetUp();
-        boxes.Install();
         Tarvo::runStartUp();
         window = MainWindow::instance();
         ASSERT_TRUE(TarvoTest::showActive(window));
@@ -88,7 +81,6 @@ protected:
         return shown;
     }
 
-    BoxRecorder boxes;
     MainWindow* window = nullptr;
 };
 
@@ -218,7 +210,9 @@ TEST_F(KeysOnXvfb, a_capturing_key_field_takes_plain_keys_and_leaves_combination
         EXPECT_EQ(field->text(), shown);
         EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
     }
-    EXPECT_TRUE(boxes.plainBoxes.empty()) << "no combination is a key not allowed";
+    EXPECT_TRUE(std::none_of(shell.boxes.begin(), shell.boxes.end(), [](const auto& box) {
+        return box.kind == TarvoTest::FakeShell::Box::Kind::Plain;
+    })) << "no combination is a key not allowed";
     EXPECT_TRUE(Global_Variables::bWinTape) << "Ctrl+T reached View > Paper Tape";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Tarvo::copyText(7.5)) << "Ctrl+C reached Edit > Copy";
 
