@@ -1,10 +1,11 @@
 #pragma once
 // "Settings.txt" and "Memory.txt" in the support folder: read once at
 // start-up after the factory state, written once at quit. Each file is read
-// on its own: a file that cannot be taken (unreadable, over the size cap, not
-// a JSON object) is set aside under a ".bad-<time>" name with a failure box,
-// factory values stand for it, and the quit writes a fresh one. A file that
-// could not be set aside is not replaced at quit, so nothing is lost unread.
+// on its own: a file that cannot be taken (not a regular file, unreadable,
+// over the size cap, not a JSON object) is set aside under a ".bad-<time>"
+// name with a failure box, factory values stand for it, and the quit writes a
+// fresh one. A file that could not be set aside is not replaced at quit, so
+// nothing is lost unread.
 
 #include "engine/JsonWriter.h"
 

@@ -3,6 +3,7 @@
 #include "engine/Global_Variables.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Settings_Vars {
 
@@ -60,6 +61,18 @@ int wordIndex(std::string_view words, std::string_view text) {
         words.remove_prefix(bar + 1);
     }
 }
+
+// Each factory value has the kind of the value it sets, so setFactory never meets another.
+constexpr bool factoryFits(const SettingRow& row) {
+    const FactoryValue& f = row.factory;
+    const SettingValue& v = row.value;
+    return std::holds_alternative<KeepValue>(f) ||
+           (std::holds_alternative<bool>(f) && std::holds_alternative<bool*>(v)) ||
+           (std::holds_alternative<std::int64_t>(f) && std::holds_alternative<std::int64_t*>(v)) ||
+           (std::holds_alternative<std::string_view>(f) && std::holds_alternative<std::string*>(v)) ||
+           (std::holds_alternative<DefaultKeys>(f) && std::holds_alternative<KeyEquivTable*>(v));
+}
+static_assert(std::all_of(std::begin(kSettingRows), std::end(kSettingRows), factoryFits));
 
 void setFactory(const SettingRow& row) {
     std::visit(Overloaded{
