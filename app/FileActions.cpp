@@ -5,13 +5,13 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "common/JsonRead.h"
 #include "common/TextFiles.h"
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace File_Actions {
 
@@ -38,7 +38,20 @@ QJsonObject part(const QJsonObject& root, const char* name) {
     return value.toObject();
 }
 
-QString zeroPadded(int i, int width) { return QString::fromStdString(Tarvo::zeroPadded(i, width)); }
+// What a calculator file for this calculator says of itself.
+constexpr const char* kId = "Q9X";
+constexpr const char* kType = "MEMORY";
+constexpr const char* kLogic = "RPN";
+
+// "STK" members in the order they are written, with their level in Stk.
+constexpr std::array<std::pair<const char*, std::size_t>, 5> kStackLevels = {
+    {{"X", 1}, {"Y", 2}, {"Z", 3}, {"T", 4}, {"LX", 0}}};
+
+// "R00" ... "R20" in "REG"; "000" ... "999" in "PRG".
+std::string registerName(int i) { return "R" + Tarvo::zeroPadded(i, 2); }
+std::string lineName(int i) { return Tarvo::zeroPadded(i, 3); }
+
+QString member(const std::string& name) { return QString::fromStdString(name); }
 
 } // namespace
 
@@ -63,33 +76,62 @@ void FileSave(const Ftypes::FileType& fileType, const QString& defaultName,
                              QStringLiteral("Can't write '%1': %2").arg(path, error));
 }
 
+Tarvo::JsonWriter MemoryFile(const MemoryParts& parts) {
+    namespace C = Calculator;
+    Tarvo::JsonWriter root;
+    root.addString("ID", kId).addString("TYPE", kType).addString("LOGIC", kLogic);
+    if (parts.stack) {
+        Tarvo::JsonWriter stk;
+        for (const auto& [name, level] : kStackLevels) stk.addReal(name, C::Stk[level]);
+        root.addObject("STK", stk);
+    }
+    if (parts.registers) {
+        Tarvo::JsonWriter reg;
+        for (int i = 0; i < C::kRegisterCount; ++i)
+            reg.addReal(registerName(i), C::StoReg[static_cast<std::size_t>(i)]);
+        root.addObject("REG", reg);
+    }
+    if (parts.program) {
+        Tarvo::JsonWriter prg;
+        for (int i = 0; i < C::kProgramLines; ++i) {
+            const std::string& text = C::PrgLst[static_cast<std::size_t>(i)];
+            if (!text.empty()) prg.addString(lineName(i), text);
+        }
+        root.addObject("PRG", prg);
+    }
+    if (parts.settings) {
+        Tarvo::JsonWriter sett;
+        Tarvo::writeSettingRows(sett, Tarvo::SettingsScope::CalculatorFile);
+        root.addObject("SETT", sett);
+    }
+    return root;
+}
+
 void MemoryLoad() { MemoryLoadObject(FileLoad(Ftypes::MemType())); }
 
 void MemoryLoadObject(const QJsonObject& root) {
     namespace C = Calculator;
-    if (holdsOtherText(root, "ID", "Q9X")) {
+    if (holdsOtherText(root, "ID", kId)) {
         showError("Wrong calculator File.", "Not for Q9X calculator.");
         return;
     }
-    if (holdsOtherText(root, "TYPE", "MEMORY")) {
+    if (holdsOtherText(root, "TYPE", kType)) {
         showError("Wrong File Type", "The File is not a Memory file..");
         return;
     }
     const bool rpn = root.contains(QLatin1String("LOGIC")) &&
-                     Tarvo::jsonToText(root.value(QLatin1String("LOGIC"))) == "RPN";
+                     Tarvo::jsonToText(root.value(QLatin1String("LOGIC"))) == kLogic;
 
     if (root.contains(QLatin1String("STK"))) {
         const QJsonObject stk = part(root, "STK");
-        static constexpr std::array<std::pair<const char*, std::size_t>, 5> kLevels = {
-            {{"X", 1}, {"Y", 2}, {"Z", 3}, {"T", 4}, {"LX", 0}}};
-        for (const auto& [name, level] : kLevels)
+        for (const auto& [name, level] : kStackLevels)
             if (stk.contains(QLatin1String(name)))
                 C::Stk[level] = Tarvo::jsonToReal(stk.value(QLatin1String(name)));
     }
     if (root.contains(QLatin1String("REG"))) {
         const QJsonObject reg = part(root, "REG");
         for (int i = 0; i < C::kRegisterCount; ++i) {
-            const QString name = u'R' + zeroPadded(i, 2);
+            const QString name = member(registerName(i));
             C::StoReg[static_cast<std::size_t>(i)] =
                 reg.contains(name) ? Tarvo::jsonToReal(reg.value(name)) : 0.0;
         }
@@ -101,7 +143,7 @@ void MemoryLoadObject(const QJsonObject& root) {
         }
         const QJsonObject prg = part(root, "PRG");
         for (int i = 0; i < C::kProgramLines; ++i) {
-            const QString name = zeroPadded(i, 3);
+            const QString name = member(lineName(i));
             C::PrgLst[static_cast<std::size_t>(i)] =
                 prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
         }
@@ -109,17 +151,8 @@ void MemoryLoadObject(const QJsonObject& root) {
         C::prgLine = 0;
     }
     if (root.contains(QLatin1String("SETT"))) {
-        const QJsonObject sett = part(root, "SETT");
-        if (sett.contains(QLatin1String("ANGL")))
-            Global_Variables::angMode = Tarvo::jsonToText(sett.value(QLatin1String("ANGL")));
-        if (sett.contains(QLatin1String("FIXM")))
-            Settings_Vars::fixMode = Tarvo::jsonToText(sett.value(QLatin1String("FIXM")));
-        if (sett.contains(QLatin1String("DECS")))
-            Settings_Vars::nDecs = Tarvo::jsonToInt(sett.value(QLatin1String("DECS")));
-        if (sett.contains(QLatin1String("NDIG")))
-            Settings_Vars::nDigits = Tarvo::jsonToInt(sett.value(QLatin1String("NDIG")));
         // The same checks as "Settings.txt": the display sizes its picture from these.
-        Tarvo::checkNumberFormat();
+        Tarvo::readSettingRows(part(root, "SETT"), Tarvo::SettingsScope::CalculatorFile);
     }
 }
 

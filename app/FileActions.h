@@ -1,8 +1,9 @@
 #pragma once
-// Calculator files (".q9x"): a JSON object with any of the parts "STK",
-// "REG", "PRG", "SETT". Loading checks the kind of file, takes the parts it
-// carries in the order stack, registers, program, settings, and shows its
-// refusals at once; callers end entry and refresh the face afterwards.
+// Calculator files (".q9x"): a JSON object with "ID", "TYPE", "LOGIC" and any
+// of the parts "STK", "REG", "PRG", "SETT", written and read here. Loading
+// checks the kind of file, takes the parts it carries in the order stack,
+// registers, program, settings, and shows its refusals at once; callers end
+// entry and refresh the face afterwards.
 
 #include "app/Ftypes.h"
 #include "engine/JsonWriter.h"
@@ -22,6 +23,17 @@ QJsonObject FileLoad(const Ftypes::FileType& fileType);
 // Error" at once. Throws Tarvo::Failure when the file cannot be written (the
 // old file then stays whole).
 void FileSave(const Ftypes::FileType& fileType, const QString& defaultName, const Tarvo::JsonWriter& content);
+
+// The parts a calculator file carries; the save dialog ticks them.
+struct MemoryParts {
+    bool stack = true;
+    bool registers = true;
+    bool program = true;
+    bool settings = true;
+};
+
+// The calculator file of the chosen parts, read from the state now.
+Tarvo::JsonWriter MemoryFile(const MemoryParts& parts);
 
 // Asks for a calculator file and loads it.
 void MemoryLoad();

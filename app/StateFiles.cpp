@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
 namespace Tarvo {
 
@@ -28,9 +29,8 @@ std::array<bool, 2> held{};
 
 bool& isHeld(StateFile file) { return held[file == StateFile::Settings ? 0 : 1]; }
 
-// Max(low, Min(high, value)) in floating point, truncated.
-std::int64_t clamped(std::int64_t value, double low, double high) {
-    return saturatingInt(std::max(low, std::min(high, static_cast<double>(value))));
+bool inScope(const Settings_Vars::SettingRow& row, SettingsScope scope) {
+    return scope == SettingsScope::StateFile || row.inCalculatorFile;
 }
 
 void readKeyEquivText(std::string_view text) {
@@ -128,53 +128,41 @@ std::string zeroPadded(int i, int width) {
 
 void clearHeldStateFiles() { held = {}; }
 
-void checkNumberFormat() {
-    namespace S = Settings_Vars;
-    if (S::fixMode != "ALL" && S::fixMode != "SCI" && S::fixMode != "ENG") S::fixMode = "FIX";
-    S::nDecs = clamped(S::nDecs, 0, 15);
-    S::nDigits = clamped(S::nDigits, 10, 16);
+void readSettingRows(const QJsonObject& o, SettingsScope scope) {
+    for (const Settings_Vars::SettingRow& row : Settings_Vars::kSettingRows) {
+        const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+        if (!inScope(row, scope) || !o.contains(name)) continue;
+        const QJsonValue value = o.value(name);
+        std::visit(Settings_Vars::Overloaded{
+                       [&](bool* flag) { *flag = jsonToBool(value); },
+                       [&](std::string* text) { *text = jsonToText(value); },
+                       [&](std::int64_t* integer) { *integer = jsonToInt(value); },
+                       [&](double* real) { *real = jsonToReal(value); },
+                       [&](Settings_Vars::KeyEquivTable*) { readKeyEquivText(jsonToText(value)); },
+                   },
+                   row.value);
+    }
+    for (const Settings_Vars::SettingRow& row : Settings_Vars::kSettingRows)
+        if (inScope(row, scope)) Settings_Vars::CheckSetting(row);
+}
+
+void writeSettingRows(JsonWriter& w, SettingsScope scope) {
+    for (const Settings_Vars::SettingRow& row : Settings_Vars::kSettingRows) {
+        if (!inScope(row, scope)) continue;
+        std::visit(Settings_Vars::Overloaded{
+                       [&](const bool* flag) { w.addBool(row.name, *flag); },
+                       [&](const std::string* text) { w.addString(row.name, *text); },
+                       [&](const std::int64_t* integer) { w.addInt(row.name, *integer); },
+                       [&](const double* real) { w.addReal(row.name, *real); },
+                       [&](const Settings_Vars::KeyEquivTable*) { w.addString(row.name, keyEquivText()); },
+                   },
+                   row.value);
+    }
 }
 
 void applySettings(const QJsonObject& o) {
-    namespace S = Settings_Vars;
-    namespace G = Global_Variables;
-    const auto text = [&](const char* name, std::string& target) {
-        if (o.contains(QLatin1String(name))) target = jsonToText(o.value(QLatin1String(name)));
-    };
-    const auto flag = [&](const char* name, bool& target) {
-        if (o.contains(QLatin1String(name))) target = jsonToBool(o.value(QLatin1String(name)));
-    };
-    const auto integer = [&](const char* name, std::int64_t& target) {
-        if (o.contains(QLatin1String(name))) target = jsonToInt(o.value(QLatin1String(name)));
-    };
-    text("ANGL", G::angMode);
-    flag("BCLK", S::bClickSnd);
-    flag("BEFX", S::bEffSnd);
-    flag("FAST", S::bFast);
-    flag("HIGH", S::bHilight);
-    flag("ONKEY", S::bOnKeyQuit);
-    flag("PRGIN", S::bPrgIns);
-    flag("SPEAK", S::bSpeak);
-    flag("TRACE", S::bTrace);
-    text("DSEP", S::decSep);
-    text("FIXM", S::fixMode);
-    integer("VCLK", S::iClickVol);
-    integer("BRGH", S::iDspBrth);
-    integer("VEFX", S::iEffVol);
-    integer("DECS", S::nDecs);
-    integer("NDIG", S::nDigits);
-    if (o.contains(QLatin1String("WScale"))) G::scrScale = jsonToReal(o.value(QLatin1String("WScale")));
-    flag("WTape", G::bWinTape);
-    flag("WStkFin", G::bWinMem);
-
-    if (S::decSep != "." && S::decSep != ",") S::decSep = ".";
-    S::thSep = S::decSep == "." ? "," : ".";
-    S::iClickVol = clamped(S::iClickVol, 0, 100);
-    S::iEffVol = clamped(S::iEffVol, 0, 100);
-    S::iDspBrth = clamped(S::iDspBrth, 0, 9);
-    checkNumberFormat();
-
-    if (o.contains(QLatin1String("KEQU"))) readKeyEquivText(jsonToText(o.value(QLatin1String("KEQU"))));
+    readSettingRows(o, SettingsScope::StateFile);
+    Settings_Vars::MatchThousandsSep();
 }
 
 void applyMemory(const QJsonObject& o) {
@@ -211,29 +199,8 @@ void applyMemory(const QJsonObject& o) {
 }
 
 std::string settingsText() {
-    namespace S = Settings_Vars;
-    namespace G = Global_Variables;
     JsonWriter w;
-    w.addString("ANGL", G::angMode)
-        .addBool("BCLK", S::bClickSnd)
-        .addBool("BEFX", S::bEffSnd)
-        .addBool("FAST", S::bFast)
-        .addBool("HIGH", S::bHilight)
-        .addBool("ONKEY", S::bOnKeyQuit)
-        .addBool("PRGIN", S::bPrgIns)
-        .addBool("SPEAK", S::bSpeak)
-        .addBool("TRACE", S::bTrace)
-        .addString("DSEP", S::decSep)
-        .addString("FIXM", S::fixMode)
-        .addInt("VCLK", S::iClickVol)
-        .addInt("BRGH", S::iDspBrth)
-        .addInt("VEFX", S::iEffVol)
-        .addInt("DECS", S::nDecs)
-        .addInt("NDIG", S::nDigits)
-        .addReal("WScale", G::scrScale)
-        .addBool("WTape", G::bWinTape)
-        .addBool("WStkFin", G::bWinMem)
-        .addString("KEQU", keyEquivText());
+    writeSettingRows(w, SettingsScope::StateFile);
     return w.text();
 }
 

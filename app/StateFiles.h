@@ -1,10 +1,13 @@
 #pragma once
 // "Settings.txt" and "Memory.txt" in the support folder: read once at
 // start-up after the factory state, written once at quit. Each file is read
-// on its own: a file that cannot be taken (unreadable, over the size cap, not
-// a JSON object) is set aside under a ".bad-<time>" name with a failure box,
-// factory values stand for it, and the quit writes a fresh one. A file that
-// could not be set aside is not replaced at quit, so nothing is lost unread.
+// on its own: a file that cannot be taken (not a regular file, unreadable,
+// over the size cap, not a JSON object) is set aside under a ".bad-<time>"
+// name with a failure box, factory values stand for it, and the quit writes a
+// fresh one. A file that could not be set aside is not replaced at quit, so
+// nothing is lost unread.
+
+#include "engine/JsonWriter.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -29,12 +32,18 @@ bool writeStateFile(StateFile file);
 // Forgets which files were held back (a new start-up).
 void clearHeldStateFiles();
 
+// Which setting rows a file carries: all of them in "Settings.txt", the ones
+// marked for it in a calculator file's "SETT".
+enum class SettingsScope { StateFile, CalculatorFile };
+// Takes the rows of the scope that object holds, then checks every row of the
+// scope (integers held to their ranges, texts to their choices).
+void readSettingRows(const QJsonObject& object, SettingsScope scope);
+// Adds the rows of the scope in the table's order.
+void writeSettingRows(JsonWriter& writer, SettingsScope scope);
+
 // The members of a parsed file taken into the globals, with the checks.
 void applySettings(const QJsonObject& object);
 void applyMemory(const QJsonObject& object);
-// A format mode other than "ALL", "SCI", "ENG" becomes "FIX"; decimals are
-// held to 0..15 and digits to 10..16 (the settings file and calculator files).
-void checkNumberFormat();
 // i in decimal digits, zeros in front up to width: "05", "007" (member names).
 std::string zeroPadded(int i, int width);
 // The compact JSON text each file is written with.

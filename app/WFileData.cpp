@@ -3,11 +3,7 @@
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
 #include "common/ShellServices.h"
-#include "app/StateFiles.h"
-#include "engine/Calculator.h"
-#include "engine/Global_Variables.h"
 #include "engine/JsonWriter.h"
-#include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "common/SingleWindow.h"
 
@@ -16,8 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-
-#include <string>
 
 namespace {
 
@@ -114,39 +108,6 @@ void WFileData::buOk_Action() {
 void WFileData::buCancel_Action() { close(); }
 
 Tarvo::JsonWriter WFileData::buildFile() const {
-    namespace C = Calculator;
-    Tarvo::JsonWriter root;
-    root.addString("ID", "Q9X").addString("TYPE", "MEMORY").addString("LOGIC", "RPN");
-    if (cbStk->isChecked()) {
-        Tarvo::JsonWriter stk;
-        stk.addReal("X", C::Stk[1])
-            .addReal("Y", C::Stk[2])
-            .addReal("Z", C::Stk[3])
-            .addReal("T", C::Stk[4])
-            .addReal("LX", C::Stk[0]);
-        root.addObject("STK", stk);
-    }
-    if (cbRegs->isChecked()) {
-        Tarvo::JsonWriter reg;
-        for (int i = 0; i < C::kRegisterCount; ++i)
-            reg.addReal("R" + Tarvo::zeroPadded(i, 2), C::StoReg[static_cast<std::size_t>(i)]);
-        root.addObject("REG", reg);
-    }
-    if (cbPrgm->isChecked()) {
-        Tarvo::JsonWriter prg;
-        for (int i = 0; i < C::kProgramLines; ++i) {
-            const std::string& text = C::PrgLst[static_cast<std::size_t>(i)];
-            if (!text.empty()) prg.addString(Tarvo::zeroPadded(i, 3), text);
-        }
-        root.addObject("PRG", prg);
-    }
-    if (cbPref->isChecked()) {
-        Tarvo::JsonWriter sett;
-        sett.addString("ANGL", Global_Variables::angMode)
-            .addString("FIXM", Settings_Vars::fixMode)
-            .addInt("DECS", Settings_Vars::nDecs)
-            .addInt("NDIG", Settings_Vars::nDigits);
-        root.addObject("SETT", sett);
-    }
-    return root;
+    return File_Actions::MemoryFile(
+        {cbStk->isChecked(), cbRegs->isChecked(), cbPrgm->isChecked(), cbPref->isChecked()});
 }

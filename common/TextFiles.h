@@ -2,7 +2,9 @@
 // The one reader and writer of our text files: the state files, the
 // calculator files and the tape's "PaperData.txt". Reads refuse anything over
 // the cap, so a hostile file cannot exhaust memory; writes go through
-// QSaveFile, so a failed or interrupted write leaves the old file whole.
+// QSaveFile, so a failed or interrupted write leaves the old file whole. Both
+// take regular files only: a FIFO, socket or device at the path is refused
+// and left as it is, so a read never waits for a writer that never comes.
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +15,13 @@ namespace Tarvo {
 inline constexpr qint64 kTextFileCap = 1024 * 1024; // bytes
 
 // The whole file as UTF-8 text. Throws Failure (reason, message naming the
-// file) when it cannot be opened or read or is larger than cap.
+// file) when it is not a regular file, cannot be opened or read, or is larger
+// than cap.
 QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 
 // Replaces the file by bytes as one piece. False on any failure, with the
-// platform's reason in *error; the old file then stays as it was.
+// platform's reason in *error; the old file then stays as it was. A path that
+// holds something other than a regular file (or a link to one) is refused.
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace Tarvo

@@ -1,10 +1,17 @@
 #pragma once
 // The user's settings. Writers keep values in range; readers that size
 // anything from them still clamp (a calculator file sets some unchecked).
+// kSettingRows is the one list of the settings the files carry: the state
+// file, the calculator files, InitSettings and the settings window's popups
+// all read it.
+
+#include "engine/Global_Variables.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace Settings_Vars {
@@ -42,13 +49,104 @@ inline std::int64_t nDecs = 4;
 inline std::int64_t nDigits = 10;
 inline std::string thSep = ",";
 
+// Where a setting's value lives.
+using SettingValue = std::variant<bool*, std::string*, std::int64_t*, double*, KeyEquivTable*>;
+
+struct KeepValue {};   // InitSettings leaves the value as it is
+struct DefaultKeys {}; // the 39 default keyboard equivalents
+using FactoryValue = std::variant<KeepValue, bool, std::int64_t, std::string_view, DefaultKeys>;
+
+// The items of a setting's popup in the settings window: words split at '|' (a
+// flag's two, trueItem the one meaning true; a text's, one per choice in order), or
+// the numbers first..last, item n standing for the value n * scale.
+struct PopupItems {
+    std::string_view words{};
+    int trueItem = 0;
+    std::int64_t first = 0;
+    std::int64_t last = -1;
+    std::int64_t scale = 1;
+};
+
+struct SettingRow {
+    std::string_view name{}; // the member name in "Settings.txt" and in a calculator file's "SETT"
+    SettingValue value{};
+    FactoryValue factory{};
+    std::int64_t low = 0; // an integer read from a file is held to low..high
+    std::int64_t high = 0;
+    std::string_view choices{}; // a text read is one of these ('|'), any other the first; empty: any
+    PopupItems popup{};         // no words and no numbers: no popup
+    bool inCalculatorFile = false;
+};
+
+// In the order "Settings.txt" writes them.
+// clang-format off
+inline constexpr SettingRow kSettingRows[] = {
+    {.name = "ANGL", .value = &Global_Variables::angMode, .factory = "DEG", .inCalculatorFile = true},
+    {.name = "BCLK", .value = &bClickSnd, .factory = true, .popup = {.words = "ON|OFF"}},
+    {.name = "BEFX", .value = &bEffSnd, .factory = true, .popup = {.words = "ON|OFF"}},
+    {.name = "FAST", .value = &bFast, .factory = false, .popup = {.words = "Normal|Fast", .trueItem = 1}},
+    {.name = "HIGH", .value = &bHilight, .factory = true, .popup = {.words = "ON|OFF"}},
+    {.name = "ONKEY", .value = &bOnKeyQuit, .factory = false,
+     .popup = {.words = "Calculator OFF|Quit Application", .trueItem = 1}},
+    {.name = "PRGIN", .value = &bPrgIns, .factory = true, .popup = {.words = "Insert|Replace"}},
+    {.name = "SPEAK", .value = &bSpeak, .factory = false, .popup = {.words = "ON|OFF"}},
+    {.name = "TRACE", .value = &bTrace, .factory = KeepValue{}},
+    {.name = "DSEP", .value = &decSep, .factory = ".", .choices = ".|,", .popup = {.words = "Dot|Comma"}},
+    {.name = "FIXM", .value = &fixMode, .factory = "FIX", .choices = "FIX|SCI|ENG|ALL",
+     .popup = {.words = "FIX|SCI|ENG|ALL"}, .inCalculatorFile = true},
+    {.name = "VCLK", .value = &iClickVol, .factory = 100, .low = 0, .high = 100,
+     .popup = {.first = 0, .last = 10, .scale = 10}},
+    {.name = "BRGH", .value = &iDspBrth, .factory = 9, .low = 0, .high = 9, .popup = {.first = 1, .last = 9}},
+    {.name = "VEFX", .value = &iEffVol, .factory = 50, .low = 0, .high = 100,
+     .popup = {.first = 0, .last = 10, .scale = 10}},
+    {.name = "DECS", .value = &nDecs, .factory = 2, .low = 0, .high = 15, .popup = {.first = 0, .last = 15},
+     .inCalculatorFile = true},
+    {.name = "NDIG", .value = &nDigits, .factory = 10, .low = 10, .high = 16, .popup = {.first = 10, .last = 16},
+     .inCalculatorFile = true},
+    {.name = "WScale", .value = &Global_Variables::scrScale, .factory = KeepValue{}},
+    {.name = "WTape", .value = &Global_Variables::bWinTape, .factory = false},
+    {.name = "WStkFin", .value = &Global_Variables::bWinMem, .factory = false},
+    {.name = "KEQU", .value = &keyAsciiEquiv, .factory = DefaultKeys{}},
+};
+// clang-format on
+
+// Visits a SettingValue or FactoryValue with one lambda per kind.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// The row of a name, found while compiling: a misspelt name does not build.
+consteval const SettingRow& Setting(std::string_view name) {
+    for (const SettingRow& row : kSettingRows)
+        if (row.name == name) return row;
+    throw "no such setting";
+}
+
 // Factory settings and the 39 default keyboard equivalents; bTrace is kept.
 void InitSettings();
 
-// nDigits and nDecs brought into their held ranges (10 to 16, 0 to 15): every
+// An integer held to its range; a text outside its choices becomes the first.
+void CheckSetting(const SettingRow& row);
+// The thousands separator that goes with decSep.
+void MatchThousandsSep();
+
+// The popup item that shows the value, -1 for none. A text outside its choices is
+// first checked, so it shows (and becomes) the first choice.
+int ItemOf(const SettingRow& row);
+// Sets the value popup item i (>= 0) stands for.
+void SetFromItem(const SettingRow& row, int i);
+
+// nDigits and nDecs brought into their rows' ranges (10 to 16, 0 to 15): every
 // count of cells, digits, blanks or nines is made from these, never from the raw
 // values, which a calculator file may set unchecked.
-inline std::int64_t nDigitsInRange() { return nDigits < 10 ? 10 : (nDigits > 16 ? 16 : nDigits); }
-inline std::int64_t nDecsInRange() { return nDecs < 0 ? 0 : (nDecs > 15 ? 15 : nDecs); }
+inline std::int64_t nDigitsInRange() {
+    constexpr const SettingRow& row = Setting("NDIG");
+    return nDigits < row.low ? row.low : (nDigits > row.high ? row.high : nDigits);
+}
+inline std::int64_t nDecsInRange() {
+    constexpr const SettingRow& row = Setting("DECS");
+    return nDecs < row.low ? row.low : (nDecs > row.high ? row.high : nDecs);
+}
 
 } // namespace Settings_Vars

@@ -36,37 +36,14 @@ constexpr GroupRow kGroups[GroupCount] = {
     {"gKeyboard", "Keyboard Shortcuts", {10, 310, 620, 330}},
 };
 
-// A popup's items: the words split at '|', or the numbers first..last when words is null.
-struct Items {
-    const char* words;
-    int first;
-    int last;
-};
-
-QStringList itemTexts(const Items& items) {
-    if (items.words != nullptr) return QString::fromUtf8(items.words).split(QLatin1Char('|'));
+// A popup's items: the words split at '|', or the numbers first..last.
+QStringList itemTexts(const Settings_Vars::PopupItems& items) {
+    if (!items.words.empty())
+        return QString::fromUtf8(items.words.data(), static_cast<qsizetype>(items.words.size()))
+            .split(QLatin1Char('|'));
     QStringList texts;
-    for (int n = items.first; n <= items.last; ++n) texts << QString::number(n);
+    for (std::int64_t n = items.first; n <= items.last; ++n) texts << QString::number(n);
     return texts;
-}
-
-// Index of a held value among count items, -1 (no item shown) outside them.
-int itemIndex(std::int64_t value, int count) {
-    return value >= 0 && value < count ? static_cast<int>(value) : -1;
-}
-
-// The popups show volume / 10; a volume outside 0..100 shows no item.
-int volumeIndex(std::int64_t volume) {
-    return volume >= 0 && volume <= 100 ? static_cast<int>(volume / 10) : -1;
-}
-
-// Compared with case, as the number formatter does; any other text becomes "FIX".
-int formatIndex() {
-    static const char* const kFormats[] = {"FIX", "SCI", "ENG", "ALL"};
-    for (int i = 0; i < 4; ++i)
-        if (Settings_Vars::fixMode == kFormats[i]) return i;
-    Settings_Vars::fixMode = "FIX";
-    return 0;
 }
 
 void speak(const std::string& text) {
@@ -94,43 +71,46 @@ struct SettingsWindow::PopupRow {
     const char* labelName;
     QRect labelRect;
     const char* labelText;
-    Items items;
+    const Settings_Vars::SettingRow* setting; // its items and what each one sets
     const char* helpTag;
     void (SettingsWindow::*change)(int);
+
+    void take(int item) const { Settings_Vars::SetFromItem(*setting, item); }
 };
 
 const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& SettingsWindow::popupRows() {
     // clang-format off
+    using Settings_Vars::Setting;
     static const std::array<PopupRow, PopupCount> rows = {{
         {Numbers, "ppNumFormat", {190, 30, 80, 20}, "lblNumFormat", {30, 30, 150, 20}, "Number Format",
-         {"FIX|SCI|ENG|ALL", 0, 0}, "Select the display number format", &SettingsWindow::ppNumFormat_Change},
+         &Setting("FIXM"), "Select the display number format", &SettingsWindow::ppNumFormat_Change},
         {Numbers, "ppNdecs", {190, 55, 80, 20}, "lblNdecs", {30, 55, 150, 20}, "Number of Decimals",
-         {nullptr, 0, 15}, "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change},
+         &Setting("DECS"), "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change},
         {Numbers, "ppDecSep", {190, 80, 80, 20}, "lblDecSep", {30, 80, 150, 20}, "Decimal Separator",
-         {"Dot|Comma", 0, 0}, "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change},
+         &Setting("DSEP"), "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change},
         {Numbers, "ppNdigits", {190, 105, 80, 20}, "lblNdigits", {30, 105, 150, 20}, "Number of Digits",
-         {nullptr, 10, 16}, "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change},
+         &Setting("NDIG"), "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change},
         {Sounds, "ppClkSound", {500, 30, 80, 20}, "lblClkSound", {340, 30, 150, 20}, "Click Sound",
-         {"ON|OFF", 0, 0}, "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change},
+         &Setting("BCLK"), "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change},
         {Sounds, "ppClkVol", {500, 55, 80, 20}, "lblClkVol", {340, 55, 150, 20}, "Click Volume",
-         {nullptr, 0, 10}, "Set the Key click volume", &SettingsWindow::ppClkVol_Change},
+         &Setting("VCLK"), "Set the Key click volume", &SettingsWindow::ppClkVol_Change},
         {Sounds, "ppEffSound", {500, 80, 80, 20}, "lblEffSound", {340, 80, 150, 20}, "Sound Effects",
-         {"ON|OFF", 0, 0}, "Enable other feedback sound", &SettingsWindow::ppEffSound_Change},
+         &Setting("BEFX"), "Enable other feedback sound", &SettingsWindow::ppEffSound_Change},
         {Sounds, "ppEffVol", {500, 105, 80, 20}, "lblEffVol", {340, 105, 150, 20}, "Effects Volume",
-         {nullptr, 0, 10}, "Set other sound effects volume", &SettingsWindow::ppEffVol_Change},
+         &Setting("VEFX"), "Set other sound effects volume", &SettingsWindow::ppEffVol_Change},
         {Interface, "ppDspBrght", {190, 170, 80, 20}, "lblDspBrght", {30, 170, 150, 20}, "Display Brightness",
-         {nullptr, 1, 9}, "Set the display brightness", &SettingsWindow::ppDspBrght_Change},
+         &Setting("BRGH"), "Set the display brightness", &SettingsWindow::ppDspBrght_Change},
         {Interface, "ppHighLight", {500, 170, 80, 20}, "lblHighLight", {340, 170, 150, 20}, "Highlight 'f' and 'g'",
-         {"ON|OFF", 0, 0}, "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change},
+         &Setting("HIGH"), "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change},
         {Behavior, "ppInsPrgm", {160, 235, 110, 20}, "lblInsPrgm", {30, 235, 130, 20}, "Insert Program Line",
-         {"Insert|Replace", 0, 0}, "Behavior for entering new key codes In PRGM mode.",
+         &Setting("PRGIN"), "Behavior for entering new key codes In PRGM mode.",
          &SettingsWindow::ppInsPrgm_Change},
         {Behavior, "ppExecPrgm", {160, 260, 110, 20}, "lblPrgmExec", {30, 260, 130, 20}, "Program Execution",
-         {"Normal|Fast", 0, 0}, "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change},
+         &Setting("FAST"), "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change},
         {Behavior, "ppSpoken", {500, 235, 80, 20}, "lblSpoken", {310, 235, 150, 20}, "Spoken Feedback",
-         {"ON|OFF", 0, 0}, "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change},
+         &Setting("SPEAK"), "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change},
         {Behavior, "ppOnKey", {440, 260, 140, 20}, "lblOPT", {310, 260, 130, 20}, "ON Key Function ",
-         {"Calculator OFF|Quit Application", 0, 0}, "Select ON key behavior", &SettingsWindow::ppOnKey_Change},
+         &Setting("ONKEY"), "Select ON key behavior", &SettingsWindow::ppOnKey_Change},
     }};
     // clang-format on
     return rows;
@@ -174,7 +154,7 @@ void SettingsWindow::buildControls() {
         box->setObjectName(QString::fromUtf8(row.name));
         box->setAccessibleName(label->text().trimmed());
         box->setGeometry(inGroup(row.rect, row.group));
-        box->addItems(itemTexts(row.items));
+        box->addItems(itemTexts(row.setting->popup));
         box->setToolTip(QString::fromUtf8(row.helpTag));
         box->setEnabled(false); // UpdItems enables it once it shows its setting
         label->setBuddy(box);
@@ -230,44 +210,30 @@ void SettingsWindow::setQuietly(Popup popup, int index) {
 }
 
 void SettingsWindow::UpdItems() {
-    using namespace Settings_Vars;
-    setQuietly(ClkSound, bClickSnd ? 0 : 1);
-    setQuietly(ClkVol, volumeIndex(iClickVol));
-    setQuietly(EffSound, bEffSnd ? 0 : 1);
-    setQuietly(EffVol, volumeIndex(iEffVol));
-    setQuietly(Spoken, bSpeak ? 0 : 1);
-    setQuietly(NumFormat, formatIndex());
-    setQuietly(Ndecs, itemIndex(nDecs, 16));
-    setQuietly(DecSep, decSep == "." ? 0 : 1);
-    setQuietly(Ndigits, itemIndex(nDigits - 10, 7));
-    setQuietly(DspBrght, itemIndex(iDspBrth - 1, 9));
-    setQuietly(HighLight, bHilight ? 0 : 1);
-    setQuietly(InsPrgm, bPrgIns ? 0 : 1);
-    setQuietly(ExecPrgm, bFast ? 1 : 0);
-    setQuietly(OnKey, bOnKeyQuit ? 1 : 0);
+    for (int p = 0; p < PopupCount; ++p) setQuietly(Popup(p), Settings_Vars::ItemOf(*popupRows()[p].setting));
     kbdEquiv_->BuildCurrentEquiv();
 }
 
 void SettingsWindow::ppNumFormat_Change(int i) {
-    Settings_Vars::fixMode = pp_[NumFormat]->itemText(i).toStdString();
+    popupRows()[NumFormat].take(i);
     speak("Display format set to " + Settings_Vars::fixMode);
     showX();
 }
 
 void SettingsWindow::ppNdecs_Change(int i) {
-    Settings_Vars::nDecs = i;
+    popupRows()[Ndecs].take(i);
     speak("Number of decimals set to " + std::to_string(Settings_Vars::nDecs));
     showX();
 }
 
 void SettingsWindow::ppDecSep_Change(int i) {
-    Settings_Vars::decSep = i == 0 ? "." : ",";
-    Settings_Vars::thSep = i == 0 ? "," : ".";
+    popupRows()[DecSep].take(i);
+    Settings_Vars::MatchThousandsSep();
     showX();
 }
 
 void SettingsWindow::ppNdigits_Change(int i) {
-    Settings_Vars::nDigits = i + 10;
+    popupRows()[Ndigits].take(i);
     speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
     showDigitCount();
 }
@@ -285,41 +251,41 @@ void SettingsWindow::showDigitCount() {
 
 // The previews play after the write: at the new volume, silent when just switched off.
 void SettingsWindow::ppClkSound_Change(int i) {
-    Settings_Vars::bClickSnd = i == 0;
+    popupRows()[ClkSound].take(i);
     Global_Methods::PlaySound(1);
 }
 
 void SettingsWindow::ppClkVol_Change(int i) {
-    Settings_Vars::iClickVol = 10 * i;
+    popupRows()[ClkVol].take(i);
     Global_Methods::PlaySound(1);
 }
 
 void SettingsWindow::ppEffSound_Change(int i) {
-    Settings_Vars::bEffSnd = i == 0;
+    popupRows()[EffSound].take(i);
     Global_Methods::PlaySound(4);
 }
 
 void SettingsWindow::ppEffVol_Change(int i) {
-    Settings_Vars::iEffVol = 10 * i;
+    popupRows()[EffVol].take(i);
     Global_Methods::PlaySound(4);
 }
 
 void SettingsWindow::ppInsPrgm_Change(int i) {
-    Settings_Vars::bPrgIns = i == 0;
+    popupRows()[InsPrgm].take(i);
     speak("Program Insert line mode");
 }
 
 void SettingsWindow::ppExecPrgm_Change(int i) {
-    Settings_Vars::bFast = i == 1;
+    popupRows()[ExecPrgm].take(i);
     speak(Settings_Vars::bFast ? "Program execution speed set to fast"
                                : "Program execution speed set to normal");
 }
 
-void SettingsWindow::ppOnKey_Change(int i) { Settings_Vars::bOnKeyQuit = i == 1; }
+void SettingsWindow::ppOnKey_Change(int i) { popupRows()[OnKey].take(i); }
 
 // Turning spoken feedback off is silent: the write comes first.
 void SettingsWindow::ppSpoken_Change(int i) {
-    Settings_Vars::bSpeak = i == 0;
+    popupRows()[Spoken].take(i);
     speak("Spoken Feedback Enabled");
 }
 
@@ -338,10 +304,10 @@ void SettingsWindow::buDefault_Action() {
 
 // The frame is repainted also while the calculator is off: the colour is the chosen one.
 void SettingsWindow::ppDspBrght_Change(int i) {
-    Settings_Vars::iDspBrth = i + 1;
+    popupRows()[DspBrght].take(i);
     Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
     Global_Variables::objCalc->RepaintBackFrame();
 }
 
 // The face applies the highlight at its next display update.
-void SettingsWindow::ppHighLight_Change(int i) { Settings_Vars::bHilight = i == 0; }
+void SettingsWindow::ppHighLight_Change(int i) { popupRows()[HighLight].take(i); }

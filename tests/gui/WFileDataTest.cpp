@@ -4,6 +4,7 @@
 #include "app/WFileData.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "engine/JsonWriter.h"
 #include "engine/Settings_Vars.h"
 #include "common/JsonRead.h"
 #include "tests/gui/support/ShellTest.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -194,6 +196,35 @@ TEST_F(SaveDialog, all_four_parts_come_back_exactly) {
     EXPECT_EQ(S::nDigits, 13);
     EXPECT_EQ(Global_Variables::angMode, "GRD");
     EXPECT_TRUE(rec.Boxes().empty());
+}
+
+// The file's text member by member, so that the format stays what earlier saves wrote.
+TEST_F(SaveDialog, the_file_text_is_the_format_earlier_saves_wrote) {
+    C::Stk = {0.5, 1.0, -2.0, 3.0, 4.0};
+    C::StoReg[0] = 7.25;
+    C::StoReg[20] = -1.0;
+    C::PrgLst[1] = "44|3";
+    C::PrgLst[999] = "36";
+    S::fixMode = "SCI";
+    S::nDecs = 3;
+    S::nDigits = 12;
+    Global_Variables::angMode = "RAD";
+    std::string registers = R"("R00":7.25)";
+    for (int i = 1; i < 20; ++i)
+        registers += ",\"R" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\":0.0";
+    registers += R"(,"R20":-1.0)";
+    const std::string expected = R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN",)"
+                                 R"("STK":{"X":1.0,"Y":-2.0,"Z":3.0,"T":4.0,"LX":0.5},)"
+                                 R"("REG":{)" +
+                                 registers +
+                                 R"(},"PRG":{"001":"44|3","999":"36"},)"
+                                 R"("SETT":{"ANGL":"RAD","FIXM":"SCI","DECS":3,"NDIG":12}})";
+    WFileData* d = WFileData::instance();
+    EXPECT_EQ(d->buildFile().text(), expected);
+    tick(d, false, false, false, true);
+    EXPECT_EQ(
+        d->buildFile().text(),
+        R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN","SETT":{"ANGL":"RAD","FIXM":"SCI","DECS":3,"NDIG":12}})");
 }
 
 TEST_F(SaveDialog, cancelled_save_chooser_reports_and_closes) {
