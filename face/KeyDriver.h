@@ -83,7 +83,6 @@ private:
     void completeOnRelease();
     void stopRun();
     void pauseIfAsked();
-    void startChain();
 
     FaceControls& face_;
     QTimer chain_;

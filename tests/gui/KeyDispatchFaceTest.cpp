@@ -7,7 +7,6 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/CalcDispatch.h"
 #include "face/Resources.h"
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FaceFixture.h"
@@ -47,7 +46,7 @@ protected:
     void Store(const std::vector<std::string>& steps) {
         for (std::size_t i = 0; i < steps.size(); ++i) C::PrgLst[1 + i] = steps[i];
     }
-    Tarvo::KeyDriver& driver() { return Tarvo::keyDriver(*face); }
+    Tarvo::KeyDriver& driver() { return face->driver(); }
 
     TarvoTest::Recorder rec;
 };
