@@ -1,77 +1,33 @@
 #include "app/MainMenuBar.h"
 
+#include "app/MenuItems.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 
 namespace {
 
-enum class Kind { Ordinary, Separator, AppMenu, Quit };
+using Tarvo::ItemKind;
 
-struct ItemRow {
-    const char* name;
-    const char* caption;
-    // Ctrl stands for the command modifier; capitals in the shortcut need no Shift.
-    const char* shortcut;
-    Kind kind;
-};
-
-// clang-format off
-const ItemRow kFileItems[] = {
-    {"mFileAbout",        "About...",    "",       Kind::AppMenu},
-    {"mFileSep3",         "-",           "",       Kind::Separator},
-    {"mFileLoad",         "Open...",     "Ctrl+O", Kind::Ordinary},
-    {"mFileSave",         "Save...",     "Ctrl+S", Kind::Ordinary},
-    {"UntitledSeparator", "-",           "",       Kind::Separator},
-    {"mFileSettings",     "Settings...", "",       Kind::AppMenu},
-    {"mFileSep4",         "-",           "",       Kind::Separator},
-    {"mFileQuit",         "&Quit",       "Ctrl+Q", Kind::Quit},
-};
-const ItemRow kEditItems[] = {
-    {"mEditUndo",  "&Undo",            "Ctrl+Z", Kind::Ordinary},
-    {"mEditSep1",  "-",                "",       Kind::Separator},
-    {"mEditCopy",  "&Copy",            "Ctrl+C", Kind::Ordinary},
-    {"mEditPaste", "&Paste",           "Ctrl+V", Kind::Ordinary},
-    {"mEditSep2",  "-",                "",       Kind::Separator},
-    {"mEditReset", "Reset Calculator", "",       Kind::Ordinary},
-};
-const ItemRow kViewItems[] = {
-    {"mViewTape",   "Paper Tape",     "Ctrl+T", Kind::Ordinary},
-    {"mViewSep1",   "-",              "",       Kind::Separator},
-    {"mViewMem",    "Memory Content", "Ctrl+M", Kind::Ordinary},
-    {"mViewSep2",   "-",              "",       Kind::Separator},
-    {"mViewSmall",  "Minimum Size",   "Ctrl+1", Kind::Ordinary},
-    {"mViewMedium", "Medium Size",    "Ctrl+2", Kind::Ordinary},
-    {"mViewLarge",  "Large Size",     "Ctrl+3", Kind::Ordinary},
-    {"mViewFull",   "Maximum Size",   "",       Kind::Ordinary},
-    {"mViewSep3",   "-",              "",       Kind::Separator},
-    {"mViewPlus5",  "Increase Size",  "Ctrl++", Kind::Ordinary},
-    {"mViewMinus5", "Decrease Size",  "Ctrl+-", Kind::Ordinary},
-};
-// clang-format on
-
-template <std::size_t N>
-void fill(QMenu* menu, const ItemRow (&rows)[N]) {
-    for (const ItemRow& row : rows) {
-        QAction* action = nullptr;
-        if (row.kind == Kind::Separator) {
-            action = menu->addSeparator();
-        } else {
-            action = menu->addAction(QString::fromUtf8(row.caption));
-            if (*row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-            if (row.kind == Kind::AppMenu) {
-                action->setMenuRole(QString::fromLatin1(row.name) == QLatin1String("mFileAbout")
-                                        ? QAction::AboutRole
-                                        : QAction::PreferencesRole);
-            } else if (row.kind == Kind::Quit) {
-                action->setMenuRole(QAction::QuitRole);
-            } else {
-                action->setMenuRole(QAction::NoRole);
-            }
+QAction* addItem(QMenu* menu, const Tarvo::MenuItemRow& row) {
+    QAction* action = nullptr;
+    if (row.kind == ItemKind::Separator) {
+        action = menu->addSeparator();
+    } else {
+        action = menu->addAction(QString::fromUtf8(row.caption));
+        if (*row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        switch (row.kind) {
+        case ItemKind::About: action->setMenuRole(QAction::AboutRole); break;
+        case ItemKind::Preferences: action->setMenuRole(QAction::PreferencesRole); break;
+        case ItemKind::Quit: action->setMenuRole(QAction::QuitRole); break;
+        default: action->setMenuRole(QAction::NoRole); break;
         }
-        action->setObjectName(QString::fromLatin1(row.name));
-        action->setVisible(true);
+        action->setCheckable(row.tick != Tarvo::Tick::None);
     }
+    action->setObjectName(QString::fromLatin1(row.name));
+    action->setVisible(true);
+    return action;
 }
 
 } // namespace
@@ -80,14 +36,14 @@ MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent) {
     setObjectName("MainMenuBar");
     setNativeMenuBar(false);
     menuFile = addNamedMenu("MenuFile", "&File");
-    fill(menuFile, kFileItems);
     menuEdit = addNamedMenu("MenuEdit", "&Edit");
-    fill(menuEdit, kEditItems);
     menuView = addNamedMenu("MenuView", "&View");
-    fill(menuView, kViewItems);
-    mViewTape()->setCheckable(true);
-    mViewMem()->setCheckable(true);
-    for (const char* name : {"mViewSmall", "mViewMedium", "mViewLarge"}) item(name)->setCheckable(true);
+    for (const Tarvo::MenuItemRow& row : Tarvo::menuItems()) {
+        QMenu* menu = row.menu == Tarvo::MenuId::File   ? menuFile
+                      : row.menu == Tarvo::MenuId::Edit ? menuEdit
+                                                        : menuView;
+        items.push_back(addItem(menu, row));
+    }
     // The bar keeps its height while the power hides its three menus: the main window's
     // content must not grow, or its layout would take that for a user's resize step.
     setMinimumHeight(sizeHint().height());

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/MenuItems.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
@@ -279,29 +280,18 @@ void MainWindow::efKeyInput_KeyUp(int code) {
 
 void MainWindow::Event_EnableMenuItems() {
     MainMenuBar* bar = MainMenuBar::instance();
-    const bool on = !Global_Variables::bOFF;
-    auto enable = [bar](const char* name, bool enabled) {
-        if (QAction* a = bar->item(name)) a->setEnabled(enabled);
-    };
-    enable("mFileAbout", true);
-    for (const char* name : {"mFileSettings", "mFileSave", "mFileLoad"}) enable(name, on);
-    enable("mFileQuit", true);
-    enable("mEditUndo", on && Calculator::bUndo);
-    enable("mEditCopy", on);
-    bool text = false;
-    if (on) {
+    Tarvo::MenuFacts facts;
+    facts.on = !Global_Variables::bOFF;
+    facts.undo = Calculator::bUndo;
+    if (facts.on) {
         const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-        text = clip && clip->hasText();
+        facts.clipboardText = clip && clip->hasText();
     }
-    enable("mEditPaste", on && text);
-    enable("mEditReset", true);
-    for (const char* name : {"mViewTape", "mViewMem", "mViewSmall", "mViewMedium", "mViewLarge", "mViewFull",
-                             "mViewPlus5", "mViewMinus5"})
-        enable(name, true);
-    const double s = Global_Variables::scrScale;
-    bar->mViewTape()->setChecked(Global_Variables::bWinTape);
-    bar->mViewMem()->setChecked(Global_Variables::bWinMem);
-    bar->item("mViewSmall")->setChecked(s == 0.25);
-    bar->item("mViewMedium")->setChecked(s == 0.4);
-    bar->item("mViewLarge")->setChecked(s == 0.5);
+    const auto rows = Tarvo::menuItems();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == Tarvo::ItemKind::Separator) continue;
+        QAction* action = bar->itemAt(i);
+        action->setEnabled(Tarvo::itemEnabled(rows[i].enabling, facts));
+        if (rows[i].tick != Tarvo::Tick::None) action->setChecked(Tarvo::itemTicked(rows[i].tick));
+    }
 }
