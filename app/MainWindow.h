@@ -49,9 +49,10 @@ private:
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
-    CalcContainer* face = nullptr;
-    TapeContainer* tape = nullptr;
-    MemoryContainer* memory = nullptr;
+    // Guarded: a panel deleted elsewhere (a test's) counts as missing.
+    QPointer<CalcContainer> face;
+    QPointer<TapeContainer> tape;
+    QPointer<MemoryContainer> memory;
     QSize lastLayoutSize;
     QTimer resizeEnd;
     bool layingOut = false;
