@@ -23,19 +23,8 @@ using Log = std::vector<std::string>;
 // KeyIndex of the keys the tests press.
 constexpr int kSst = 18, kRS = 25, kBack = 29, kEnter = 30, kOn = 32, kF = 33, kG = 34, kSto = 35, kRcl = 36;
 
-class KeyDriverTest : public ::testing::Test {
+class KeyDriverTest : public TarvoTest::FakeFaceTest {
 protected:
-    void SetUp() override {
-        TarvoTest::RestoreProcessStart();
-        rec.Install();
-        Settings_Vars::InitSettings();
-        C::InitMemory();
-        G::bPrint = true;
-        log.clear();
-        rec.Clear();
-    }
-    void TearDown() override { TarvoTest::RestoreProcessStart(); }
-
     void Press(int index) {
         face.driver.kbdDown(index);
         face.driver.kbdUp(index);
@@ -46,10 +35,6 @@ protected:
     bool Logged(const std::string& entry) const { return std::ranges::find(log, entry) != log.end(); }
     std::ptrdiff_t Count(const std::string& entry) const { return std::ranges::count(log, entry); }
     void Tick() { face.driver.RSTimer_Action(); }
-
-    Log log;
-    TarvoTest::JournalRecorder rec{log};
-    TarvoTest::FakeFace face{log};
 };
 
 TEST_F(KeyDriverTest, while_off_keys_only_click_and_on_comes_back_with_the_prefix_kept) {

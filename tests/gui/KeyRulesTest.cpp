@@ -34,30 +34,15 @@ constexpr int kDiv = key("÷"), kReciprocal = key("1/x"), kRS = key("R/S"), kOn 
 
 // The stand-in face of FakeFace.h; its journal holds the face's drawing and timers and the
 // platform's sounds, speech, tape rows and boxes, in order.
-class FakeRig : public ::testing::Test {
+class FakeRig : public TarvoTest::FakeFaceTest {
 protected:
     static constexpr bool kJournal = true;
-    void SetUp() override {
-        TarvoTest::RestoreProcessStart();
-        rec.Install();
-        Settings_Vars::InitSettings();
-        C::InitMemory();
-        G::bPrint = true;
-        log.clear();
-        rec.Clear();
-    }
-    void TearDown() override { TarvoTest::RestoreProcessStart(); }
-
     Tarvo::KeyDriver& driver() { return face.driver; }
     void down(int index) { face.driver.kbdDown(index); }
     void up(int index) { face.driver.kbdUp(index); }
     bool keyDrawnDown(int index) const { return face.keyDown[static_cast<std::size_t>(index)]; }
     bool displayShown() const { return face.visible; }
     QTimer& runTimer() { return face.runTimer; }
-
-    Log log;
-    TarvoTest::JournalRecorder rec{log};
-    TarvoTest::FakeFace face{log};
 };
 
 // The real face on the test keyboards; its journal holds the platform's part only.
