@@ -24,11 +24,15 @@ struct PanelLog {
     std::vector<KeyCall> keys;
 };
 
+inline void note(PanelLog* log, const std::string& call) {
+    if (log) log->calls.push_back(call);
+}
+
 class StandInFace : public CalcContainer {
 public:
     explicit StandInFace(PanelLog* log = nullptr) : log_(log) {}
-    void Event_Open() override { note("faceOpen"); }
-    void UpdateLayout() override { note("faceLayout"); }
+    void Event_Open() override { note(log_, "faceOpen"); }
+    void UpdateLayout() override { note(log_, "faceLayout"); }
     void kbdDown(int index) override {
         if (log_) log_->keys.push_back({true, index});
     }
@@ -37,18 +41,13 @@ public:
     }
 
 private:
-    void note(const std::string& call) {
-        if (log_) log_->calls.push_back(call);
-    }
     PanelLog* log_;
 };
 
 class StandInTape : public TapeContainer {
 public:
     explicit StandInTape(PanelLog* log = nullptr) : log_(log) {}
-    void Event_Open() override {
-        if (log_) log_->calls.push_back("tapeOpen");
-    }
+    void Event_Open() override { note(log_, "tapeOpen"); }
 
 private:
     PanelLog* log_;
@@ -57,12 +56,8 @@ private:
 class StandInMemory : public MemoryContainer {
 public:
     explicit StandInMemory(PanelLog* log = nullptr) : log_(log) {}
-    void Event_Open() override {
-        if (log_) log_->calls.push_back("memoryOpen");
-    }
-    void UpdLayout() override {
-        if (log_) log_->calls.push_back("memoryLayout " + std::to_string(width()));
-    }
+    void Event_Open() override { note(log_, "memoryOpen"); }
+    void UpdLayout() override { note(log_, "memoryLayout " + std::to_string(width())); }
 
 private:
     PanelLog* log_;
