@@ -9,6 +9,8 @@
 #include "engine/Settings_Vars.h"
 #include "engine/DisplayColor.h"
 #include "common/HandlerGuard.h"
+#include "memoryview/MemoryContainer.h"
+#include "tape/TapeContainer.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -73,7 +75,6 @@ void runStartUp() {
     namespace G = Global_Variables;
     quitRoadTaken = false;
     clearHeldStateFiles();
-    Panels::clearCloseHooks();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
     guardHandler([] {
         // A folder that cannot be made shows at quit, as "Error Saving ...".
@@ -105,7 +106,9 @@ void runQuitRoad() {
     // Each file on its own: a failure of one shows its box and the other is still written.
     guardHandler([] { writeStateFile(StateFile::Settings); });
     guardHandler([] { writeStateFile(StateFile::Memory); });
-    Panels::runCloseHooks();
+    // Embedded panels get no close event: the tape saves its file, then the memory view closes.
+    guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+    guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
 }
 
 } // namespace Tarvo

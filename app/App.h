@@ -75,8 +75,9 @@ QString supportFolderPath();
 // App::Event_Open's fourteen steps; a failed step shows the failure box and
 // the next step runs, so the main window always appears.
 void runStartUp();
-// App::Event_CancelClose: "Settings.txt", "Memory.txt", then the panels'
-// close hooks; runs once per start-up however often it is asked.
+// App::Event_CancelClose: "Settings.txt", "Memory.txt", then the tape's close
+// (saving "PaperData.txt") and the memory view's; runs once per start-up however
+// often it is asked.
 void runQuitRoad();
 
 // Connects each menu item to its command, every call guarded; the main window's item

@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
-#include "face/CalcDispatch.h"
 #include "common/HandlerGuard.h"
 #include "settings/SettingsWindow.h"
 
@@ -16,7 +15,7 @@
 namespace Tarvo {
 
 void connectFaceRequests(CalcContainer& face) {
-    KeyDriver& driver = keyDriver(face);
+    KeyDriver& driver = face.driver();
     QObject::connect(&driver, &KeyDriver::helpRequested, &face, [] {
         guardHandler(
             [] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });

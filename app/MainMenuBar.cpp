@@ -1,5 +1,7 @@
 #include "app/MainMenuBar.h"
 
+#include "app/MenuItems.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -8,49 +10,7 @@
 
 namespace {
 
-enum class Kind { Ordinary, Separator, AppMenu, Quit };
-
-struct ItemRow {
-    const char* name;
-    const char* caption;
-    // Ctrl stands for the command modifier; capitals in the shortcut need no Shift.
-    const char* shortcut;
-    Kind kind;
-};
-
-// clang-format off
-const ItemRow kFileItems[] = {
-    {"mFileAbout",        "About...",    "",       Kind::AppMenu},
-    {"mFileSep3",         "-",           "",       Kind::Separator},
-    {"mFileLoad",         "Open...",     "Ctrl+O", Kind::Ordinary},
-    {"mFileSave",         "Save...",     "Ctrl+S", Kind::Ordinary},
-    {"UntitledSeparator", "-",           "",       Kind::Separator},
-    {"mFileSettings",     "Settings...", "",       Kind::AppMenu},
-    {"mFileSep4",         "-",           "",       Kind::Separator},
-    {"mFileQuit",         "&Quit",       "Ctrl+Q", Kind::Quit},
-};
-const ItemRow kEditItems[] = {
-    {"mEditUndo",  "&Undo",            "Ctrl+Z", Kind::Ordinary},
-    {"mEditSep1",  "-",                "",       Kind::Separator},
-    {"mEditCopy",  "&Copy",            "Ctrl+C", Kind::Ordinary},
-    {"mEditPaste", "&Paste",           "Ctrl+V", Kind::Ordinary},
-    {"mEditSep2",  "-",                "",       Kind::Separator},
-    {"mEditReset", "Reset Calculator", "",       Kind::Ordinary},
-};
-const ItemRow kViewItems[] = {
-    {"mViewTape",   "Paper Tape",     "Ctrl+T", Kind::Ordinary},
-    {"mViewSep1",   "-",              "",       Kind::Separator},
-    {"mViewMem",    "Memory Content", "Ctrl+M", Kind::Ordinary},
-    {"mViewSep2",   "-",              "",       Kind::Separator},
-    {"mViewSmall",  "Minimum Size",   "Ctrl+1", Kind::Ordinary},
-    {"mViewMedium", "Medium Size",    "Ctrl+2", Kind::Ordinary},
-    {"mViewLarge",  "Large Size",     "Ctrl+3", Kind::Ordinary},
-    {"mViewFull",   "Maximum Size",   "",       Kind::Ordinary},
-    {"mViewSep3",   "-",              "",       Kind::Separator},
-    {"mViewPlus5",  "Increase Size",  "Ctrl++", Kind::Ordinary},
-    {"mViewMinus5", "Decrease Size",  "Ctrl+-", Kind::Ordinary},
-};
-// clang-format on
+using Tarvo::ItemKind;
 
 // Typed keys belong to the calculator: the bar never takes the keyboard for its own
 // navigation (Alt alone, Escape out of a menu), where it would swallow the next digit
@@ -65,32 +25,28 @@ public:
     }
 };
 
-template <std::size_t N>
-void fill(QMenu* menu, const ItemRow (&rows)[N]) {
-    for (const ItemRow& row : rows) {
-        QAction* action = nullptr;
-        if (row.kind == Kind::Separator) {
-            action = menu->addSeparator();
-        } else {
-            action = menu->addAction(QString::fromUtf8(row.caption));
-            if (*row.shortcut) {
-                action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-                // The commands act whichever of our windows is in front (settings, About, save).
-                action->setShortcutContext(Qt::ApplicationShortcut);
-            }
-            if (row.kind == Kind::AppMenu) {
-                action->setMenuRole(QString::fromLatin1(row.name) == QLatin1String("mFileAbout")
-                                        ? QAction::AboutRole
-                                        : QAction::PreferencesRole);
-            } else if (row.kind == Kind::Quit) {
-                action->setMenuRole(QAction::QuitRole);
-            } else {
-                action->setMenuRole(QAction::NoRole);
-            }
+QAction* addItem(QMenu* menu, const Tarvo::MenuItemRow& row) {
+    QAction* action = nullptr;
+    if (row.kind == ItemKind::Separator) {
+        action = menu->addSeparator();
+    } else {
+        action = menu->addAction(QString::fromUtf8(row.caption));
+        if (*row.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            // The commands act whichever of our windows is in front (settings, About, save).
+            action->setShortcutContext(Qt::ApplicationShortcut);
         }
-        action->setObjectName(QString::fromLatin1(row.name));
-        action->setVisible(true);
+        switch (row.kind) {
+        case ItemKind::About: action->setMenuRole(QAction::AboutRole); break;
+        case ItemKind::Preferences: action->setMenuRole(QAction::PreferencesRole); break;
+        case ItemKind::Quit: action->setMenuRole(QAction::QuitRole); break;
+        default: action->setMenuRole(QAction::NoRole); break;
+        }
+        action->setCheckable(row.tick != Tarvo::Tick::None);
     }
+    action->setObjectName(QString::fromLatin1(row.name));
+    action->setVisible(true);
+    return action;
 }
 
 } // namespace
@@ -102,14 +58,14 @@ MainMenuBar::MainMenuBar(QWidget* parent) : QMenuBar(parent) {
     style->setParent(this);
     setStyle(style);
     menuFile = addNamedMenu("MenuFile", "&File");
-    fill(menuFile, kFileItems);
     menuEdit = addNamedMenu("MenuEdit", "&Edit");
-    fill(menuEdit, kEditItems);
     menuView = addNamedMenu("MenuView", "&View");
-    fill(menuView, kViewItems);
-    mViewTape()->setCheckable(true);
-    mViewMem()->setCheckable(true);
-    for (const char* name : {"mViewSmall", "mViewMedium", "mViewLarge"}) item(name)->setCheckable(true);
+    for (const Tarvo::MenuItemRow& row : Tarvo::menuItems()) {
+        QMenu* menu = row.menu == Tarvo::MenuId::File   ? menuFile
+                      : row.menu == Tarvo::MenuId::Edit ? menuEdit
+                                                        : menuView;
+        items.push_back(addItem(menu, row));
+    }
     // The bar keeps its height while the power hides its three menus: the main window's
     // content must not grow, or its layout would take that for a user's resize step.
     setMinimumHeight(sizeHint().height());

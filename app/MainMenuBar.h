@@ -1,8 +1,12 @@
 #pragma once
-// The application's one menu bar: File, Edit and View, built once in code. Items are found by
-// their objectName; App connects the commands, MainWindow keeps their enabled states and ticks.
+// The application's one menu bar: File, Edit and View, built once from the rows of
+// app/MenuItems.h. Items are found by their objectName or their row; App connects the
+// commands, MainWindow keeps their enabled states and ticks.
 
 #include <QMenuBar>
+
+#include <cstddef>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -22,6 +26,8 @@ public:
     QAction* mViewMem() const { return item("mViewMem"); }
     // Any item by its name ("mFileLoad", "mEditPaste", ...); nullptr for an unknown name.
     QAction* item(const char* name) const;
+    // The item of Tarvo::menuItems()[row].
+    QAction* itemAt(std::size_t row) const { return items.at(row); }
 
 private:
     QMenu* addNamedMenu(const char* name, const char* caption);
@@ -29,4 +35,5 @@ private:
     QMenu* menuFile = nullptr;
     QMenu* menuEdit = nullptr;
     QMenu* menuView = nullptr;
+    std::vector<QAction*> items; // in the order of Tarvo::menuItems()
 };

@@ -2,12 +2,16 @@
 
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "app/MenuItems.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/KeyEventCode.h"
+#include "face/CalcContainer.h"
+#include "memoryview/MemoryContainer.h"
+#include "tape/TapeContainer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,9 +146,11 @@ QWidget* MainWindow::efKeyInput() const { return keyField; }
 
 QSize MainWindow::contentSize() const { return central->size(); }
 
-void MainWindow::setPanels(const MainPanels& p) {
-    panels = p;
-    for (QWidget* panel : {panels.face, panels.tape, panels.memory})
+void MainWindow::setPanels(CalcContainer* calc, TapeContainer* paper, MemoryContainer* mem) {
+    face = calc;
+    tape = paper;
+    memory = mem;
+    for (QWidget* panel : std::initializer_list<QWidget*>{face, tape, memory})
         if (panel) panel->setParent(central);
 }
 
@@ -157,12 +163,18 @@ void MainWindow::Event_Open(const QRect& available) {
     move(static_cast<int>(available.left() + (available.width() - w) / 2.0),
          static_cast<int>(available.top() + (available.height() - h) / 2.0));
     // Embedded panels get no open event of their own: open each as it is embedded.
-    if (panels.face) panels.face->setGeometry(0, 0, Tarvo::kFaceWidth, Tarvo::kFaceHeight);
-    if (panels.faceOpen) panels.faceOpen();
-    if (panels.tape) panels.tape->setGeometry(Tarvo::kFaceWidth, 0, 250, Tarvo::kFaceHeight);
-    if (panels.tapeOpen) panels.tapeOpen();
-    if (panels.memory) panels.memory->setGeometry(0, Tarvo::kFaceHeight, 850, 300);
-    if (panels.memoryOpen) panels.memoryOpen();
+    if (face) {
+        face->setGeometry(0, 0, Tarvo::kFaceWidth, Tarvo::kFaceHeight);
+        face->Event_Open();
+    }
+    if (tape) {
+        tape->setGeometry(Tarvo::kFaceWidth, 0, 250, Tarvo::kFaceHeight);
+        tape->Event_Open();
+    }
+    if (memory) {
+        memory->setGeometry(0, Tarvo::kFaceHeight, 850, 300);
+        memory->Event_Open();
+    }
     UpdateLayout();
 }
 
@@ -171,23 +183,22 @@ void MainWindow::UpdateLayout() {
     const double s = Global_Variables::scrScale;
     const int W = faceWidth(s);
     const int H = faceHeight(s);
-    const bool tape = Global_Variables::bWinTape;
-    const bool mem = Global_Variables::bWinMem;
-    if (tape && panels.tape)
-        panels.tape->setGeometry(W, 0, kTapeWidth, mem && W > 600 ? H + kMemoryHeight : H);
-    if (mem && panels.memory) {
-        panels.memory->setGeometry(0, H, tape && W == 600 ? W + kTapeWidth : W, kMemoryHeight);
-        if (panels.memoryLayout) panels.memoryLayout();
+    const bool tapeOn = Global_Variables::bWinTape;
+    const bool memOn = Global_Variables::bWinMem;
+    if (tapeOn && tape) tape->setGeometry(W, 0, kTapeWidth, memOn && W > 600 ? H + kMemoryHeight : H);
+    if (memOn && memory) {
+        memory->setGeometry(0, H, tapeOn && W == 600 ? W + kTapeWidth : W, kMemoryHeight);
+        memory->UpdLayout();
     }
     auto showPanels = [&] {
-        if (panels.tape) panels.tape->setVisible(tape);
-        if (panels.memory) panels.memory->setVisible(mem);
+        if (tape) tape->setVisible(tapeOn);
+        if (memory) memory->setVisible(memOn);
     };
     showPanels();
-    resizeContent(QSize(W + (tape ? kTapeWidth : 0), H + (mem ? kMemoryHeight : 0)));
-    if (panels.face) {
-        panels.face->setGeometry(0, 0, W, H);
-        if (panels.faceLayout) panels.faceLayout();
+    resizeContent(QSize(W + (tapeOn ? kTapeWidth : 0), H + (memOn ? kMemoryHeight : 0)));
+    if (face) {
+        face->setGeometry(0, 0, W, H);
+        face->UpdateLayout();
     }
     showPanels();
     layingOut = false;
@@ -275,9 +286,11 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
+// Closing the main window takes the one quit road, also while another window (settings,
+// About, save) would keep the application alive.
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (closeHandler) closeHandler();
+    App::requestQuit();
 }
 
 void MainWindow::efKeyInput_KeyDown(int code) {
@@ -286,7 +299,7 @@ void MainWindow::efKeyInput_KeyDown(int code) {
         return;
     }
     const int index = mappedIndex(code);
-    if (index >= 0 && keyRoutes.down) keyRoutes.down(index);
+    if (index >= 0 && face) face->kbdDown(index);
     else Global_Methods::PlaySound(-1);
 }
 
@@ -294,7 +307,7 @@ void MainWindow::efKeyInput_KeyUp(int code) {
     Global_Methods::PlaySound(1);
     if (code != 32) {
         const int index = mappedIndex(code);
-        if (index >= 0 && keyRoutes.up) keyRoutes.up(index);
+        if (index >= 0 && face) face->kbdUp(index);
         else Global_Methods::PlaySound(-1);
     }
     Event_EnableMenuItems();
@@ -302,29 +315,18 @@ void MainWindow::efKeyInput_KeyUp(int code) {
 
 void MainWindow::Event_EnableMenuItems() {
     MainMenuBar* bar = MainMenuBar::instance();
-    const bool on = !Global_Variables::bOFF;
-    auto enable = [bar](const char* name, bool enabled) {
-        if (QAction* a = bar->item(name)) a->setEnabled(enabled);
-    };
-    enable("mFileAbout", true);
-    for (const char* name : {"mFileSettings", "mFileSave", "mFileLoad"}) enable(name, on);
-    enable("mFileQuit", true);
-    enable("mEditUndo", on && Calculator::bUndo);
-    enable("mEditCopy", on);
-    bool text = false;
-    if (on) {
+    Tarvo::MenuFacts facts;
+    facts.on = !Global_Variables::bOFF;
+    facts.undo = Calculator::bUndo;
+    if (facts.on) {
         const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-        text = clip && clip->hasText();
+        facts.clipboardText = clip && clip->hasText();
     }
-    enable("mEditPaste", on && text);
-    enable("mEditReset", true);
-    for (const char* name : {"mViewTape", "mViewMem", "mViewSmall", "mViewMedium", "mViewLarge", "mViewFull",
-                             "mViewPlus5", "mViewMinus5"})
-        enable(name, true);
-    const double s = Global_Variables::scrScale;
-    bar->mViewTape()->setChecked(Global_Variables::bWinTape);
-    bar->mViewMem()->setChecked(Global_Variables::bWinMem);
-    bar->item("mViewSmall")->setChecked(s == 0.25);
-    bar->item("mViewMedium")->setChecked(s == 0.4);
-    bar->item("mViewLarge")->setChecked(s == 0.5);
+    const auto rows = Tarvo::menuItems();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == Tarvo::ItemKind::Separator) continue;
+        QAction* action = bar->itemAt(i);
+        action->setEnabled(Tarvo::itemEnabled(rows[i].enabling, facts));
+        if (rows[i].tick != Tarvo::Tick::None) action->setChecked(Tarvo::itemTicked(rows[i].tick));
+    }
 }

@@ -8,28 +8,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
-#include <map>
-
+class CalcContainer;
 class KeyInputField;
-
-// The three panels and the layout calls they need; App fills this in at start-up.
-struct MainPanels {
-    QWidget* face = nullptr;
-    QWidget* tape = nullptr;
-    QWidget* memory = nullptr;
-    std::function<void()> faceOpen; // the face's opening, before its first layout
-    std::function<void()> tapeOpen;
-    std::function<void()> memoryOpen;
-    std::function<void()> faceLayout;   // places the face's controls at the current scale
-    std::function<void()> memoryLayout; // places the memory view's controls for its width
-};
-
-// Where typed keys go: the face's press and release of a KeyIndex (0..38).
-struct KeyRoutes {
-    std::function<void(int)> down;
-    std::function<void(int)> up;
-};
+class MemoryContainer;
+class TapeContainer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,10 +22,8 @@ public:
     // The single instance, made hidden on first use.
     static MainWindow* instance();
 
-    void setPanels(const MainPanels& panels);
-    void setKeyRoutes(const KeyRoutes& routes) { keyRoutes = routes; }
-    // Runs once the window is closed by the user (the application's quit).
-    void setCloseHandler(std::function<void()> handler) { closeHandler = std::move(handler); }
+    // The three panels it places; any may be missing (tests). Typed keys go to the face.
+    void setPanels(CalcContainer* face, TapeContainer* tape, MemoryContainer* memory);
 
     // available: the primary screen's area left free by the system's bars.
     void Event_Open(const QRect& available);
@@ -71,9 +51,10 @@ private:
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
-    MainPanels panels;
-    KeyRoutes keyRoutes;
-    std::function<void()> closeHandler;
+    // Guarded: a panel deleted elsewhere (a test's) counts as missing.
+    QPointer<CalcContainer> face;
+    QPointer<TapeContainer> tape;
+    QPointer<MemoryContainer> memory;
     QSize lastLayoutSize;
     QTimer resizeEnd;
     bool layingOut = false;

@@ -3,6 +3,7 @@
 #include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
+#include "app/MenuItems.h"
 #include "common/ShellServices.h"
 #include "app/WFileData.h"
 #include "engine/Calculator.h"
@@ -120,33 +121,23 @@ bool App::_mFileLoad_Action() {
 }
 
 void Tarvo::connectMenuCommands(MainMenuBar* bar) {
-    struct Row {
-        const char* item;
-        bool (*command)();
-    };
-    static constexpr Row rows[] = {
-        {"mViewSmall", &App::_mViewSmall_Action},       {"mViewMedium", &App::_mViewMedium_Action},
-        {"mViewLarge", &App::_mViewLarge_Action},       {"mViewFull", &App::_mViewFull_Action},
-        {"mViewMinus5", &App::_mViewMinus5_Action},     {"mViewPlus5", &App::_mViewPlus5_Action},
-        {"mEditPaste", &App::_mEditPaste_Action},       {"mViewTape", &App::_mViewTape_Action},
-        {"mEditCopy", &App::_mEditCopy_Action},         {"mEditReset", &App::_mEditReset_Action},
-        {"mFileSettings", &App::_mFileSettings_Action}, {"mViewMem", &App::_mViewMem_Action},
-        {"mFileAbout", &App::_mFileAbout_Action},       {"mFileSave", &App::_mFileSave_Action},
-        {"mFileLoad", &App::_mFileLoad_Action},
-    };
-    QObject::connect(bar->item("mFileQuit"), &QAction::triggered, bar, &App::requestQuit);
     // Defaults puts back the factory panel flags: the panels follow as after View > Paper Tape.
     SettingsWindow::setPanelFlagsApplier([] {
         layout();
         MainWindow::instance()->Event_EnableMenuItems();
     });
-    for (const Row& row : rows) {
-        QAction* action = bar->item(row.item);
-        QObject::connect(action, &QAction::triggered, action, [command = row.command] {
-            Tarvo::guardHandler([command] {
-                command();
-                MainWindow::instance()->Event_EnableMenuItems();
+    const auto rows = menuItems();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QAction* action = bar->itemAt(i);
+        if (rows[i].kind == ItemKind::Quit) {
+            QObject::connect(action, &QAction::triggered, bar, &App::requestQuit);
+        } else if (bool (*command)() = rows[i].command) {
+            QObject::connect(action, &QAction::triggered, action, [command] {
+                Tarvo::guardHandler([command] {
+                    command();
+                    MainWindow::instance()->Event_EnableMenuItems();
+                });
             });
-        });
+        }
     }
 }

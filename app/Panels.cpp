@@ -16,18 +16,7 @@
 
 #include <QCheckBox>
 
-#include <vector>
-
 namespace Tarvo::Panels {
-
-namespace {
-
-std::vector<std::function<void()>>& closeHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
-} // namespace
 
 void makePanels() {
     Global_Variables::objCalc = CalcContainer::getInstance();
@@ -35,8 +24,6 @@ void makePanels() {
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;
     Global_Variables::objMem = memory;
-    addCloseHook([tape] { tape->Event_Close(); });
-    addCloseHook([memory] { memory->Event_Close(); });
     // Start-up may run again in tests: the single panels keep one set of connections.
     if (tape->property("shellWired").toBool()) return;
     tape->setProperty("shellWired", true);
@@ -81,36 +68,13 @@ QWidget* showMainWindow() {
         connectMenuCommands(bar);
         bar->setProperty("commandsConnected", true);
     }
-    MainPanels panels;
-    CalcContainer* face = CalcContainer::getInstance();
-    TapeContainer* tape = TapeContainer::getInstance();
-    MemoryContainer* memory = MemoryContainer::getInstance();
-    panels.face = face;
-    panels.tape = tape;
-    panels.memory = memory;
-    panels.faceOpen = [face] { face->Event_Open(); };
-    panels.tapeOpen = [tape] { tape->Event_Open(); };
-    panels.memoryOpen = [memory] { memory->Event_Open(); };
-    panels.faceLayout = [face] { face->UpdateLayout(); };
-    panels.memoryLayout = [memory] { memory->UpdLayout(); };
-    window->setPanels(panels);
-    window->setKeyRoutes({[face](int i) { face->kbdDown(i); }, [face](int i) { face->kbdUp(i); }});
-    // Closing the main window takes the one quit road, also while another window
-    // (settings, About, save) would keep the application alive.
-    window->setCloseHandler(&App::requestQuit);
+    window->setPanels(CalcContainer::getInstance(), TapeContainer::getInstance(),
+                      MemoryContainer::getInstance());
     window->Event_Open(shell().availableScreenArea());
     showMenus(!Global_Variables::bOFF);
     window->Event_EnableMenuItems();
     window->show();
     return window;
 }
-
-void addCloseHook(std::function<void()> hook) { closeHooks().push_back(std::move(hook)); }
-
-void runCloseHooks() {
-    for (const auto& hook : closeHooks()) guardHandler(hook);
-}
-
-void clearCloseHooks() { closeHooks().clear(); }
 
 } // namespace Tarvo::Panels

@@ -1,10 +1,8 @@
 #pragma once
-// Where start-up and quit reach the three panels and the main window: the
-// face (CalcContainer), the paper tape (TapeContainer), the memory view
-// (MemoryContainer). Start-up makes them once each; quit closes the tape,
-// then the memory view, after the state files are written.
-
-#include <functional>
+// Where start-up reaches the three panels and the main window: the face
+// (CalcContainer), the paper tape (TapeContainer), the memory view
+// (MemoryContainer). Start-up makes them once each and hands them to the main
+// window, which places them and sends typed keys to the face.
 
 class MemoryContainer;
 class QWidget;
@@ -24,10 +22,5 @@ void updateHelpTags();
 void drawDisplay();
 // Makes the main window once, runs its opening (embedding the panels) and shows it.
 QWidget* showMainWindow();
-// Run at quit, in the order added: the tape's close, then the memory view's.
-void addCloseHook(std::function<void()> hook);
-void runCloseHooks();
-// Drops every close hook (a new start-up in tests).
-void clearCloseHooks();
 
 } // namespace Tarvo::Panels

@@ -5,6 +5,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
+#include "face/HelpTags.h"
 #include "face/Resources.h"
 
 namespace {
@@ -143,3 +144,50 @@ void CalcContainer::UpdKeyImgs() {
         key->setPictures(cutKey(fKey ? plain : userPlain, *key), [lit, key] { return cutKey(lit(), *key); });
     }
 }
+
+void CalcContainer::kbdDown(int index) { driver_.kbdDown(index); }
+
+void CalcContainer::kbdUp(int index) { driver_.kbdUp(index); }
+
+void CalcContainer::PrgStart() { driver_.PrgStart(); }
+
+void CalcContainer::RSTimer_Action() { driver_.RSTimer_Action(); }
+
+void CalcContainer::PSETimer_Action() { driver_.PSETimer_Action(); }
+
+void CalcContainer::UpdHelpTagKeyEq() {
+    const auto tags = Tarvo::KeyHelpTags(Settings_Vars::keyAsciiEquiv);
+    for (int i = 0; i < Tarvo::kKeyCount; ++i)
+        if (const auto& tag = tags[static_cast<std::size_t>(i)]) SetKeyHelpTag(i, *tag);
+}
+
+std::optional<std::int64_t> CalcContainer::DriverControls::keyCode(int index) const {
+    if (const KbdKeyMaster* key = face_.Key(index)) return key->Code;
+    return std::nullopt;
+}
+
+void CalcContainer::DriverControls::drawKey(int index, bool down) {
+    if (KbdKeyMaster* key = face_.Key(index)) {
+        key->down = down;
+        key->repaint();
+    }
+}
+
+// Hidden, not invisible: a face not yet on screen still blinks.
+bool CalcContainer::DriverControls::displayVisible() const { return !face_.Display_->isHidden(); }
+
+void CalcContainer::DriverControls::setDisplayVisible(bool visible) { face_.Display_->setVisible(visible); }
+
+void CalcContainer::DriverControls::startRunTimer() {
+    face_.RSTimer_->setSingleShot(false);
+    face_.RSTimer_->start();
+}
+
+void CalcContainer::DriverControls::stopRunTimer() { face_.RSTimer_->stop(); }
+
+void CalcContainer::DriverControls::startPauseTimer() {
+    face_.PSETimer_->setSingleShot(true);
+    face_.PSETimer_->start();
+}
+
+void CalcContainer::DriverControls::stopPauseTimer() { face_.PSETimer_->stop(); }

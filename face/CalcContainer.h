@@ -2,13 +2,14 @@
 // The calculator face: the display band (frame, display, annunciators) over the keyboard
 // (two whole-keyboard canvases under 39 key controls), and the two run timers. Every
 // control keeps its design rectangle on the 2400 x 1400 face; UpdateLayout places them at
-// Global_Variables::scrScale. Key dispatch (kbdDown, kbdUp, the timer actions) lives in its
-// own source files; this class guards the handlers, calls the engine and draws.
+// Global_Variables::scrScale. The face owns its KeyDriver, which does the key dispatch and the
+// run timers' work through the face's controls; this class guards the handlers and draws.
 
 #include "engine/Services.h"
 #include "face/DisplayPanel.h"
 #include "face/ImgCanvas.h"
 #include "face/KbdKeyMaster.h"
+#include "face/KeyDriver.h"
 #include "face/KeyboardCanvas.h"
 
 #include <QImage>
@@ -50,11 +51,12 @@ public:
     Tarvo::CustLabel* lblUser() const { return lblUser_; }
 
     // Once, after the main window has embedded the face and before its first layout
-    // (an embedded widget gets no open event of its own).
-    void Event_Open();
+    // (an embedded widget gets no open event of its own). Virtual, as kbdDown and kbdUp
+    // are, so tests of the main window can stand in for the face.
+    virtual void Event_Open();
     // Places every control at its design rectangle times Global_Variables::scrScale.
     // Called by the main window; never from a paint or resize event of the face.
-    void UpdateLayout();
+    virtual void UpdateLayout();
 
     // Draws a display line into dspPic and shows it.
     void DspNumber(const std::string& text);
@@ -70,6 +72,8 @@ public:
     void RepaintBackFrame() override;
     void SetKeyHelpTag(int keyIndex, const std::string& text) override;
 
+    // The key dispatch and run timers; app/ connects its help, settings, quit and power signals.
+    Tarvo::KeyDriver& driver() { return driver_; }
     // Key dispatch: the key with this KeyIndex goes down / up.
     virtual void kbdDown(int index);
     virtual void kbdUp(int index);
@@ -84,6 +88,25 @@ public:
     void UpdHelpTagKeyEq();
 
 private:
+    // What the key driver may touch of this face: its keys, display and two timers.
+    class DriverControls : public Tarvo::FaceControls {
+    public:
+        explicit DriverControls(CalcContainer& face) : face_(face) {}
+        std::optional<std::int64_t> keyCode(int index) const override;
+        void drawKey(int index, bool down) override;
+        void DspNumber(const std::string& line) override { face_.DspNumber(line); }
+        void UpdateDisplay() override { face_.UpdateDisplay(); }
+        bool displayVisible() const override;
+        void setDisplayVisible(bool visible) override;
+        void startRunTimer() override;
+        void stopRunTimer() override;
+        void startPauseTimer() override;
+        void stopPauseTimer() override;
+
+    private:
+        CalcContainer& face_;
+    };
+
     void createControls();
     // The frame repainted, the display as wide as the digit count asks.
     void refreshFrame();
@@ -101,4 +124,6 @@ private:
     QTimer* PSETimer_ = nullptr;
     QTimer* RSTimer_ = nullptr;
     Tarvo::CustLabel* lblUser_ = nullptr;
+    DriverControls controls_{*this};
+    Tarvo::KeyDriver driver_{controls_};
 };

@@ -53,11 +53,12 @@ public:
 
     // Does nothing until Event_Open has made the rows.
     void UpdValues() override;
-    void Event_Open();
+    // Virtual, with UpdLayout, for tests of the main window, which stand in for the view.
+    virtual void Event_Open();
     void Event_Close();
     // Places every control for the current width; the main window calls it
     // after sizing the panel.
-    void UpdLayout();
+    virtual void UpdLayout();
 
     // The right-aligned key-code column of a program line; any line text.
     static QString PrgmDisplay(std::int64_t line);

@@ -29,7 +29,8 @@ public:
 
     // Appends a row whatever Global_Variables::bPrint says; callers test it.
     void PrintKey(const std::string& keyText, const std::string& displayText) override;
-    void Event_Open();
+    // Virtual for tests of the main window, which stand in for the tape.
+    virtual void Event_Open();
     void Event_Close();
 
     // The tape's text with rows joined by a lone carriage return, none at the end.
@@ -40,10 +41,11 @@ signals:
     void viewTickChanged(bool ticked);
 
 protected:
+    // The application's one tape comes from getInstance.
+    explicit TapeContainer(QWidget* parent = nullptr);
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit TapeContainer(QWidget* parent = nullptr);
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, std::int64_t sound);
     void scrollToNewest();

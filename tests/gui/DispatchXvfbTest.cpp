@@ -32,12 +32,7 @@ TEST(DispatchOnXvfb, a_typed_key_stops_an_endless_fast_program_in_the_real_windo
         auto* owned = new CalcContainer; // the window takes it as a child
         CalcContainer& face = *owned;
         Global_Variables::objCalc = &face;
-        MainPanels panels;
-        panels.face = &face;
-        panels.faceOpen = [&face] { face.Event_Open(); };
-        panels.faceLayout = [&face] { face.UpdateLayout(); };
-        window.setPanels(panels);
-        window.setKeyRoutes({[&face](int i) { face.kbdDown(i); }, [&face](int i) { face.kbdUp(i); }});
+        window.setPanels(&face, nullptr, nullptr);
         window.Event_Open(QRect(0, 0, 3000, 2000));
         ASSERT_TRUE(TarvoTest::showActive(&window));
 

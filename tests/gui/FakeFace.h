@@ -3,11 +3,17 @@
 // run and pause timers wired to the driver, and one journal in which the face's
 // drawing and the platform's sounds, speech, tape rows and boxes appear in order.
 
+#include "engine/Calculator.h"
+#include "engine/Global_Variables.h"
 #include "engine/KeyTable.h"
+#include "engine/Settings_Vars.h"
 #include "face/KeyDriver.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FreshState.h"
 
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -81,6 +87,26 @@ public:
     QTimer runTimer;
     QTimer pauseTimer;
     Tarvo::KeyDriver driver;
+};
+
+// Fresh state, printing on, and the journal recorder installed as the platform, around a
+// stand-in face.
+class FakeFaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RestoreProcessStart();
+        rec.Install();
+        Settings_Vars::InitSettings();
+        Calculator::InitMemory();
+        Global_Variables::bPrint = true;
+        log.clear();
+        rec.Clear();
+    }
+    void TearDown() override { RestoreProcessStart(); }
+
+    std::vector<std::string> log;
+    JournalRecorder rec{log};
+    FakeFace face{log};
 };
 
 } // namespace TarvoTest

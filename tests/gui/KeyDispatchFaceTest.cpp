@@ -1,13 +1,12 @@
 // The key dispatch on the real face: mouse presses on the key controls, the
 // face's own timers, its annunciators and tags; sound, speech, tape and boxes
-// go to a recorder.
+// go to a recorder. The rules both faces share run in KeyRulesTest.
 
 #include "app/FaceRequests.h"
 #include "app/MainMenuBar.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/CalcDispatch.h"
 #include "face/Resources.h"
 #include "tests/gui/ResourceFolders.h"
 #include "tests/gui/support/FaceFixture.h"
@@ -27,9 +26,8 @@ namespace C = Calculator;
 namespace G = Global_Variables;
 
 using TarvoTest::keyIndex;
-constexpr int kDiv = keyIndex("÷"), kReciprocal = keyIndex("1/x"), kRS = keyIndex("R/S"),
-              kOn = keyIndex("ON"), kF = keyIndex("f"), kG = keyIndex("g"), kSto = keyIndex("STO"),
-              kRcl = keyIndex("RCL");
+constexpr int kDiv = keyIndex("÷"), kRS = keyIndex("R/S"), kOn = keyIndex("ON"), kF = keyIndex("f"),
+              kSto = keyIndex("STO"), kRcl = keyIndex("RCL");
 
 class DispatchOnFace : public FaceTest::FaceFixture {
 protected:
@@ -51,7 +49,7 @@ protected:
     void Store(const std::vector<std::string>& steps) {
         for (std::size_t i = 0; i < steps.size(); ++i) C::PrgLst[1 + i] = steps[i];
     }
-    Tarvo::KeyDriver& driver() { return Tarvo::keyDriver(*face); }
+    Tarvo::KeyDriver& driver() { return face->driver(); }
 
     TarvoTest::Recorder rec;
 };
@@ -72,20 +70,6 @@ TEST_F(DispatchOnFace, mouse_keys_build_a_prefix_the_annunciator_shows_and_compl
     for (int i = 0; i < 39; ++i) EXPECT_FALSE(face->Key(i)->down) << i;
 }
 
-TEST_F(DispatchOnFace, a_press_during_a_run_only_stops_it_and_the_release_redraws) {
-    C::bPrgRun = true;
-    face->RSTimer()->start();
-    C::LastFn = "44";
-    QTest::mousePress(face->Key(5), Qt::LeftButton);
-    EXPECT_FALSE(C::bPrgRun);
-    EXPECT_FALSE(face->Key(5)->down) << "not drawn pressed";
-    EXPECT_TRUE(rec.Sounds().empty()) << "no click";
-    QTest::mouseRelease(face->Key(5), Qt::LeftButton);
-    EXPECT_FALSE(face->Key(5)->down);
-    EXPECT_EQ(C::LastFn, "44");
-    EXPECT_EQ(C::Stk[1], 0);
-}
-
 TEST_F(DispatchOnFace, on_switches_off_hides_the_menus_and_keeps_the_prefix) {
     Tarvo::connectFaceRequests(*face);
     MainMenuBar* bar = MainMenuBar::instance();
@@ -102,42 +86,6 @@ TEST_F(DispatchOnFace, on_switches_off_hides_the_menus_and_keeps_the_prefix) {
     EXPECT_TRUE(bar->MenuEdit()->menuAction()->isVisible());
     EXPECT_EQ(C::LastFn, "45");
     EXPECT_EQ(face->lblSequence()->text(), QString()) << "the text went with the ON press";
-}
-
-TEST_F(DispatchOnFace, an_error_is_shown_once_at_the_release) {
-    C::Stk[1] = 0;
-    QTest::mousePress(face->Key(kReciprocal), Qt::LeftButton);
-    EXPECT_TRUE(G::bError);
-    EXPECT_TRUE(rec.Boxes().empty());
-    QTest::mouseRelease(face->Key(kReciprocal), Qt::LeftButton);
-    ASSERT_EQ(rec.Boxes().size(), 1u);
-    EXPECT_EQ(rec.Boxes()[0].second, G::errTitle + "\n" + G::errMsg);
-    Click(1);
-    EXPECT_EQ(rec.Boxes().size(), 1u);
-}
-
-TEST_F(DispatchOnFace, f_on_and_g_on_show_the_on_key_released_before_their_request) {
-    std::vector<bool> downAtSignal;
-    QObject::connect(&driver(), &Tarvo::KeyDriver::helpRequested, &driver(),
-                     [&] { downAtSignal.push_back(face->Key(kOn)->down); });
-    QObject::connect(&driver(), &Tarvo::KeyDriver::settingsRequested, &driver(),
-                     [&] { downAtSignal.push_back(face->Key(kOn)->down); });
-    Click(kF);
-    QTest::mousePress(face->Key(kOn), Qt::LeftButton);
-    EXPECT_EQ(downAtSignal, std::vector<bool>{false});
-    QTest::mouseRelease(face->Key(kOn), Qt::LeftButton);
-    Click(kG);
-    Click(kOn);
-    EXPECT_EQ(downAtSignal, (std::vector<bool>{false, false}));
-    EXPECT_FALSE(G::bOFF);
-}
-
-TEST_F(DispatchOnFace, on_asks_to_quit_when_so_set) {
-    QSignalSpy quit(&driver(), &Tarvo::KeyDriver::quitRequested);
-    Settings_Vars::bOnKeyQuit = true;
-    Click(kOn);
-    EXPECT_EQ(quit.count(), 1);
-    EXPECT_FALSE(G::bOFF);
 }
 
 TEST_F(DispatchOnFace, user_swaps_the_letter_keys_and_lights_its_annunciator) {
@@ -178,22 +126,6 @@ TEST_F(DispatchOnFace, help_tags_name_the_typed_keys_and_are_never_cleared_first
     EXPECT_EQ(face->Key(28)->toolTip(), QStringLiteral("space"));
     EXPECT_EQ(face->Key(5)->toolTip(), QStringLiteral("before"));
     EXPECT_EQ(face->Key(0)->toolTip(), QString());
-}
-
-TEST_F(DispatchOnFace, a_mouse_press_stops_an_endless_fast_program_on_the_face_timers) {
-    Store({"42|21|1", "22|1"});
-    Settings_Vars::bFast = true;
-    Click(kRS);
-    ASSERT_TRUE(C::bPrgRun);
-    ASSERT_TRUE(face->RSTimer()->isActive());
-    QTest::qWait(250);
-    EXPECT_TRUE(C::bPrgRun) << "still running after a few ticks";
-    EXPECT_GT(C::prgLine, 0);
-    QTimer::singleShot(0, [this] { Click(7); });
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !face->RSTimer()->isActive(); }, 5000));
-    EXPECT_FALSE(C::bPrgRun);
-    EXPECT_FALSE(face->Display()->isHidden());
-    EXPECT_EQ(rec.Sounds().back(), "Glass.wav");
 }
 
 // The prefix, RUNNING and the paused line are three different displays over the same

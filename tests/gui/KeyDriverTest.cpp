@@ -1,3 +1,5 @@
+// The key driver on the stand-in face, whose journal shows each drawing step in order. The
+// rules it shares with the real face run in KeyRulesTest.
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
@@ -21,23 +23,12 @@ using Log = std::vector<std::string>;
 
 // KeyIndex of the keys the tests press.
 using TarvoTest::keyIndex;
-constexpr int kDiv = keyIndex("÷"), kSst = keyIndex("SST"), kRS = keyIndex("R/S"), kBack = keyIndex("←"),
+constexpr int kSst = keyIndex("SST"), kRS = keyIndex("R/S"), kBack = keyIndex("←"),
               kEnter = keyIndex("ENTER"), kOn = keyIndex("ON"), kF = keyIndex("f"), kG = keyIndex("g"),
               kSto = keyIndex("STO"), kRcl = keyIndex("RCL");
 
-class KeyDriverTest : public ::testing::Test {
+class KeyDriverTest : public TarvoTest::FakeFaceTest {
 protected:
-    void SetUp() override {
-        TarvoTest::RestoreProcessStart();
-        rec.Install();
-        Settings_Vars::InitSettings();
-        C::InitMemory();
-        G::bPrint = true;
-        log.clear();
-        rec.Clear();
-    }
-    void TearDown() override { TarvoTest::RestoreProcessStart(); }
-
     void Press(int index) {
         face.driver.kbdDown(index);
         face.driver.kbdUp(index);
@@ -48,23 +39,7 @@ protected:
     bool Logged(const std::string& entry) const { return std::ranges::find(log, entry) != log.end(); }
     std::ptrdiff_t Count(const std::string& entry) const { return std::ranges::count(log, entry); }
     void Tick() { face.driver.RSTimer_Action(); }
-
-    Log log;
-    TarvoTest::JournalRecorder rec{log};
-    TarvoTest::FakeFace face{log};
 };
-
-TEST_F(KeyDriverTest, a_press_during_a_run_only_stops_it_and_its_release_still_redraws) {
-    C::bPrgRun = true;
-    C::LastFn = "44";
-    face.driver.kbdDown(kOn);
-    EXPECT_FALSE(C::bPrgRun);
-    EXPECT_EQ(C::LastFn, "44");
-    EXPECT_FALSE(G::bOFF);
-    EXPECT_TRUE(log.empty()) << "no click, no drawing";
-    face.driver.kbdUp(kOn);
-    EXPECT_EQ(log, (Log{"up 32", "update"}));
-}
 
 TEST_F(KeyDriverTest, while_off_keys_only_click_and_on_comes_back_with_the_prefix_kept) {
     QSignalSpy power(&face.driver, &Tarvo::KeyDriver::powerChanged);
@@ -185,48 +160,6 @@ TEST_F(KeyDriverTest, prefix_in_program_mode_only_drops_the_prefix) {
     Press(kBack);
     EXPECT_EQ(C::LastFn, "");
     EXPECT_EQ(log, (Log{"sound Click.wav", "down 29", "up 29", "update"}));
-}
-
-TEST_F(KeyDriverTest, an_error_is_shown_once_at_the_release_never_at_the_press) {
-    C::Stk[1] = 0;
-    face.driver.kbdDown(kDiv);
-    ASSERT_TRUE(G::bError);
-    EXPECT_TRUE(rec.Boxes().empty());
-    face.driver.kbdUp(kDiv);
-    EXPECT_EQ(rec.Boxes().size(), 1u);
-    EXPECT_FALSE(G::bError);
-    const auto update = std::ranges::find(log, "update");
-    const auto box = std::ranges::find_if(log, [](const std::string& e) { return e.starts_with("box "); });
-    EXPECT_LT(update, box) << "the face is redrawn before the box";
-    Press(5);
-    EXPECT_EQ(rec.Boxes().size(), 1u);
-}
-
-TEST_F(KeyDriverTest, f_on_and_g_on_draw_the_on_key_up_before_their_signal) {
-    QSignalSpy help(&face.driver, &Tarvo::KeyDriver::helpRequested);
-    QSignalSpy settings(&face.driver, &Tarvo::KeyDriver::settingsRequested);
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::helpRequested, &face.driver,
-                     [this] { log.push_back("help"); });
-    QObject::connect(&face.driver, &Tarvo::KeyDriver::settingsRequested, &face.driver,
-                     [this] { log.push_back("settings"); });
-    Press(kF);
-    log.clear();
-    face.driver.kbdDown(kOn);
-    EXPECT_EQ(log, (Log{"sound Click.wav", "down 32", "up 32", "update", "help"}));
-    face.driver.kbdUp(kOn);
-    Press(kG);
-    Press(kOn);
-    EXPECT_EQ(help.count(), 1);
-    EXPECT_EQ(settings.count(), 1);
-    EXPECT_FALSE(G::bOFF);
-}
-
-TEST_F(KeyDriverTest, on_quits_when_so_set_and_does_not_switch_off) {
-    QSignalSpy quit(&face.driver, &Tarvo::KeyDriver::quitRequested);
-    Settings_Vars::bOnKeyQuit = true;
-    Press(kOn);
-    EXPECT_EQ(quit.count(), 1);
-    EXPECT_FALSE(G::bOFF);
 }
 
 // The program "1", "36", "2", "40" on lines 1 to 4, run by R/S from line 0.
@@ -409,19 +342,6 @@ TEST_F(RunTimers, speed_is_read_at_each_tick) {
     Tick();
     EXPECT_NE(C::prgLine, line);
     EXPECT_TRUE(C::bPrgRun);
-}
-
-TEST_F(RunTimers, a_key_through_the_event_loop_stops_an_endless_fast_program) {
-    Store({"42|21|1", "22|1"});
-    Settings_Vars::bFast = true;
-    Press(kRS);
-    ASSERT_TRUE(C::bPrgRun);
-    QTimer::singleShot(250, [this] { Press(7); });
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !face.runTimer.isActive(); }, 5000));
-    EXPECT_FALSE(C::bPrgRun);
-    EXPECT_FALSE(face.driver.chainPending());
-    EXPECT_TRUE(face.visible);
-    if (C::bPrgRun) C::bPrgRun = false; // never leave the loop running for the next test
 }
 
 TEST_F(RunTimers, prgstart_logs_and_ends_the_entry_then_shows_the_running_text) {

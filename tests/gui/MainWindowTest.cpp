@@ -5,6 +5,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "tests/gui/support/PanelStandIns.h"
 #include "tests/support/FreshState.h"
 
 #include <QAction>
@@ -22,33 +23,20 @@
 
 namespace {
 
-struct RecordedKey {
-    bool down;
-    int index;
-    bool operator==(const RecordedKey&) const = default;
-};
+using RecordedKey = TarvoTest::KeyCall;
 
 class MainWindowGui : public TarvoTest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         window = std::make_unique<MainWindow>();
-        face = new QWidget;
-        tape = new QWidget;
-        memory = new QWidget;
-        MainPanels p;
-        p.face = face;
-        p.tape = tape;
-        p.memory = memory;
-        p.faceOpen = [this] { calls.push_back("faceOpen"); };
-        p.tapeOpen = [this] { calls.push_back("tapeOpen"); };
-        p.memoryOpen = [this] { calls.push_back("memoryOpen"); };
-        p.faceLayout = [this] { calls.push_back("faceLayout"); };
-        p.memoryLayout = [this] { calls.push_back("memoryLayout " + std::to_string(memory->width())); };
-        window->setPanels(p);
-        const auto down = [this](int i) { keys.push_back({true, i}); };
-        const auto up = [this](int i) { keys.push_back({false, i}); };
-        window->setKeyRoutes({down, up});
+        auto* standInFace = new TarvoTest::StandInFace(&log);
+        auto* standInTape = new TarvoTest::StandInTape(&log);
+        auto* standInMemory = new TarvoTest::StandInMemory(&log);
+        window->setPanels(standInFace, standInTape, standInMemory);
+        face = standInFace;
+        tape = standInTape;
+        memory = standInMemory;
     }
     void TearDown() override {
         Tarvo::showMenus(true);
@@ -64,11 +52,12 @@ protected:
     QAction* item(const char* name) { return MainMenuBar::instance()->item(name); }
 
     std::unique_ptr<MainWindow> window;
+    TarvoTest::PanelLog log;
     QWidget* face = nullptr;
     QWidget* tape = nullptr;
     QWidget* memory = nullptr;
-    std::vector<std::string> calls;
-    std::vector<RecordedKey> keys;
+    std::vector<std::string>& calls = log.calls;
+    std::vector<RecordedKey>& keys = log.keys;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 #include "tests/gui/PanelTestSupport.h"
+#include "tests/gui/support/PanelStandIns.h"
 #include "tests/gui/support/XvfbInput.h"
 
 #include <QAbstractItemModel>
@@ -29,15 +30,14 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     Global_Variables::scrScale = 0.3;
     MainWindow* window = MainWindow::instance();
     auto* memory = new MemoryContainer;
-    MainPanels panels;
-    panels.face = new QWidget;
-    panels.tape = new QWidget;
-    panels.memory = memory;
-    panels.memoryOpen = [memory] { memory->Event_Open(); };
-    panels.memoryLayout = [memory] { memory->UpdLayout(); };
-    window->setPanels(panels);
-    std::vector<int> downs;
-    window->setKeyRoutes({[&](int i) { downs.push_back(i); }, [](int) {}});
+    TarvoTest::PanelLog log;
+    window->setPanels(new TarvoTest::StandInFace(&log), new TarvoTest::StandInTape, memory);
+    const auto downs = [&log] {
+        std::vector<int> pressed;
+        for (const TarvoTest::KeyCall& key : log.keys)
+            if (key.down) pressed.push_back(key.index);
+        return pressed;
+    };
     Tarvo::Panels::connectPanels(TapeContainer::getInstance(), memory);
     window->Event_Open(QRect(0, 0, 3000, 2000));
     ASSERT_TRUE(TarvoTest::showActive(window));
@@ -58,8 +58,8 @@ TEST_F(MemoryXvfb, Xvfb_clear_from_the_register_menu_by_keys_then_digits_reach_t
     TarvoTest::SaveScreenshot(*window, "memory-view-xvfb");
 
     ASSERT_TRUE(TarvoTest::xdotool({"type", "12"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return downs.size() >= 2; }, 3000));
-    EXPECT_EQ(downs, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return downs().size() >= 2; }, 3000));
+    EXPECT_EQ(downs(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(window->efKeyInput()->hasFocus());
     delete window;
 }

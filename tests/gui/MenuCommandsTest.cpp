@@ -7,6 +7,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "tape/TapeContainer.h"
+#include "tests/gui/support/PanelStandIns.h"
 #include "tests/gui/support/ShellTest.h"
 
 #include <QAction>
@@ -29,22 +30,20 @@ protected:
         Settings_Vars::InitSettings();
         Calculator::InitMemory();
         window = MainWindow::instance();
-        MainPanels p;
-        p.face = &face;
-        p.tape = &tape;
-        p.memory = &memory;
-        window->setPanels(p);
+        window->setPanels(&face, &tape, &memory);
         shell.screen = QRect(0, 0, 1920, 1055);
         rec.Clear();
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
         QGuiApplication::clipboard()->clear();
-        for (QWidget* w : {&face, &tape, &memory}) w->setParent(nullptr);
+        for (QWidget* w : std::initializer_list<QWidget*>{&face, &tape, &memory}) w->setParent(nullptr);
         ShellTest::TearDown();
     }
     MainWindow* window = nullptr;
-    QWidget face, tape, memory;
+    TarvoTest::StandInFace face;
+    TarvoTest::StandInTape tape;
+    TarvoTest::StandInMemory memory;
 };
 
 } // namespace

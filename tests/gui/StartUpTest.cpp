@@ -188,11 +188,17 @@ TEST_F(StartUp, a_bad_file_that_cannot_be_set_aside_is_never_overwritten) {
 TEST_F(StartUp, quit_writes_settings_then_memory_then_closes_the_panels_once) {
     Tarvo::runStartUp();
     std::vector<std::string> closed;
-    Tarvo::Panels::addCloseHook([&] {
+    // Each panel's close clears its View menu tick.
+    QObject watching;
+    QObject::connect(TapeContainer::getInstance(), &TapeContainer::viewTickChanged, &watching, [&](bool on) {
+        if (on) return;
         EXPECT_TRUE(QFileInfo::exists(supportFile("Memory.txt")));
         closed.push_back("tape");
     });
-    Tarvo::Panels::addCloseHook([&] { closed.push_back("memory view"); });
+    QObject::connect(MemoryContainer::getInstance(), &MemoryContainer::viewTickChanged, &watching,
+                     [&](bool on) {
+                         if (!on) closed.push_back("memory view");
+                     });
     C::Stk[1] = 2.0;
     Tarvo::runQuitRoad();
     EXPECT_EQ(closed, (std::vector<std::string>{"tape", "memory view"}));
@@ -212,7 +218,9 @@ TEST_F(StartUp, unwritable_files_show_both_boxes_in_order_and_the_quit_goes_on) 
     Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
     G::platform = &platform;
     bool closed = false;
-    Tarvo::Panels::addCloseHook([&] { closed = true; });
+    QObject watching; // the memory view closes last, its tick cleared
+    QObject::connect(MemoryContainer::getInstance(), &MemoryContainer::viewTickChanged, &watching,
+                     [&](bool on) { closed = closed || !on; });
     // A folder that cannot exist: its parent is a file.
     writeFile(tempFile("blocker"), "x");
     G::AppFolder = (tempFile("blocker") + "/Tarvo-Q9X").toStdString();
