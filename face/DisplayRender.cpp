@@ -39,10 +39,6 @@ constexpr std::array<Glyph, 256> kGlyphs = makeGlyphs();
 
 } // namespace
 
-int stripWidth(std::int64_t nDigits) {
-    return static_cast<int>(std::clamp<std::int64_t>(nDigits, 10, 16)) * kCellStep + kCellWidth;
-}
-
 QImage renderDisplayLine(std::string_view text, std::int64_t nDigits) {
     const int width = stripWidth(nDigits);
     QImage strip(width, kStripHeight, QImage::Format_ARGB32_Premultiplied);

@@ -90,6 +90,15 @@ int folderGeneration() { return store().generation; }
 
 void setMissingReport(MissingReport report) { store().report = std::move(report); }
 
+QImage load(std::string_view name) {
+    const auto row = rowOf(name, ResourceKind::Picture);
+    if (!row) return {};
+    QImage image(pathOf(name, ".png"));
+    if (image.isNull()) noteMissing(store().entries[*row], name);
+    else image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 const QImage* picture(std::string_view name) {
     const auto row = rowOf(name, ResourceKind::Picture);
     if (!row) return nullptr;

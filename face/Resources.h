@@ -34,6 +34,9 @@ int folderGeneration();
 using MissingReport = std::function<void(const QStringList& names)>;
 void setMissingReport(MissingReport report);
 
+// The picture of a table name (premultiplied ARGB) read afresh and not kept, or a null
+// picture while it is missing (reported as picture() reports it).
+QImage load(std::string_view name);
 // The kept picture of a table name (premultiplied ARGB), or nullptr while it is missing.
 const QImage* picture(std::string_view name);
 // The shared sound of a table name in folder, or nullptr when it was missing at its

@@ -5,6 +5,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "face/Resources.h"
+#include "face/ScaledPicture.h"
 
 #include <QCoreApplication>
 #include <QTest>
