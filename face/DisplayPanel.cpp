@@ -8,6 +8,7 @@
 #include "face/DisplayRender.h"
 #include "common/HandlerGuard.h"
 #include "common/PasteReader.h"
+#include "face/Resources.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -88,7 +89,15 @@ DisplayCanvas::DisplayCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void DisplayCanvas::showLine(std::string_view text) {
-    strip_ = renderDisplayLine(text, Settings_Vars::nDigitsInRange());
+    // The face asks for the same line several times over at start: the strip is the same.
+    const std::int64_t digits = Settings_Vars::nDigitsInRange();
+    const int generation = Resources::folderGeneration();
+    if (strip_.isNull() || text != stripText_ || digits != stripDigits_ || generation != stripGeneration_) {
+        strip_ = renderDisplayLine(text, digits);
+        stripText_ = text;
+        stripDigits_ = digits;
+        stripGeneration_ = generation;
+    }
     repaint();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace Tarvo {
@@ -65,6 +66,10 @@ protected:
 
 private:
     QImage strip_;
+    // What strip_ shows: the text, the digit count and the resources folder it was drawn with.
+    std::string stripText_;
+    std::int64_t stripDigits_ = 0;
+    int stripGeneration_ = -1;
 };
 
 } // namespace Tarvo

@@ -2,6 +2,7 @@
 
 #include "engine/KeyTable.h"
 #include "face/DisplayRender.h"
+#include "face/ResourceTable.h"
 #include "face/ScaledPicture.h"
 
 #include <QFile>
@@ -41,6 +42,7 @@ std::uint64_t checksumOf(const uchar* data, qsizetype bytes) {
 
 const char* kindName(PictureKind kind) {
     switch (kind) {
+    case PictureKind::Full: return "full";
     case PictureKind::Board: return "board";
     case PictureKind::Key: return "key";
     case PictureKind::Frame: return "frame";
@@ -95,6 +97,7 @@ QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits) {
 QImage makePicture(const PictureId& id, const QImage& source, QSize device) {
     if (source.isNull() || device.isEmpty()) return {};
     switch (id.kind) {
+    case PictureKind::Full: return source.size() == device ? source : QImage();
     case PictureKind::Board: return smoothScaled(source, device);
     case PictureKind::Key: return smoothScaled(cutKey(&source, keyGeometry(id.item)), device);
     case PictureKind::Frame: {
@@ -114,7 +117,8 @@ QString pictureFileName(const PictureId& id, QSize device) {
     return QStringLiteral("%1-%2%3-%4x%5.pic")
         .arg(QString::fromUtf8(id.source.data(), static_cast<qsizetype>(id.source.size())),
              QLatin1String(kindName(id.kind)),
-             id.kind == PictureKind::Board ? QString() : QString::number(id.item))
+             id.kind == PictureKind::Board || id.kind == PictureKind::Full ? QString()
+                                                                           : QString::number(id.item))
         .arg(device.width())
         .arg(device.height());
 }
@@ -159,6 +163,11 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
 
 std::vector<SizedPicture> facePicturesAt(double scale) {
     std::vector<SizedPicture> all;
+    for (const DisplayGlyph& g : kDisplayGlyphs) {
+        for (const ResourceRow& row : kResourceTable)
+            if (row.name == g.picture)
+                all.push_back({{g.picture, PictureKind::Full}, {row.width, row.height}});
+    }
     const QSize board = scaledRect({0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}, scale).size();
     for (std::string_view name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF"})
         all.push_back({{name, PictureKind::Board, 0}, board});

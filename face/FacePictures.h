@@ -19,7 +19,8 @@
 
 namespace Tarvo {
 
-enum class PictureKind { Board, Key, Frame };
+// Full is a picture at its own size: the display characters, read at every start.
+enum class PictureKind { Full, Board, Key, Frame };
 
 struct PictureId {
     std::string_view source; // a picture of the resource table

@@ -1,5 +1,6 @@
 #include "face/Resources.h"
 
+#include "face/FacePictures.h"
 #include "face/ResourceTable.h"
 
 #include <QCoreApplication>
@@ -90,10 +91,25 @@ int folderGeneration() { return store().generation; }
 
 void setMissingReport(MissingReport report) { store().report = std::move(report); }
 
+namespace {
+
+// The picture as the generator also wrote it undecoded (the display characters), else
+// decoded from its PNG.
+QImage read(std::string_view name, const ResourceRow& row) {
+    const QString png = pathOf(name, ".png");
+    const QSize size(row.width, row.height);
+    const PictureId id{row.name, PictureKind::Full};
+    QImage plain =
+        readPictureFile(folder() + QStringLiteral("/drawn/") + pictureFileName(id, size), size, stampOf(png));
+    return plain.isNull() ? QImage(png) : plain;
+}
+
+} // namespace
+
 QImage load(std::string_view name) {
     const auto row = rowOf(name, ResourceKind::Picture);
     if (!row) return {};
-    QImage image(pathOf(name, ".png"));
+    QImage image = read(name, kResourceTable[*row]);
     if (image.isNull()) noteMissing(store().entries[*row], name);
     else image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
@@ -104,7 +120,7 @@ const QImage* picture(std::string_view name) {
     if (!row) return nullptr;
     Slot& slot = store().entries[*row];
     if (!slot.pic) {
-        QImage image(pathOf(name, ".png"));
+        QImage image = read(name, kResourceTable[*row]);
         if (image.isNull()) {
             noteMissing(slot, name);
             return nullptr;
