@@ -93,7 +93,7 @@ void DisplayCanvas::showLine(std::string_view text) {
     const std::int64_t digits = Settings_Vars::nDigitsInRange();
     const int generation = Resources::folderGeneration();
     if (strip_.isNull() || text != stripText_ || digits != stripDigits_ || generation != stripGeneration_) {
-        strip_ = renderDisplayLine(text, digits);
+        renderDisplayLine(strip_, text, digits);
         stripText_ = text;
         stripDigits_ = digits;
         stripGeneration_ = generation;

@@ -26,5 +26,7 @@ inline int stripWidth(std::int64_t nDigits) {
 // first position takes no gap after it. A missing picture leaves its place empty;
 // characters past the right edge are cut off.
 QImage renderDisplayLine(std::string_view text, std::int64_t nDigits);
+// The same into strip, drawing over its pixels when it has the strip's size and format.
+void renderDisplayLine(QImage& strip, std::string_view text, std::int64_t nDigits);
 
 } // namespace Tarvo
