@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +29,29 @@ struct FileHeader {
     qint64 sourceSize = 0, sourceModifiedMs = 0;
     std::uint64_t checksum = 0;
 };
+
+// Pixel memory mapped in whole at once: at start, fresh pages that fault in one at a time
+// as they are first written cost more than reading the file.
+QImage populatedImage(QSize size) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    void* pixels =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pixels == MAP_FAILED) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    struct Mapping {
+        void* pixels;
+        std::size_t bytes;
+    };
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            const auto* m = static_cast<Mapping*>(info);
+            munmap(m->pixels, m->bytes);
+            delete m;
+        },
+        new Mapping{pixels, bytes});
+}
 
 std::uint64_t checksumOf(const uchar* data, qsizetype bytes) {
     std::uint64_t h = 1469598103934665603ull;
@@ -154,7 +179,7 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
         header.width != device.width() || header.height != device.height() ||
         header.sourceSize != stamp.size || header.sourceModifiedMs != stamp.modifiedMs)
         return {};
-    QImage picture(device, QImage::Format_ARGB32_Premultiplied);
+    QImage picture = populatedImage(device);
     if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
     if (file.read(reinterpret_cast<char*>(picture.bits()), bytes) != bytes) return {};
     if (checksumOf(picture.constBits(), bytes) != header.checksum) return {};
