@@ -24,9 +24,9 @@ constexpr int kFrameHeight = 440;
 // The file: this header, then the rows of premultiplied ARGB pixels.
 struct FileHeader {
     char magic[4] = {'T', 'Q', 'D', 'P'};
-    std::uint32_t version = 1;
+    std::uint32_t version = 2;
     std::int32_t width = 0, height = 0;
-    qint64 sourceSize = 0, sourceModifiedMs = 0;
+    qint64 sourceSize = 0, sourceModified = 0;
     std::uint64_t checksum = 0;
 };
 
@@ -85,7 +85,7 @@ DesignGeometry keyGeometry(int index) {
 SourceStamp stampOf(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return {};
-    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {info.size(), info.lastModified().toSecsSinceEpoch()};
 }
 
 QImage cutKey(const QImage* keyboard, const DesignGeometry& key) {
@@ -158,7 +158,7 @@ bool writePictureFile(const QString& path, const QImage& picture, SourceStamp st
     header.width = pixels.width();
     header.height = pixels.height();
     header.sourceSize = stamp.size;
-    header.sourceModifiedMs = stamp.modifiedMs;
+    header.sourceModified = stamp.modified;
     header.checksum = checksumOf(reinterpret_cast<const uchar*>(data.constData()), data.size());
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) &&
@@ -177,7 +177,7 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
     const FileHeader expected;
     if (std::memcmp(header.magic, expected.magic, 4) != 0 || header.version != expected.version ||
         header.width != device.width() || header.height != device.height() ||
-        header.sourceSize != stamp.size || header.sourceModifiedMs != stamp.modifiedMs)
+        header.sourceSize != stamp.size || header.sourceModified != stamp.modified)
         return {};
     QImage picture = populatedImage(device);
     if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};

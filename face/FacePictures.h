@@ -30,9 +30,10 @@ struct PictureId {
 };
 
 // The size and time of a full-size picture file; a made picture with another stamp is stale.
+// Whole seconds: an install copies the time only to the second.
 struct SourceStamp {
     qint64 size = -1;
-    qint64 modifiedMs = 0;
+    qint64 modified = 0; // seconds since the epoch
     bool operator==(const SourceStamp&) const = default;
 };
 SourceStamp stampOf(const QString& path);
