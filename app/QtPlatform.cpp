@@ -1,17 +1,38 @@
 #include "app/QtPlatform.h"
 
+#include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
+#include "common/ShellServices.h"
 #include "face/Resources.h"
 
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QMessageBox>
 
+#include <dlfcn.h>
+
 namespace Tarvo {
+
+MediaModule* mediaModule() {
+    static MediaModule* const module = []() -> MediaModule* {
+        using Entry = MediaModule* (*)();
+        // A program that links the library (the tests) has the entry already.
+        if (auto linked = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "tarvoMediaModule"))) return linked();
+        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo_media"));
+        // Kept loaded: its sounds and voice live until the process ends.
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        const auto entry = reinterpret_cast<Entry>(library.resolve("tarvoMediaModule"));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
+}
 
 QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox)
     : speech_(speech), stopBox_(std::move(stopBox)) {}
 
 void QtPlatform::PlaySound(const std::string& file, std::int64_t volume) {
-    Resources::playSound(file, volume);
+    if (MediaModule* media = mediaModule())
+        media->playSound(Resources::folder(), Resources::folderGeneration(), file, volume);
 }
 
 void QtPlatform::Speak(const std::string& text) {

@@ -1,6 +1,6 @@
 #include "app/SpeechQueue.h"
 
-#include <QTextToSpeech>
+#include "app/MediaModule.h"
 
 namespace Tarvo {
 namespace {
@@ -8,33 +8,26 @@ namespace {
 // A held key on a slow voice must not pile up minutes of speech.
 constexpr std::size_t kMaxWaiting = 64;
 
-// The engine is made for the first text rather than at start: loading it, and on some
-// systems reaching the speech service, would only delay the first shown window.
-class SystemVoice : public Voice {
+// The system voice of the media library, asked for on the first text: opening the
+// library at start would link the speech modules before the first shown window.
+class ModuleVoice : public Voice {
 public:
-    explicit SystemVoice(SpeechQueue* queue) : queue_(queue) {}
+    explicit ModuleVoice(SpeechQueue* queue) : queue_(queue) {}
     bool usable() const override {
-        start();
-        return tts_ && tts_->state() != QTextToSpeech::Error;
+        if (!asked_) {
+            asked_ = true;
+            SpeechQueue* q = queue_;
+            if (MediaModule* media = mediaModule())
+                voice_ = media->systemVoice([q] { q->voiceReady(); }, [q] { q->voiceFailed(); });
+        }
+        return voice_ && voice_->usable();
     }
-    void say(const QString& text) override { tts_->say(text); }
+    void say(const QString& text) override { voice_->say(text); }
 
 private:
-    void start() const {
-        if (started_) return;
-        started_ = true;
-        if (QTextToSpeech::availableEngines().isEmpty()) return;
-        tts_ = std::make_unique<QTextToSpeech>();
-        SpeechQueue* q = queue_;
-        QObject::connect(tts_.get(), &QTextToSpeech::stateChanged, q, [q](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Ready) q->voiceReady();
-            else if (state == QTextToSpeech::Error) q->voiceFailed();
-        });
-    }
-
     SpeechQueue* queue_;
-    mutable bool started_ = false;
-    mutable std::unique_ptr<QTextToSpeech> tts_;
+    mutable bool asked_ = false;
+    mutable std::unique_ptr<Voice> voice_;
 };
 
 } // namespace
@@ -46,7 +39,7 @@ SpeechQueue::~SpeechQueue() = default;
 
 std::unique_ptr<SpeechQueue> SpeechQueue::withSystemVoice() {
     auto queue = std::make_unique<SpeechQueue>(nullptr);
-    queue->voice_ = std::make_unique<SystemVoice>(queue.get());
+    queue->voice_ = std::make_unique<ModuleVoice>(queue.get());
     return queue;
 }
 

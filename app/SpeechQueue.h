@@ -10,8 +10,6 @@
 #include <deque>
 #include <memory>
 
-class QTextToSpeech;
-
 namespace Tarvo {
 
 // The little the queue needs of a speech engine; tests give a fake.

@@ -6,7 +6,6 @@
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "face/HelpTags.h"
-#include "face/Resources.h"
 
 namespace {
 
@@ -16,19 +15,6 @@ constexpr int kRunTickMs = 100;
 CalcContainer* CalcObj = nullptr;
 
 Tarvo::DesignGeometry annunciator(std::int64_t left, std::int64_t width) { return {left, 295, width, 50}; }
-
-// A key's rectangle of a keyboard picture, at design size; transparent where the
-// picture is missing.
-QImage cutKey(const QImage* keyboard, const Tarvo::DesignGeometry& key) {
-    const QRect area(static_cast<int>(key.oX), static_cast<int>(key.oY) - Tarvo::kKeyboardTop,
-                     static_cast<int>(key.oW), static_cast<int>(key.oH));
-    if (keyboard == nullptr || keyboard->isNull()) {
-        QImage blank(area.size(), QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        return blank;
-    }
-    return keyboard->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 } // namespace
 
@@ -130,18 +116,12 @@ void CalcContainer::SetKeyHelpTag(int keyIndex, const std::string& text) {
 }
 
 void CalcContainer::UpdKeyImgs() {
-    namespace Resources = Tarvo::Resources;
-    using Board = const QImage* (*)();
     const bool user = Calculator::bUser;
-    const QImage* plain = Resources::KxNxN();
-    const QImage* userPlain = user ? Resources::KxUxN() : plain;
-    const Board gLit = user ? Resources::KxUxG : Resources::KxNxG;
     for (KbdKeyMaster* key : keys_) {
-        // The f key keeps its plain and f-lit pictures in USER mode too. The lit keyboards
-        // are read only when a lit key is first shown.
-        const bool fKey = key->Code == KbdKeyMaster::kFCode;
-        const Board lit = fKey ? Resources::KxNxF : gLit;
-        key->setPictures(cutKey(fKey ? plain : userPlain, *key), [lit, key] { return cutKey(lit(), *key); });
+        // The f key keeps its plain and f-lit pictures in USER mode too.
+        if (key->Code == KbdKeyMaster::kFCode) key->setBoards("KxNxN", "KxNxF");
+        else if (user) key->setBoards("KxUxN", "KxUxG");
+        else key->setBoards("KxNxN", "KxNxG");
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A picture made on its first look rather than when it is set: the highlighted key
-// pictures are cut from keyboards that most sessions never show, and reading those
-// keyboards is the larger part of opening the face.
+// A picture made on its first look rather than when it is set: the keys' design-size
+// cuts are only looked at by tests, and reading whole keyboards for them is the larger
+// part of opening the face.
 
 #include <QColor>
 #include <QImage>
@@ -33,6 +33,7 @@ public:
     bool isNull() const { return get().isNull(); }
     QSize size() const { return get().size(); }
     QColor pixelColor(int x, int y) const { return get().pixelColor(x, y); }
+    bool operator==(const QImage& other) const { return get() == other; }
 
 private:
     mutable QImage picture_;

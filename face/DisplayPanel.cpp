@@ -21,9 +21,6 @@
 namespace Tarvo {
 namespace {
 
-constexpr int kFrameWidth = 2400;
-constexpr int kFrameHeight = 440;
-
 DisplayMenuItem menuChoice(QWidget* parent, const QPoint& globalPos) {
     QMenu menu(parent);
     menu.setObjectName(QStringLiteral("displayMenu"));
@@ -46,26 +43,6 @@ DisplayMenuChooser& chooser() {
 } // namespace
 
 QColor toQColor(const Color& c) { return QColor(c.r, c.g, c.b); }
-
-QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits) {
-    const int w = stripWidth(nDigits);
-    struct Slice {
-        int targetX, targetWidth, sourceX, sourceWidth;
-    };
-    const Slice slices[] = {{0, 130, 0, 130},
-                            {130, w, 130, 20},
-                            {130 + w, 130, 1220, 130},
-                            {260 + w, 1710 - w, 1400, 20},
-                            {1970, 430, 1970, 430}};
-    QImage frame(kFrameWidth, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
-    QPainter p(&frame);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const Slice& s : slices)
-        p.drawImage(QRect(s.targetX, 0, s.targetWidth, kFrameHeight), dspFrm,
-                    QRect(s.sourceX, 0, s.sourceWidth, kFrameHeight));
-    return frame;
-}
 
 QRect displayGeometry(std::int64_t nDigits, double scale) {
     return scaledRect({90, 120, stripWidth(nDigits) + 80, 160}, scale);
@@ -90,28 +67,15 @@ BackFrame::BackFrame(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-const QImage* BackFrame::frameFor(std::int64_t nDigits) {
-    const QImage* source = Resources::DspFrm();
-    if (!source) return nullptr;
-    if (source->cacheKey() != sourceKey_) {
-        composed_.clear();
-        sourceKey_ = source->cacheKey();
-    }
-    const std::int64_t n = std::clamp<std::int64_t>(nDigits, 10, 16);
-    auto it = composed_.find(n);
-    if (it == composed_.end()) it = composed_.emplace(n, composeFrame(*source, n)).first;
-    return &it->second;
-}
-
 // Without its picture the frame is the plain display colour.
 void BackFrame::paintEvent(QPaintEvent*) {
     guardHandler([this] {
         QPainter p(this);
         p.fillRect(rect(), toQColor(Global_Variables::colorDsp));
-        if (const QImage* frame = frameFor(Settings_Vars::nDigitsInRange())) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(rect(), *frame);
-        }
+        // The frame drawn into the canvas's size once per digit count and size.
+        const PictureId frame{"DspFrm", PictureKind::Frame,
+                              static_cast<int>(Settings_Vars::nDigitsInRange())};
+        p.drawPixmap(0, 0, drawn_.get(frame, size(), devicePixelRatioF()));
     });
 }
 
@@ -123,7 +87,15 @@ DisplayCanvas::DisplayCanvas(QWidget* parent) : QWidget(parent) {
 }
 
 void DisplayCanvas::showLine(std::string_view text) {
-    strip_ = renderDisplayLine(text, Settings_Vars::nDigitsInRange());
+    // The face asks for the same line several times over at start: the strip is the same.
+    const std::int64_t digits = Settings_Vars::nDigitsInRange();
+    const int generation = Resources::folderGeneration();
+    if (strip_.isNull() || text != stripText_ || digits != stripDigits_ || generation != stripGeneration_) {
+        renderDisplayLine(strip_, text, digits);
+        stripText_ = text;
+        stripDigits_ = digits;
+        stripGeneration_ = generation;
+    }
     repaint();
 }
 

@@ -5,6 +5,7 @@
 // Clear on a click. The face places both; these widgets only paint and act.
 
 #include "engine/Global_Variables.h"
+#include "face/DrawnPictures.h"
 
 #include <QImage>
 #include <QRect>
@@ -12,15 +13,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <string>
 #include <string_view>
 
 namespace Tarvo {
 
 QColor toQColor(const Color& c);
-
-// The frame picture for a digit count: five slices of dspFrm composed into 2400 x 440.
-QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits);
 
 // Where the display canvas lies on the face: design (90, 120), (n x 100 + 160) x 160,
 // each side scaled and cut on its own. n is brought into 10..16.
@@ -35,9 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage* frameFor(std::int64_t nDigits);
-    std::map<std::int64_t, QImage> composed_; // per digit count
-    qint64 sourceKey_ = 0;                    // the DspFrm they were composed from
+    DrawnPicture drawn_;
 };
 
 enum class DisplayMenuItem { None, Copy, Paste, Clear };
@@ -70,6 +66,10 @@ protected:
 
 private:
     QImage strip_;
+    // What strip_ shows: the text, the digit count and the resources folder it was drawn with.
+    std::string stripText_;
+    std::int64_t stripDigits_ = 0;
+    int stripGeneration_ = -1;
 };
 
 } // namespace Tarvo

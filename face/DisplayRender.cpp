@@ -39,13 +39,18 @@ constexpr std::array<Glyph, 256> kGlyphs = makeGlyphs();
 
 } // namespace
 
-int stripWidth(std::int64_t nDigits) {
-    return static_cast<int>(std::clamp<std::int64_t>(nDigits, 10, 16)) * kCellStep + kCellWidth;
+QImage renderDisplayLine(std::string_view text, std::int64_t nDigits) {
+    QImage strip;
+    renderDisplayLine(strip, text, nDigits);
+    return strip;
 }
 
-QImage renderDisplayLine(std::string_view text, std::int64_t nDigits) {
+void renderDisplayLine(QImage& strip, std::string_view text, std::int64_t nDigits) {
     const int width = stripWidth(nDigits);
-    QImage strip(width, kStripHeight, QImage::Format_ARGB32_Premultiplied);
+    // Fresh pixel memory is dear at start (every new page faults in): a strip of the same
+    // size that nobody else holds is drawn over.
+    if (strip.size() != QSize(width, kStripHeight) || strip.format() != QImage::Format_ARGB32_Premultiplied)
+        strip = QImage(width, kStripHeight, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     int x = 0;
@@ -69,7 +74,6 @@ QImage renderDisplayLine(std::string_view text, std::int64_t nDigits) {
         if (pic) p.drawImage(QPoint(x, 0), *pic, QRect(0, 0, kCellWidth, kCellHeight));
         x += g.kind == Kind::SignOrBlank && atStart ? kCellWidth : kCellStep;
     }
-    return strip;
 }
 
 } // namespace Tarvo

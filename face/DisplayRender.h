@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -14,7 +15,10 @@ namespace Tarvo {
 inline constexpr int kStripHeight = 138;
 
 // nDigits is brought into 10..16 first, so a wild count from a file draws a sane strip.
-int stripWidth(std::int64_t nDigits);
+// Cells of 80 with a gap of 20 after each but the last.
+inline int stripWidth(std::int64_t nDigits) {
+    return static_cast<int>(std::clamp<std::int64_t>(nDigits, 10, 16)) * 100 + 80;
+}
 
 // Draws text with the character pictures of the resources folder: "0".."9", "-", "E",
 // "I", "N", "P", "R", "U", "o", "r" by their own pictures, "." and "," in the gap
@@ -22,5 +26,7 @@ int stripWidth(std::int64_t nDigits);
 // first position takes no gap after it. A missing picture leaves its place empty;
 // characters past the right edge are cut off.
 QImage renderDisplayLine(std::string_view text, std::int64_t nDigits);
+// The same into strip, drawing over its pixels when it has the strip's size and format.
+void renderDisplayLine(QImage& strip, std::string_view text, std::int64_t nDigits);
 
 } // namespace Tarvo

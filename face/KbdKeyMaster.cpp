@@ -3,12 +3,15 @@
 #include "engine/Calculator.h"
 #include "engine/KeyTable.h"
 #include "common/HandlerGuard.h"
+#include "face/FacePictures.h"
+#include "face/Resources.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
-    : QWidget(parent), Tarvo::DesignGeometry{row.oX, row.oY, row.oW, row.oH}, Code(row.code) {
+    : QWidget(parent), Tarvo::DesignGeometry{row.oX, row.oY, row.oW, row.oH}, Code(row.code),
+      index_(row.index) {
     setObjectName(QStringLiteral("Key%1").arg(row.index));
     setAccessibleName(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())));
     setFocusPolicy(Qt::NoFocus);
@@ -17,23 +20,30 @@ KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
     setGeometry(Tarvo::scaledRect(*this, 1.0));
 }
 
-void KbdKeyMaster::setPictures(QImage normal, std::function<QImage()> highlighted) {
-    picNor = std::move(normal);
-    picSel.defer(std::move(highlighted));
+void KbdKeyMaster::setBoards(std::string_view normal, std::string_view highlighted) {
+    normalBoard_ = normal;
+    highlightedBoard_ = highlighted;
+    const Tarvo::DesignGeometry design = *this;
+    picNor.defer([normal, design] { return Tarvo::cutKey(Tarvo::Resources::picture(normal), design); });
+    picSel.defer(
+        [highlighted, design] { return Tarvo::cutKey(Tarvo::Resources::picture(highlighted), design); });
     update();
 }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     Tarvo::guardHandler([this] {
-        if (picNor.isNull()) return; // before the first cut there is nothing to show
+        if (normalBoard_.empty()) return; // before the face names the boards there is nothing to show
         QPainter p(this);
         const qreal dpr = devicePixelRatioF();
         const bool gPending = Calculator::LastFn == "43";
         const bool fKey = Code == kFCode;
-        if (gPending && !fKey) p.drawPixmap(0, 0, scaledSel_.get(&picSel.get(), size(), dpr));
-        else p.drawPixmap(0, 0, scaledNor_.get(&picNor, size(), dpr));
-        if (fKey && Calculator::LastFn == "42")
-            p.drawPixmap(0, 0, scaledSel_.get(&picSel.get(), size(), dpr));
+        const auto highlighted = [&]() -> const QPixmap& {
+            return drawnSel_.get({highlightedBoard_, Tarvo::PictureKind::Key, index_}, size(), dpr);
+        };
+        // A missing keyboard leaves the key transparent, as a blank cut would.
+        if (gPending && !fKey) p.drawPixmap(0, 0, highlighted());
+        else p.drawPixmap(0, 0, drawnNor_.get({normalBoard_, Tarvo::PictureKind::Key, index_}, size(), dpr));
+        if (fKey && Calculator::LastFn == "42") p.drawPixmap(0, 0, highlighted());
         if (down) {
             // Black at 55/255 opacity, corner arcs a quarter of the key's width and height.
             p.setRenderHint(QPainter::Antialiasing);

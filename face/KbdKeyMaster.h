@@ -1,17 +1,18 @@
 #pragma once
-// One of the face's 39 keys: it knows its design rectangle and key code, holds its normal
-// and highlighted pictures (cut by the face), paints the one that suits the pending prefix,
-// is shaded while held, and tells the face of mouse presses and releases.
+// One of the face's 39 keys: it knows its design rectangle and key code, is told by the
+// face which keyboards its normal and highlighted pictures are cut from, paints the one that
+// suits the pending prefix at its own size, is shaded while held, and tells the face of
+// mouse presses and releases.
 
 #include "face/DeferredPicture.h"
 #include "face/DesignGeometry.h"
-#include "face/ScaledPicture.h"
+#include "face/DrawnPictures.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
+#include <string_view>
 
 namespace Tarvo {
 struct KeyRow;
@@ -26,12 +27,13 @@ public:
 
     std::int64_t Code = 0;         // KeyCode
     bool down = false;             // held: painted shaded
-    Tarvo::DeferredPicture picSel; // highlighted picture, design size
-    QImage picNor;                 // normal picture, design size
+    Tarvo::DeferredPicture picSel; // highlighted picture, design size, cut when looked at
+    Tarvo::DeferredPicture picNor; // normal picture, design size, cut when looked at
 
-    // Replaces both pictures and marks the key for the next paint cycle; the highlighted
-    // one is made when it is first looked at.
-    void setPictures(QImage normal, std::function<QImage()> highlighted);
+    // The keyboard pictures the key's pictures are cut from (names of the resource table);
+    // marks the key for the next paint cycle. The key paints its cuts at its drawn size;
+    // picNor and picSel are made only for a look at the design size.
+    void setBoards(std::string_view normal, std::string_view highlighted);
 
 signals:
     // Any button, anywhere on the key; a quick second press (double click) is a press too.
@@ -45,6 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    Tarvo::ScaledPicture scaledNor_;
-    Tarvo::ScaledPicture scaledSel_;
+    int index_ = 0; // KeyIndex
+    std::string_view normalBoard_, highlightedBoard_;
+    Tarvo::DrawnPicture drawnNor_;
+    Tarvo::DrawnPicture drawnSel_;
 };

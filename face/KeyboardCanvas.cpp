@@ -13,11 +13,13 @@ namespace Tarvo {
 KeyboardCanvas::KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer)
     : ImgCanvas(parent, name, {0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}), layer_(layer) {}
 
-const QImage* KeyboardCanvas::currentPicture() const {
+std::string_view KeyboardCanvas::currentBoard() const {
     const bool user = Calculator::bUser;
-    if (layer_ == KeyboardLayer::Normal) return user ? Resources::KxUxN() : Resources::KxNxN();
-    return user ? Resources::KxUxF() : Resources::KxNxF();
+    if (layer_ == KeyboardLayer::Normal) return user ? "KxUxN" : "KxNxN";
+    return user ? "KxUxF" : "KxNxF";
 }
+
+const QImage* KeyboardCanvas::currentPicture() const { return Resources::picture(currentBoard()); }
 
 void KeyboardCanvas::paintEvent(QPaintEvent*) {
     guardHandler([this] {
@@ -26,7 +28,7 @@ void KeyboardCanvas::paintEvent(QPaintEvent*) {
         // already erased to what lies beneath it.
         if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), palette().window());
         // A missing picture leaves the canvas cleared; the resources report the name.
-        const QPixmap& pm = scaled_.get(currentPicture(), size(), devicePixelRatioF());
+        const QPixmap& pm = drawn_.get({currentBoard(), PictureKind::Board}, size(), devicePixelRatioF());
         if (!pm.isNull()) p.drawPixmap(0, 0, pm);
     });
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A whole-keyboard canvas of the face: kbdNormal shows the plain keyboard, kbdFon the
 // keyboard with the f functions lit. Each draws its picture for the current USER mode,
-// stretched to its size; the scaled copy is kept, so a paint is one blit.
+// stretched to its size; only that stretched copy is kept, so a paint is one blit.
 
+#include "face/DrawnPictures.h"
 #include "face/ImgCanvas.h"
-#include "face/ScaledPicture.h"
+
+#include <string_view>
 
 namespace Tarvo {
 
@@ -14,7 +16,9 @@ class KeyboardCanvas : public ImgCanvas {
 public:
     KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer);
 
-    // The picture the canvas draws now (none while it cannot be loaded).
+    // The keyboard picture the canvas draws now, by name.
+    std::string_view currentBoard() const;
+    // That picture at full size (none while it cannot be loaded); for tests.
     const QImage* currentPicture() const;
 
 protected:
@@ -22,7 +26,7 @@ protected:
 
 private:
     KeyboardLayer layer_;
-    ScaledPicture scaled_;
+    DrawnPicture drawn_;
 };
 
 } // namespace Tarvo

@@ -1,13 +1,11 @@
 #include "face/Resources.h"
 
+#include "face/FacePictures.h"
 #include "face/ResourceTable.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -19,14 +17,12 @@ namespace {
 
 struct Slot {
     std::unique_ptr<QImage> pic;
-    QSoundEffect* sound = nullptr; // lives until the folder changes
-    bool loaded = false;           // the sound has been looked for
-    bool playPending = false;      // a play was asked while the sound loaded
-    bool reported = false;         // the picture was named in a missing report
+    bool reported = false; // the picture was named in a missing report
 };
 
 struct Store {
     std::optional<QString> folder;
+    int generation = 0; // counts folder changes
     std::array<Slot, kResourceTable.size()> entries;
     QStringList missing; // names waiting for the next report
     MissingReport report;
@@ -76,17 +72,6 @@ void noteMissing(Slot& slot, std::string_view name) {
     s.missing << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-void playWhenReady(QSoundEffect* effect, Slot& slot) {
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, &slot] {
-        if (effect->status() == QSoundEffect::Ready && slot.playPending) {
-            slot.playPending = false;
-            effect->play();
-        } else if (effect->status() == QSoundEffect::Error) {
-            slot.playPending = false;
-        }
-    });
-}
-
 } // namespace
 
 QString folder() {
@@ -96,20 +81,46 @@ QString folder() {
 
 void setFolder(const QString& path) {
     Store& s = store();
-    for (Slot& slot : s.entries) delete slot.sound;
     s.entries = {};
+    ++s.generation;
     s.missing.clear();
     s.folder = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
+int folderGeneration() { return store().generation; }
+
 void setMissingReport(MissingReport report) { store().report = std::move(report); }
+
+namespace {
+
+// The picture as the generator also wrote it undecoded (the display characters), else
+// decoded from its PNG.
+QImage read(std::string_view name, const ResourceRow& row) {
+    const QString png = pathOf(name, ".png");
+    const QSize size(row.width, row.height);
+    const PictureId id{row.name, PictureKind::Full};
+    QImage plain =
+        readPictureFile(folder() + QStringLiteral("/drawn/") + pictureFileName(id, size), size, stampOf(png));
+    return plain.isNull() ? QImage(png) : plain;
+}
+
+} // namespace
+
+QImage load(std::string_view name) {
+    const auto row = rowOf(name, ResourceKind::Picture);
+    if (!row) return {};
+    QImage image = read(name, kResourceTable[*row]);
+    if (image.isNull()) noteMissing(store().entries[*row], name);
+    else image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
 
 const QImage* picture(std::string_view name) {
     const auto row = rowOf(name, ResourceKind::Picture);
     if (!row) return nullptr;
     Slot& slot = store().entries[*row];
     if (!slot.pic) {
-        QImage image(pathOf(name, ".png"));
+        QImage image = read(name, kResourceTable[*row]);
         if (image.isNull()) {
             noteMissing(slot, name);
             return nullptr;
@@ -120,44 +131,6 @@ const QImage* picture(std::string_view name) {
     }
     return slot.pic.get();
 }
-
-QSoundEffect* sound(std::string_view name) {
-    const auto row = rowOf(name, ResourceKind::Sound);
-    if (!row) return nullptr;
-    Slot& slot = store().entries[*row];
-    if (!slot.loaded) {
-        slot.loaded = true;
-        const QString path = pathOf(name, ".wav");
-        if (QFileInfo(path).isFile()) {
-            slot.sound = new QSoundEffect();
-            playWhenReady(slot.sound, slot);
-            slot.sound->setSource(QUrl::fromLocalFile(path));
-        }
-    }
-    return slot.sound;
-}
-
-void playSound(const std::string& file, std::int64_t volume) {
-    std::string_view name = file;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
-    QSoundEffect* effect = sound(name);
-    if (!effect) return;
-    effect->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
-    switch (effect->status()) {
-    case QSoundEffect::Ready: effect->play(); break;
-    case QSoundEffect::Error: break;
-    default: store().entries[*rowOf(name, ResourceKind::Sound)].playPending = true; break;
-    }
-}
-
-QSoundEffect* Click() { return sound("Click"); }
-QSoundEffect* ClickUp() { return sound("ClickUp"); }
-QSoundEffect* Glass() { return sound("Glass"); }
-QSoundEffect* RunStop() { return sound("RunStop"); }
-QSoundEffect* StaplerDown() { return sound("StaplerDown"); }
-QSoundEffect* Swift() { return sound("Swift"); }
-QSoundEffect* TypeReturn() { return sound("TypeReturn"); }
-QSoundEffect* Error() { return sound("Error"); }
 
 const QImage* d00() { return picture("d00"); }
 const QImage* d01() { return picture("d01"); }

@@ -8,6 +8,10 @@
 
 namespace Tarvo {
 
+// source stretched to device pixels, independently across and down, smoothly; the one
+// stretch every face picture gets.
+QImage smoothScaled(const QImage& source, QSize device);
+
 class ScaledPicture {
 public:
     // The picture stretched (independently across and down, smoothly) to size logical

@@ -50,7 +50,31 @@ MemoryContainer::MemoryContainer(QWidget* parent) : QWidget(parent) {
     setAccessibleName("Memory Content");
     Tarvo::fillWith(this, Tarvo::kPanelGrey);
     resize(kDesignWidth, kHeight);
+}
 
+void MemoryContainer::setVisible(bool visible) {
+    if (visible) build();
+    QWidget::setVisible(visible);
+}
+
+void MemoryContainer::build() const {
+    if (built_) return;
+    // Once only, also when a look from a const accessor asks for it.
+    auto* self = const_cast<MemoryContainer*>(this);
+    self->built_ = true;
+    self->makeControls();
+    if (opened_) self->fillRows();
+    // Shown along with its parent rather than by setVisible: the new controls show too.
+    if (isVisible())
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+}
+
+void MemoryContainer::showEvent(QShowEvent* event) {
+    build();
+    QWidget::showEvent(event);
+}
+
+void MemoryContainer::makeControls() {
     bckPrg_ = Tarvo::makeRimmedPane(this, "bckPrg", Tarvo::kPanelGrey, Qt::black);
     bckStkFin_ = Tarvo::makeRimmedPane(this, "bckStkFin", Tarvo::kPanelGrey, Qt::black);
     bckReg_ = Tarvo::makeRimmedPane(this, "bckReg", Tarvo::kPanelGrey, Qt::black);
@@ -125,10 +149,12 @@ void MemoryContainer::makeFlags() {
 }
 
 QCheckBox* MemoryContainer::cbFlag(int n) const {
+    build();
     return n >= 0 && n < Calculator::kFlagCount ? cbFlag_[static_cast<std::size_t>(n)] : nullptr;
 }
 
 void MemoryContainer::UpdLayout() {
+    build(); // called only for a view about to show
     const int w = width();
     const int prgWidth = static_cast<int>(w * 290.0 / kDesignWidth);
     bckPrg_->setGeometry(0, 0, prgWidth, kHeight);
@@ -153,9 +179,14 @@ void MemoryContainer::UpdLayout() {
 }
 
 void MemoryContainer::Event_Open() {
+    opened_ = true;
+    emit viewTickChanged(true);
+    if (built_) fillRows();
+}
+
+void MemoryContainer::fillRows() {
     const QColor bk = Tarvo::toQColor(Global_Variables::colorBkgnd);
     for (QFrame* pane : {bckPrg_, bckStkFin_, bckReg_}) Tarvo::fillWith(pane, bk);
-    emit viewTickChanged(true);
     prgModel_->SetRows(Calculator::kProgramLines);
     for (int k = 0; k < Calculator::kProgramLines; ++k) prgModel_->SetText(k, 0, fromStd(Tarvo::LineText(k)));
     regModel_->SetRows(Calculator::kRegisterCount);
@@ -166,8 +197,9 @@ void MemoryContainer::Event_Open() {
 void MemoryContainer::Event_Close() { emit viewTickChanged(false); }
 
 void MemoryContainer::UpdValues() {
-    // The face's first refresh at start-up comes before the rows exist.
-    if (prgModel_->rowCount() == 0 || regModel_->rowCount() == 0) return;
+    // The face's first refresh at start-up comes before the rows exist; a view never
+    // shown has none to refresh.
+    if (!built_ || prgModel_->rowCount() == 0 || regModel_->rowCount() == 0) return;
     for (int r = 0; r < 5; ++r)
         stkModel_->SetText(r, 1, fromStd(Global_Methods::Display(Calculator::Stk[4 - r])));
     stkModel_->SetText(kXRow, 0, Calculator::bLift ? QString::fromUtf8("X\u2191") : QString("X"));

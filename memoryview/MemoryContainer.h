@@ -4,6 +4,7 @@
 // after each display refresh; the main window embeds it, sizes it through
 // UpdLayout, calls Event_Open/Event_Close and connects the signals that reach
 // the shell (file loading, the save dialog, the key field, the View menu).
+// Its controls are made when it is first shown or looked at: most sessions never show it.
 // Listing and layout live in MemoryContainer.cpp, editing in MemoryEditing.cpp.
 
 #include "engine/Services.h"
@@ -43,13 +44,17 @@ public:
     explicit MemoryContainer(QWidget* parent = nullptr);
     static MemoryContainer* getInstance();
 
-    QTableView* lbPrg() const { return lbPrg_; }
-    QTableView* lbStk() const { return lbStk_; }
-    QTableView* lbReg() const { return lbReg_; }
+    // Each look makes the controls if they are not made yet.
+    QTableView* lbPrg() const { return build(), lbPrg_; }
+    QTableView* lbStk() const { return build(), lbStk_; }
+    QTableView* lbReg() const { return build(), lbReg_; }
     QCheckBox* cbFlag(int n) const;
-    QFrame* bckPrg() const { return bckPrg_; }
-    QFrame* bckStkFin() const { return bckStkFin_; }
-    QFrame* bckReg() const { return bckReg_; }
+    QFrame* bckPrg() const { return build(), bckPrg_; }
+    QFrame* bckStkFin() const { return build(), bckStkFin_; }
+    QFrame* bckReg() const { return build(), bckReg_; }
+
+    // Makes the controls first when shown.
+    void setVisible(bool visible) override;
 
     // Does nothing until Event_Open has made the rows.
     void UpdValues() override;
@@ -81,9 +86,14 @@ signals:
     void saveFileRequested(const Tarvo::SaveParts& parts);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build() const;
+    void makeControls();
+    // The rows and colours Event_Open sets.
+    void fillRows();
     void makeLists();
     void makeFlags();
     void updProgramRows();
@@ -105,4 +115,6 @@ private:
     Tarvo::MemoryListModel* stkModel_ = nullptr;
     Tarvo::MemoryListModel* regModel_ = nullptr;
     std::array<QCheckBox*, 10> cbFlag_{};
+    bool built_ = false;
+    bool opened_ = false; // Event_Open ran: the rows are filled when built
 };

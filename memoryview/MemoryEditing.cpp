@@ -111,6 +111,7 @@ void programItem(MemItem item, int row) {
 } // namespace
 
 int MemoryContainer::SelectedRow(MemList list) const {
+    build();
     if (list == MemList::Reg) return regModel_->selected;
     if (list == MemList::Stk) return stkModel_->selected;
     return -1;
@@ -124,8 +125,14 @@ double* MemoryContainer::valueAt(MemList list, int row) const {
     return nullptr;
 }
 
-void MemoryContainer::lbReg_CellClick(int row) { listClick(MemList::Reg, row); }
-void MemoryContainer::lbStk_CellClick(int row) { listClick(MemList::Stk, row); }
+void MemoryContainer::lbReg_CellClick(int row) {
+    build();
+    listClick(MemList::Reg, row);
+}
+void MemoryContainer::lbStk_CellClick(int row) {
+    build();
+    listClick(MemList::Stk, row);
+}
 
 void MemoryContainer::listClick(MemList list, int row) {
     if (valueAt(list, row) == nullptr) return;
@@ -143,6 +150,7 @@ void MemoryContainer::listClick(MemList list, int row) {
 }
 
 void MemoryContainer::lbPrg_CellClick(int row) {
+    build();
     if (row < 0 || row > Tarvo::kLastLine || row == Calculator::prgLine) return;
     Calculator::prgLine = row;
     if (Calculator::bPrgMode) {
@@ -175,6 +183,7 @@ std::optional<MemItem> MemoryContainer::popUpMenu(MemList list, int row) {
 }
 
 bool MemoryContainer::RunItem(MemList list, MemItem item, int row) {
+    build();
     double* value = valueAt(list, row);
     const bool lineItem = item == MemItem::Insert || item == MemItem::Delete || item == MemItem::Clear;
     if (list == MemList::Prg ? lineItem && !isProgramLine(row) : value == nullptr) return false;
@@ -207,5 +216,6 @@ bool MemoryContainer::RunItem(MemList list, MemItem item, int row) {
 }
 
 void MemoryContainer::cbFlag_Action(int n, bool ticked) {
+    build();
     if (n >= 0 && n < Calculator::kFlagCount) Calculator::bFlag[static_cast<std::size_t>(n)] = ticked;
 }

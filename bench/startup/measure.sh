@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up to the first shown frame and peak memory of tarvo-q9x beside a bare Qt Widgets
 # window, under Xvfb: the median of RUNS runs each (20 unless set), runs interleaved.
-# Each run starts on a fresh data folder, lives LINGER_MS after its first frame (1000 unless
-# set) and is then closed through its window, as a user would.
+# Each run starts on fresh data, settings and cache folders, lives LINGER_MS after its first
+# frame (1000 unless set) and is then closed through its window, as a user would. tarvo-q9x
+# then starts a second time on the folders its quit wrote (tarvo-q9x-second).
+# BASELINE=<dir> adds the tarvo-q9x of another build (baseline, baseline-second) to the same runs.
 # Usage: bench/startup/measure.sh [build-dir]      (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +19,11 @@ fi
 
 first_frame=$build/bench/startup/first_frame
 programs=("$build/bench/startup/bare_qt_window" "$build/tarvo-q9x")
+names=(bare_qt_window tarvo-q9x)
+if [[ -n ${BASELINE:-} ]]; then
+    programs+=("$BASELINE/tarvo-q9x")
+    names+=(baseline)
+fi
 for p in /usr/bin/time "$first_frame" "${programs[@]}"; do
     [[ -x $p ]] || { echo "missing $p (build the targets first; GNU time: package 'time')" >&2; exit 2; }
 done
@@ -25,24 +32,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
 
+# Runs one start of program $1 and keeps its figures under the name $2.
+measure() {
+    "$first_frame" "$linger" /usr/bin/time -v -o "$work/time.txt" "$1" >"$work/frame.txt" 2>/dev/null ||
+        { echo "$2: no frame or no clean close (run $i)" >&2; exit 1; }
+    read -r frame _ <"$work/frame.txt"
+    echo "$frame" >>"$work/$2.ms"
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/$2.kb"
+}
+
 for ((i = 1; i <= runs; i++)); do
-    for p in "${programs[@]}"; do
-        name=$(basename "$p")
+    for k in "${!programs[@]}"; do
+        p=${programs[$k]} name=${names[$k]}
         export XDG_DATA_HOME=$work/data-$name-$i XDG_CONFIG_HOME=$work/config-$name-$i
-        "$first_frame" "$linger" /usr/bin/time -v -o "$work/time.txt" "$p" >"$work/frame.txt" 2>/dev/null ||
-            { echo "$name: no frame or no clean close (run $i)" >&2; exit 1; }
-        read -r frame _ <"$work/frame.txt"
-        rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-        echo "$frame" >>"$work/$name.ms"
-        echo "$rss" >>"$work/$name.kb"
+        export XDG_CACHE_HOME=$work/cache-$name-$i
+        measure "$p" "$name"
+        [[ $name != bare_qt_window ]] && measure "$p" "$name-second"
     done
 done
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-bare_ms=$(median "$work/bare_qt_window.ms") app_ms=$(median "$work/tarvo-q9x.ms")
-bare_kb=$(median "$work/bare_qt_window.kb") app_kb=$(median "$work/tarvo-q9x.kb")
+bare_ms=$(median "$work/bare_qt_window.ms") bare_kb=$(median "$work/bare_qt_window.kb")
 echo "median of $runs runs under Xvfb"
-printf '%-16s %10s %12s\n' program "frame (ms)" "peak RSS (KiB)"
-printf '%-16s %10s %12s\n' bare_qt_window "$bare_ms" "$bare_kb" tarvo-q9x "$app_ms" "$app_kb"
-awk -v a="$app_ms" -v b="$bare_ms" -v c="$app_kb" -v d="$bare_kb" \
-    'BEGIN { printf "ratio: time %.2fx (goal 1.3x), memory %.2fx (goal 1.5x)\n", a / b, c / d }'
+printf '%-18s %10s %14s %12s %12s\n' program "frame (ms)" "peak RSS (KiB)" "time ratio" "memory ratio"
+for name in bare_qt_window tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
+    ms=$(median "$work/$name.ms") kb=$(median "$work/$name.kb")
+    awk -v n="$name" -v a="$ms" -v b="$bare_ms" -v c="$kb" -v d="$bare_kb" \
+        'BEGIN { printf "%-18s %10s %14s %11.2fx %11.2fx\n", n, a, c, a / b, c / d }'
+done
+echo "goals: time 1.3x, memory 1.5x"

@@ -6,6 +6,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/Resources.h"
 #include "tests/support/KeyIndex.h"
+#include "face/ScaledPicture.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,9 +1,11 @@
 // GUI tests share one QApplication, created before any test runs. Each test starts drawing
 // with the pictures this build generated (the test binary has no resources folder of its
-// own), whatever folder an earlier test left behind.
+// own), whatever folder an earlier test left behind. The face's picture cache goes to a
+// temporary folder, not the user's.
 #include "face/Resources.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@ class BuiltResources : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new BuiltResources);

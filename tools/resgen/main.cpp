@@ -4,6 +4,8 @@
 #include "Painters.h"
 #include "PngFile.h"
 
+#include "engine/Global_Variables.h"
+#include "face/FacePictures.h"
 #include "face/ResourceTable.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <map>
 
 using namespace Tarvo;
 
@@ -43,6 +46,27 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
     return ResGen::writePlainPng(image, dir.filePath(name + ".png"));
 }
 
+// The face's pictures at the scale a first start opens at, read back from the files just
+// written as the program reads them, so a first start decodes no whole keyboard.
+bool writeDrawnPictures(const QDir& dir) {
+    if (!dir.mkpath(QStringLiteral("drawn"))) return false;
+    const double scale = Global_Variables::scrScale;
+    std::map<std::string_view, QImage> sources;
+    for (const SizedPicture& p : facePicturesAt(scale)) {
+        const QString source =
+            dir.filePath(QString::fromUtf8(p.id.source.data(), static_cast<qsizetype>(p.id.source.size())) +
+                         QStringLiteral(".png"));
+        QImage& full = sources[p.id.source];
+        if (full.isNull()) full = QImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage made = makePicture(p.id, full, p.device);
+        if (made.isNull() ||
+            !writePictureFile(dir.filePath(QStringLiteral("drawn/") + pictureFileName(p.id, p.device)), made,
+                              stampOf(source)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +88,10 @@ int main(int argc, char** argv) {
                          row.name.data());
             ++failures;
         }
+    }
+    if (failures == 0 && !writeDrawnPictures(dir)) {
+        std::fprintf(stderr, "tarvo-resgen: could not write the drawn pictures\n");
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,209 @@
+#include "face/FacePictures.h"
+
+#include "engine/KeyTable.h"
+#include "face/DisplayRender.h"
+#include "face/ResourceTable.h"
+#include "face/ScaledPicture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tarvo {
+namespace {
+
+constexpr int kFrameWidth = 2400;
+constexpr int kFrameHeight = 440;
+
+// The file: this header, then the rows of premultiplied ARGB pixels.
+struct FileHeader {
+    char magic[4] = {'T', 'Q', 'D', 'P'};
+    std::uint32_t version = 2;
+    std::int32_t width = 0, height = 0;
+    qint64 sourceSize = 0, sourceModified = 0;
+    std::uint64_t checksum = 0;
+};
+
+// Pixel memory mapped in whole at once: at start, fresh pages that fault in one at a time
+// as they are first written cost more than reading the file.
+QImage populatedImage(QSize size) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    void* pixels =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pixels == MAP_FAILED) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    struct Mapping {
+        void* pixels;
+        std::size_t bytes;
+    };
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            const auto* m = static_cast<Mapping*>(info);
+            munmap(m->pixels, m->bytes);
+            delete m;
+        },
+        new Mapping{pixels, bytes});
+}
+
+std::uint64_t checksumOf(const uchar* data, qsizetype bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < bytes; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+const char* kindName(PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Full: return "full";
+    case PictureKind::Board: return "board";
+    case PictureKind::Key: return "key";
+    case PictureKind::Frame: return "frame";
+    }
+    return "";
+}
+
+DesignGeometry keyGeometry(int index) {
+    const KeyRow& k = kKeyTable[static_cast<std::size_t>(std::clamp(index, 0, kKeyCount - 1))];
+    return {k.oX, k.oY, k.oW, k.oH};
+}
+
+} // namespace
+
+SourceStamp stampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return {};
+    return {info.size(), info.lastModified().toSecsSinceEpoch()};
+}
+
+QImage cutKey(const QImage* keyboard, const DesignGeometry& key) {
+    const QRect area(static_cast<int>(key.oX), static_cast<int>(key.oY) - kKeyboardTop,
+                     static_cast<int>(key.oW), static_cast<int>(key.oH));
+    if (keyboard == nullptr || keyboard->isNull()) {
+        QImage blank(area.size(), QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return keyboard->copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits) {
+    const int w = stripWidth(nDigits);
+    struct Slice {
+        int targetX, targetWidth, sourceX, sourceWidth;
+    };
+    const Slice slices[] = {{0, 130, 0, 130},
+                            {130, w, 130, 20},
+                            {130 + w, 130, 1220, 130},
+                            {260 + w, 1710 - w, 1400, 20},
+                            {1970, 430, 1970, 430}};
+    QImage frame(kFrameWidth, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const Slice& s : slices)
+        p.drawImage(QRect(s.targetX, 0, s.targetWidth, kFrameHeight), dspFrm,
+                    QRect(s.sourceX, 0, s.sourceWidth, kFrameHeight));
+    return frame;
+}
+
+QImage makePicture(const PictureId& id, const QImage& source, QSize device) {
+    if (source.isNull() || device.isEmpty()) return {};
+    switch (id.kind) {
+    case PictureKind::Full: return source.size() == device ? source : QImage();
+    case PictureKind::Board: return smoothScaled(source, device);
+    case PictureKind::Key: return smoothScaled(cutKey(&source, keyGeometry(id.item)), device);
+    case PictureKind::Frame: {
+        // As the frame canvas drew the whole composed frame into its rectangle.
+        QImage picture(device, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), device), composeFrame(source, id.item));
+        return picture;
+    }
+    }
+    return {};
+}
+
+QString pictureFileName(const PictureId& id, QSize device) {
+    return QStringLiteral("%1-%2%3-%4x%5.pic")
+        .arg(QString::fromUtf8(id.source.data(), static_cast<qsizetype>(id.source.size())),
+             QLatin1String(kindName(id.kind)),
+             id.kind == PictureKind::Board || id.kind == PictureKind::Full ? QString()
+                                                                           : QString::number(id.item))
+        .arg(device.width())
+        .arg(device.height());
+}
+
+bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+    QByteArray data(rowBytes * pixels.height(), Qt::Uninitialized);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(data.data() + rowBytes * y, pixels.constScanLine(y), static_cast<std::size_t>(rowBytes));
+    FileHeader header;
+    header.width = pixels.width();
+    header.height = pixels.height();
+    header.sourceSize = stamp.size;
+    header.sourceModified = stamp.modified;
+    header.checksum = checksumOf(reinterpret_cast<const uchar*>(data.constData()), data.size());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(&header), sizeof header) == sizeof header &&
+           file.write(data) == data.size() && file.commit();
+}
+
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
+    QFile file(path);
+    if (stamp.size < 0 || device.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    FileHeader header;
+    const qsizetype bytes = qsizetype(device.width()) * device.height() * 4;
+    if (file.size() != qint64(sizeof header) + bytes ||
+        file.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header)
+        return {};
+    const FileHeader expected;
+    if (std::memcmp(header.magic, expected.magic, 4) != 0 || header.version != expected.version ||
+        header.width != device.width() || header.height != device.height() ||
+        header.sourceSize != stamp.size || header.sourceModified != stamp.modified)
+        return {};
+    QImage picture = populatedImage(device);
+    if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
+    if (file.read(reinterpret_cast<char*>(picture.bits()), bytes) != bytes) return {};
+    if (checksumOf(picture.constBits(), bytes) != header.checksum) return {};
+    return picture;
+}
+
+std::vector<SizedPicture> facePicturesAt(double scale) {
+    std::vector<SizedPicture> all;
+    for (const DisplayGlyph& g : kDisplayGlyphs) {
+        for (const ResourceRow& row : kResourceTable)
+            if (row.name == g.picture)
+                all.push_back({{g.picture, PictureKind::Full}, {row.width, row.height}});
+    }
+    const QSize board = scaledRect({0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}, scale).size();
+    for (std::string_view name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF"})
+        all.push_back({{name, PictureKind::Board, 0}, board});
+    for (std::string_view name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF", "KxNxG", "KxUxG"})
+        for (const KeyRow& k : kKeyTable)
+            all.push_back(
+                {{name, PictureKind::Key, k.index}, scaledRect({k.oX, k.oY, k.oW, k.oH}, scale).size()});
+    const QSize frame = scaledRect({0, 0, kFrameWidth, kFrameHeight}, scale).size();
+    for (int digits = 10; digits <= 16; ++digits)
+        all.push_back({{"DspFrm", PictureKind::Frame, digits}, frame});
+    return all;
+}
+
+} // namespace Tarvo

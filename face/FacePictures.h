@@ -1,0 +1,65 @@
+#pragma once
+// The face's pictures at the size they are drawn, made from the full-size pictures of the
+// resources folder: a keyboard stretched to its canvas, a key cut from a keyboard and
+// stretched to the key, the display frame composed for a digit count and stretched to its
+// canvas. Made pictures are kept in files (the generator writes those of the default scale
+// beside the pictures, the program those of other scales in the user's cache folder), each
+// stamped with the size and time of the picture it was made from, so a start reads a few
+// small files instead of decoding whole keyboards. The generator shares this file.
+
+#include "face/DesignGeometry.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Tarvo {
+
+// Full is a picture at its own size: the display characters, read at every start.
+enum class PictureKind { Full, Board, Key, Frame };
+
+struct PictureId {
+    std::string_view source; // a picture of the resource table
+    PictureKind kind;
+    int item = 0; // the KeyIndex of a key, the digit count of a frame
+    bool operator==(const PictureId&) const = default;
+};
+
+// The size and time of a full-size picture file; a made picture with another stamp is stale.
+// Whole seconds: an install copies the time only to the second.
+struct SourceStamp {
+    qint64 size = -1;
+    qint64 modified = 0; // seconds since the epoch
+    bool operator==(const SourceStamp&) const = default;
+};
+SourceStamp stampOf(const QString& path);
+
+// A key's rectangle of a keyboard picture, at design size; transparent where the
+// picture is missing.
+QImage cutKey(const QImage* keyboard, const DesignGeometry& key);
+// The frame picture for a digit count: five slices of dspFrm composed into 2400 x 440.
+QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits);
+// The picture id made from source (its full-size picture) at device pixels.
+QImage makePicture(const PictureId& id, const QImage& source, QSize device);
+
+// "KxNxN-key07-55x42.pic" and the like.
+QString pictureFileName(const PictureId& id, QSize device);
+// Writes a made picture with its source's stamp; false when the file could not be written.
+bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp);
+// The picture of a file written by writePictureFile, or a null picture when the file is
+// missing, of another size or stamp, cut short or damaged.
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp);
+
+// Every picture the face draws at scale (one device pixel per logical pixel), with its
+// size there: what the generator writes for the default scale.
+struct SizedPicture {
+    PictureId id;
+    QSize device;
+};
+std::vector<SizedPicture> facePicturesAt(double scale);
+
+} // namespace Tarvo
