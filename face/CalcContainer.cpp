@@ -6,6 +6,9 @@
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "face/HelpTags.h"
+#include "engine/DisplayColor.h"
+
+using Tarvo::scaledRect;
 
 namespace {
 
@@ -171,3 +174,71 @@ void CalcContainer::DriverControls::startPauseTimer() {
 }
 
 void CalcContainer::DriverControls::stopPauseTimer() { face_.PSETimer_->stop(); }
+
+// Positions, sizes and the annunciators' text size only: visibility, enabled state,
+// texts and timers stay as they are, so calling it again changes nothing.
+void CalcContainer::UpdateLayout() {
+    const double s = Global_Variables::scrScale;
+
+    backFrame_->setGeometry(scaledRect({0, 0, 2400, 440}, s));
+    backFrame_->repaint();
+    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, s));
+    Display_->repaint();
+
+    for (Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_}) {
+        label->setGeometry(scaledRect(*label, s));
+        label->setTextPixelSize(Tarvo::CustLabel::kFontSize * s);
+    }
+    for (KbdKeyMaster* key : keys_) key->setGeometry(scaledRect(*key, s));
+    for (Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) {
+        canvas->setGeometry(scaledRect(*canvas, s));
+        canvas->repaint();
+    }
+}
+
+void CalcContainer::refreshFrame() {
+    // The digit count can change between layouts (settings, a loaded file): the display
+    // follows it here, never from a paint.
+    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, Global_Variables::scrScale));
+    backFrame_->update();
+}
+
+// The settings window calls this when the digit count or the brightness changes: the
+// display takes its new width before the new line is drawn into it.
+void CalcContainer::RepaintBackFrame() {
+    refreshFrame();
+    backFrame_->repaint();
+}
+
+void CalcContainer::DspNumber(const std::string& text) { Display_->showLine(text); }
+
+// Brings everything the face shows, apart from the key presses, into line with the state.
+void CalcContainer::UpdateDisplay() {
+    namespace G = Global_Variables;
+    if (G::bOFF) {
+        kbdFon_->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{lblUser_, lblF_, lblG_, lblAngle_, lblSequence_,
+                                                          lblPrgm_, Display_})
+            w->hide();
+        G::colorDsp = Tarvo::Color{105, 115, 90};
+        backFrame_->update();
+        return; // keys, display line and memory view stay as they are
+    }
+    const std::string& last = Calculator::LastFn;
+    G::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
+    refreshFrame();
+    Display_->show();
+    lblAngle_->show();
+    lblSequence_->show();
+    lblUser_->setVisible(Calculator::bUser);
+    // Exact prefixes: "42|21" (LBL) shows neither F nor G.
+    lblF_->setVisible(last == "42");
+    lblG_->setVisible(last == "43");
+    lblAngle_->setText(QString::fromStdString(G::angMode));
+    lblSequence_->setText(QString::fromStdString(Calculator::lblSeq));
+    lblPrgm_->setVisible(Calculator::bPrgMode);
+    kbdFon_->setVisible(last == "42" && Settings_Vars::bHilight);
+    for (KbdKeyMaster* key : keys_) key->update();
+    if (!Calculator::bPrgRun) DspNumber(Calculator::dspLine); // a run keeps "  RUNNIN9  "
+    if (G::bWinMem) G::objMem->UpdValues();
+}

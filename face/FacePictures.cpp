@@ -3,7 +3,7 @@
 #include "engine/KeyTable.h"
 #include "face/DisplayRender.h"
 #include "face/ResourceTable.h"
-#include "face/ScaledPicture.h"
+#include "face/SmoothScaled.h"
 
 #include <QFile>
 #include <QFileInfo>

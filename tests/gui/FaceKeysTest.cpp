@@ -6,7 +6,6 @@
 #include "engine/Settings_Vars.h"
 #include "face/Resources.h"
 #include "tests/support/KeyIndex.h"
-#include "face/ScaledPicture.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -192,19 +191,4 @@ TEST_F(FaceMouse, a_double_click_is_two_presses) {
     QTest::mouseDClick(win, Qt::LeftButton, {}, five);
     EXPECT_EQ(face->downs, (std::vector<int>{5, 5}));
     EXPECT_EQ(face->ups, (std::vector<int>{5, 5}));
-}
-
-TEST(ScaledPicture, keeps_one_scaled_copy_per_picture_size_and_pixel_ratio) {
-    QImage source(2400, 960, QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::red);
-    Tarvo::ScaledPicture cache;
-    const qint64 first = cache.get(&source, {720, 288}, 1.0).cacheKey();
-    EXPECT_EQ(cache.get(&source, {720, 288}, 1.0).cacheKey(), first); // a paint is one blit
-    const QPixmap& sharp = cache.get(&source, {720, 288}, 2.0);
-    EXPECT_EQ(sharp.size(), QSize(1440, 576)); // HiDPI draws from device pixels
-    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(720, 288));
-    QImage other = source.copy();
-    other.fill(Qt::blue);
-    EXPECT_EQ(cache.get(&other, {720, 288}, 2.0).toImage().pixelColor(5, 5), QColor(Qt::blue));
-    EXPECT_TRUE(cache.get(nullptr, {720, 288}, 1.0).isNull());
 }
