@@ -1,0 +1,37 @@
+# Sourced by the scripts that drive the built program under a real X server: starts it on
+# fresh folders, finds its main window, and after a quit reads the saved stack.
+# Needs: app (path to tarvo-q9x). Gives: pid, home, win, fail, start_app, await_quit, expect_xy.
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache QT_QPA_PLATFORM=xcb
+
+fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$home/app.log"; exit 1; }
+
+start_app() {
+    "$app" >"$home/app.log" 2>&1 &
+    pid=$!
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' | head -1) ||
+        fail "the main window never showed"
+    # No window manager here: focus the window directly (windowactivate needs one).
+    xdotool windowfocus --sync "$win"
+    sleep 0.3
+}
+
+# Ctrl+Q was pressed: the program must end cleanly within ten seconds.
+await_quit() {
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "$1"
+    wait "$pid" || fail "the program ended with status $?"
+}
+
+# expect_xy X Y: the stack "Memory.txt" holds after the quit.
+expect_xy() {
+    local memory=$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X/Memory.txt
+    [[ -f $memory ]] || fail "no Memory.txt written"
+    value() { grep -oE "\"$1\"[[:space:]]*:[[:space:]]*[-0-9.eE+]+" "$memory" | grep -oE '[-0-9.eE+]+$'; }
+    local x y
+    x=$(value Stk-X) y=$(value Stk-Y)
+    awk -v x="$x" -v y="$y" -v ex="$1" -v ey="$2" 'BEGIN { exit !(x == ex && y == ey) }' ||
+        { cat "$memory"; fail "expected X $1 and Y $2, found X '$x' and Y '$y'"; }
+    echo "OK: X $x, Y $y"
+}
