@@ -87,7 +87,7 @@ bool App::_mEditPaste_Action() {
 bool App::_mEditReset_Action() {
     Calculator::InitMemory();
     Calculator::EndOfEditing();
-    TapeContainer::getInstance()->lbList()->setRowCount(0);
+    TapeContainer::getInstance()->clearRows();
     return true;
 }
 

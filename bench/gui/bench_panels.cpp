@@ -5,12 +5,12 @@
 #include "engine/Global_Variables.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+#include "tape/TapeListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,18 +63,23 @@ struct LongTape {
         tape->Event_Open();
         for (int i = 0; i < rows; ++i) tape->PrintKey("2 ENTER", " 2.00");
         QCoreApplication::processEvents();
+        full = QString::fromUtf8(tape->rows().fileBytes());
     }
     void print() { tape->PrintKey("3 \xC3\xB7", " 0.67"); }
-    // Back to `rows` rows, untimed.
+    // Back to `rows` rows, untimed: the newest go, and rows the trim took come back.
     void trim(benchmark::State& state) {
         state.PauseTiming();
         QCoreApplication::processEvents();
-        tape->lbList()->setRowCount(rows);
+        auto* model = static_cast<Tarvo::TapeListModel*>(tape->lbList()->model());
+        if (model->rowCount() < rows) model->load(full);
+        model->removeRows(rows, model->rowCount() - rows);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     QTemporaryDir folder;
     TapeContainer* tape = ShownTape(folder.path());
     int rows;
+    QString full;
 };
 
 // The cost of one more row on a tape of range(0) rows; its scroll and repaint
@@ -113,6 +118,23 @@ void BM_TapeAppendRun(benchmark::State& state) {
 }
 BENCHMARK(BM_TapeAppendRun)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A repaint of the shown tape whose newest row holds range(0) characters, half
+// keystroke text and half display text: a long row must cost what a short one does.
+void BM_TapeRepaintRow(benchmark::State& state) {
+    QTemporaryDir folder;
+    TapeContainer* tape = ShownTape(folder.path());
+    tape->Event_Open();
+    const auto half = static_cast<std::size_t>(state.range(0) / 2);
+    std::string text;
+    while (text.size() < half) text += "12 ENTER 3 + ";
+    text.resize(half);
+    tape->PrintKey("2 ENTER", " 2.00");
+    tape->PrintKey(text, text);
+    QCoreApplication::processEvents();
+    for (auto _ : state) tape->lbList()->viewport()->repaint();
+}
+BENCHMARK(BM_TapeRepaintRow)->Arg(16)->Arg(400)->Arg(2 << 20)->Unit(benchmark::kMicrosecond);
+
 void BM_TapeLoad(benchmark::State& state) {
     QTemporaryDir folder;
     QFile file(QDir(folder.path()).filePath("PaperData.txt"));
@@ -121,7 +143,7 @@ void BM_TapeLoad(benchmark::State& state) {
     file.close();
     TapeContainer* tape = ShownTape(folder.path());
     for (auto _ : state) tape->Event_Open();
-    state.counters["rows"] = tape->lbList()->rowCount();
+    state.counters["rows"] = static_cast<double>(tape->rows().size());
 }
 BENCHMARK(BM_TapeLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
 
