@@ -10,9 +10,10 @@
 
 namespace Tarvo {
 
-// The most characters of a text a cell is given to draw: far more than the
-// widest column shows of the narrowest characters.
-inline constexpr qsizetype kTapeShownChars = 100;
+// The most characters of a text a cell is given to draw. A column is at most
+// about 125 pixels wide and the list's 12-pixel font has no spacing glyph
+// narrower than 2, so the cell shows the same as with the whole text.
+inline constexpr qsizetype kTapeShownChars = 64;
 
 class TapeListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTableView>
 #include <QTest>
@@ -147,6 +148,22 @@ TEST_F(TapeLongRow, draws_like_a_short_row_and_stays_whole_in_copy_and_file) {
     QFile saved(file("PaperData.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray::fromStdString(text + "\t" + text + "\n"));
+}
+
+// The start a cell is given must be wider than the cell, or it would show less than the whole text.
+TEST_F(TapeLongRow, the_shown_start_overfills_a_column_even_in_the_narrowest_characters) {
+    TapeContainer* tape = TapeContainer::getInstance();
+    tape->resize(250, 720);
+    tape->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tape));
+    const int widest = std::max(tape->lbList()->columnWidth(0), tape->lbList()->columnWidth(1));
+    const QFontMetrics metrics(tape->lbList()->font());
+    for (const QString& narrow :
+         {QString("i"), QString("."), QString(" "), QString("i.,:;'|"), QString(QChar(0x02B2))}) {
+        SCOPED_TRACE(narrow.toStdString());
+        const QString shown = Tarvo::TapeShownText(narrow.repeated(1000));
+        EXPECT_GT(metrics.horizontalAdvance(shown.chopped(1)), widest);
+    }
 }
 
 } // namespace
