@@ -90,7 +90,7 @@ bool App::_mEditReset_Action() {
     Calculator::EndOfEditing();
     // The reset drew its placeholder line: show the line of the mode (line 000 in program mode).
     Global_Variables::objCalc->UpdateDisplay();
-    TapeContainer::getInstance()->lbList()->setRowCount(0);
+    TapeContainer::getInstance()->clearRows();
     return true;
 }
 

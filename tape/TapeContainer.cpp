@@ -12,6 +12,7 @@
 #include "common/TextFiles.h"
 #include "tape/TapeFile.h"
 #include "tape/TapeListDelegate.h"
+#include "tape/TapeListModel.h"
 #include "tape/buToolMaster.h"
 
 #include <QClipboard>
@@ -23,7 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -53,7 +54,9 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
 
     bckRect_ = Tarvo::makeRimmedPane(this, "bckRect", Qt::white, Qt::black);
 
-    lbList_ = new QTableWidget(0, 2, this);
+    lbList_ = new QTableView(this);
+    model_ = new Tarvo::TapeListModel(lbList_);
+    lbList_->setModel(model_);
     lbList_->setObjectName("lbList");
     lbList_->setAccessibleName("Paper Tape rows");
     lbList_->horizontalHeader()->hide();
@@ -137,18 +140,9 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
     buClear_->move(w - kPanelWidth + 190, h - 40);
 }
 
-void TapeContainer::appendRow(const QString& key, const QString& display) {
-    if (lbList_->rowCount() >= Tarvo::kTapeKeptRows)
-        lbList_->model()->removeRows(0, lbList_->rowCount() - Tarvo::kTapeKeptRows + Tarvo::kTapeDroppedRows);
-    const int row = lbList_->rowCount();
-    lbList_->insertRow(row);
-    lbList_->setItem(row, 0, new QTableWidgetItem(key));
-    lbList_->setItem(row, 1, new QTableWidgetItem(display));
-}
-
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     Global_Methods::PlaySound(6);
-    appendRow(QString::fromStdString(keyText), QString::fromStdString(displayText));
+    model_->append(QString::fromStdString(keyText), QString::fromStdString(displayText));
     // Placing the list's rows costs time in proportion to its length: do it
     // once per turn of the event loop, however many rows a program run prints.
     if (scrollPending_) return;
@@ -158,26 +152,17 @@ void TapeContainer::PrintKey(const std::string& keyText, const std::string& disp
 
 void TapeContainer::scrollToNewest() {
     scrollPending_ = false;
-    if (lbList_->rowCount() == 0) return;
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
     lbList_->doItemsLayout();
-    lbList_->scrollToItem(lbList_->item(lbList_->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
+    lbList_->scrollTo(model_->index(rows - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
-Tarvo::TapeLine TapeContainer::rowAt(int row) const {
-    const QTableWidgetItem* key = lbList_->item(row, 0);
-    const QTableWidgetItem* display = lbList_->item(row, 1);
-    return {key ? key->text() : QString(), display ? display->text() : QString()};
-}
+QString TapeContainer::CopyText() const { return rows().copyText(); }
 
-QString TapeContainer::CopyText() const {
-    QString text;
-    const int rows = lbList_->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0) text += QChar('\r');
-        text += Tarvo::TapeRowText(rowAt(r));
-    }
-    return text;
-}
+const Tarvo::TapeRows& TapeContainer::rows() const { return model_->rows(); }
+
+void TapeContainer::clearRows() { model_->clear(); }
 
 void TapeContainer::pressButton(buToolMaster* button, std::int64_t sound) {
     Global_Methods::PlaySound(sound);
@@ -187,7 +172,7 @@ void TapeContainer::pressButton(buToolMaster* button, std::int64_t sound) {
 
 void TapeContainer::buClear_MouseDown() {
     pressButton(buClear_, 0);
-    lbList_->setRowCount(0);
+    clearRows();
 }
 
 void TapeContainer::buCopy_MouseDown() {
@@ -224,19 +209,14 @@ void TapeContainer::loadTape(const QString& path) {
         plainBox("Error Loading Paper Tape content");
         return;
     }
-    const std::vector<Tarvo::TapeLine> rows = Tarvo::ParseTapeText(text);
-    lbList_->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        lbList_->setItem(r, 0, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].key));
-        lbList_->setItem(r, 1, new QTableWidgetItem(rows[static_cast<std::size_t>(r)].display));
-    }
+    model_->load(std::move(text));
 }
 
 void TapeContainer::Event_Open() {
     const QColor frame = Tarvo::toQColor(Global_Variables::colorFrm);
     Tarvo::fillWith(bckRect_, frame);
     for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
-    lbList_->setRowCount(0);
+    clearRows();
     keepUnreadable_ = false;
     const QString path = tapeFolderFile(kTapeFile);
     if (QFile::exists(path)) loadTape(path);
@@ -256,13 +236,7 @@ void TapeContainer::Event_Close() {
             aside = tapeFolderFile(QStringLiteral("PaperData.unreadable-%1.txt").arg(n));
         saved = !QFile::exists(path) || QFile::rename(path, aside);
     }
-    QString text;
-    const int rows = lbList_->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        text += Tarvo::TapeRowText(rowAt(r));
-        text += QChar('\n');
-    }
-    if (!saved || !Tarvo::writeTextFile(path, text.toUtf8())) {
+    if (!saved || !Tarvo::writeTextFile(path, rows().fileBytes())) {
         plainBox("Error Saving Paper Tape content");
         return;
     }

@@ -1,19 +1,24 @@
 #pragma once
 // The paper tape: a two-column list of printed key and display texts, four
-// tool buttons below it, kept in "PaperData.txt" between runs. The engine
+// tool buttons below it, kept in "PaperData.txt" between runs. The rows live
+// in one store (TapeRows) that the list shows through its model. The engine
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the
 // shell ties viewTickChanged to the View menu. Boxes go through the platform.
 
 #include "engine/Services.h"
-#include "tape/TapeFile.h"
+#include "tape/TapeRows.h"
 
 #include <QWidget>
 
 class QFrame;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class buToolMaster;
+
+namespace Tarvo {
+class TapeListModel;
+}
 
 class TapeContainer : public QWidget, public Tarvo::TapeServices {
     Q_OBJECT
@@ -21,7 +26,7 @@ public:
     static TapeContainer* getInstance();
 
     QFrame* bckRect() const { return bckRect_; }
-    QTableWidget* lbList() const { return lbList_; }
+    QTableView* lbList() const { return lbList_; }
     buToolMaster* buClear() const { return buClear_; }
     buToolMaster* buCopy() const { return buCopy_; }
     buToolMaster* buPrintDsp() const { return buPrintDsp_; }
@@ -35,6 +40,9 @@ public:
 
     // The tape's text with rows joined by a lone carriage return, none at the end.
     QString CopyText() const;
+    const Tarvo::TapeRows& rows() const;
+    // Deletes every row, as Clear does, without its sound or look.
+    void clearRows();
 
 signals:
     // The View menu's "Paper Tape" tick: set on opening, cleared on a saved close.
@@ -49,8 +57,6 @@ private:
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, std::int64_t sound);
     void scrollToNewest();
-    void appendRow(const QString& key, const QString& display);
-    Tarvo::TapeLine rowAt(int row) const;
     void loadTape(const QString& path);
 
     void buClear_MouseDown();
@@ -59,7 +65,8 @@ private:
     void buTrace_MouseDown();
 
     QFrame* bckRect_ = nullptr;
-    QTableWidget* lbList_ = nullptr;
+    QTableView* lbList_ = nullptr;
+    Tarvo::TapeListModel* model_ = nullptr;
     buToolMaster* buClear_ = nullptr;
     buToolMaster* buCopy_ = nullptr;
     buToolMaster* buPrintDsp_ = nullptr;

@@ -2,16 +2,19 @@
 
 namespace Tarvo {
 
-QString TapeRowText(const TapeLine& row) { return row.key + QChar('\t') + row.display; }
-
-TapeLine ParseTapeLine(QStringView line) {
+std::pair<QStringView, QStringView> SplitTapeLine(QStringView line) {
     if (line.endsWith(u'\r')) line.chop(1);
     const qsizetype tab = line.indexOf(u'\t');
-    if (tab < 0) return {line.toString(), {}};
+    if (tab < 0) return {line, line.last(0)};
     QStringView rest = line.mid(tab + 1);
     const qsizetype second = rest.indexOf(u'\t');
     if (second >= 0) rest.truncate(second);
-    return {line.left(tab).toString(), rest.toString()};
+    return {line.left(tab), rest};
+}
+
+TapeLine ParseTapeLine(QStringView line) {
+    const auto [key, display] = SplitTapeLine(line);
+    return {key.toString(), display.toString()};
 }
 
 std::vector<TapeLine> ParseTapeText(QStringView text) {

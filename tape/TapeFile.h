@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 namespace Tarvo {
@@ -17,9 +18,9 @@ struct TapeLine {
     bool operator==(const TapeLine&) const = default;
 };
 
-QString TapeRowText(const TapeLine& row);
-
 // A line without a tab is all keystroke text; past a second tab the rest is dropped.
+// SplitTapeLine gives the two texts as views into the line.
+std::pair<QStringView, QStringView> SplitTapeLine(QStringView line);
 TapeLine ParseTapeLine(QStringView line);
 std::vector<TapeLine> ParseTapeText(QStringView text);
 

@@ -5,12 +5,12 @@
 #include "engine/Global_Variables.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
+#include "tape/TapeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -65,17 +65,25 @@ struct LongTape {
         QCoreApplication::processEvents();
     }
     void print() { tape->PrintKey("3 \xC3\xB7", " 0.67"); }
+    // The window paints at its next update request, which may come after
+    // processEvents() returns: paint the list now so each turn counts it.
+    void repaint() { tape->lbList()->repaint(); }
     // Back to `rows` rows, untimed.
     void trim(benchmark::State& state) {
         state.PauseTiming();
         QCoreApplication::processEvents();
-        tape->lbList()->setRowCount(rows);
+        QAbstractItemModel* model = tape->lbList()->model();
+        model->removeRows(rows, model->rowCount() - rows);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     QTemporaryDir folder;
     TapeContainer* tape = ShownTape(folder.path());
     int rows;
 };
+
+// A long tape that a run of 1,000 rows fills up to the trim but not past it.
+constexpr int kLongTape = Tarvo::kTapeKeptRows - 1000;
 
 // The cost of one more row on a tape of range(0) rows; its scroll and repaint
 // come at the next turn of the event loop (BM_TapeScroll).
@@ -86,7 +94,7 @@ void BM_TapeAppend(benchmark::State& state) {
         t.trim(state);
     }
 }
-BENCHMARK(BM_TapeAppend)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapeAppend)->Arg(10)->Arg(kLongTape)->Unit(benchmark::kMicrosecond);
 
 // The turn of the event loop after a row was added: scroll to the newest, repaint.
 void BM_TapeScroll(benchmark::State& state) {
@@ -96,10 +104,11 @@ void BM_TapeScroll(benchmark::State& state) {
         t.print();
         state.ResumeTiming();
         QCoreApplication::processEvents();
+        t.repaint();
         t.trim(state);
     }
 }
-BENCHMARK(BM_TapeScroll)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapeScroll)->Arg(10)->Arg(kLongTape)->Unit(benchmark::kMicrosecond);
 
 // A fast program run printing 1,000 rows in one slice of the event loop.
 void BM_TapeAppendRun(benchmark::State& state) {
@@ -107,11 +116,42 @@ void BM_TapeAppendRun(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) t.print();
         QCoreApplication::processEvents();
+        t.repaint();
         t.trim(state);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_TapeAppendRun)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapeAppendRun)->Arg(10)->Arg(kLongTape)->Unit(benchmark::kMillisecond);
+
+// The row that finds the tape full: the oldest block goes before it is added.
+void BM_TapeTrim(benchmark::State& state) {
+    LongTape t(Tarvo::kTapeKeptRows);
+    for (auto _ : state) {
+        t.print();
+        state.PauseTiming();
+        while (t.tape->lbList()->model()->rowCount() < t.rows) t.print();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TapeTrim)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A repaint of the shown tape whose newest row holds range(0) characters, half
+// keystroke text and half display text: a long row must cost what a short one does.
+void BM_TapeRepaintRow(benchmark::State& state) {
+    QTemporaryDir folder;
+    TapeContainer* tape = ShownTape(folder.path());
+    tape->Event_Open();
+    const auto half = static_cast<std::size_t>(state.range(0) / 2);
+    std::string text;
+    while (text.size() < half) text += "12 ENTER 3 + ";
+    text.resize(half);
+    tape->PrintKey("2 ENTER", " 2.00");
+    tape->PrintKey(text, text);
+    QCoreApplication::processEvents();
+    for (auto _ : state) tape->lbList()->viewport()->repaint();
+}
+BENCHMARK(BM_TapeRepaintRow)->Arg(16)->Arg(400)->Arg(2 << 20)->Unit(benchmark::kMicrosecond);
 
 void BM_TapeLoad(benchmark::State& state) {
     QTemporaryDir folder;
@@ -121,7 +161,7 @@ void BM_TapeLoad(benchmark::State& state) {
     file.close();
     TapeContainer* tape = ShownTape(folder.path());
     for (auto _ : state) tape->Event_Open();
-    state.counters["rows"] = tape->lbList()->rowCount();
+    state.counters["rows"] = tape->lbList()->model()->rowCount();
 }
 BENCHMARK(BM_TapeLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
 

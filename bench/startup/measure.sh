@@ -5,6 +5,9 @@
 # frame (1000 unless set) and is then closed through its window, as a user would. tarvo-q9x
 # then starts a second time on the folders its quit wrote (tarvo-q9x-second).
 # BASELINE=<dir> adds the tarvo-q9x of another build (baseline, baseline-second) to the same runs.
+# TAPE_ROWS=n adds two more starts of each tarvo-q9x, both with the tape shown: one with an
+# empty tape (tape0), one with n rows seeded into its PaperData.txt (tapeN); their ratio is the
+# tape's cost.
 # Usage: bench/startup/measure.sh [build-dir]      (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +27,15 @@ if [[ -n ${BASELINE:-} ]]; then
     programs+=("$BASELINE/tarvo-q9x")
     names+=(baseline)
 fi
+if [[ -n ${TAPE_ROWS:-} ]]; then
+    for k in "${!names[@]}"; do
+        [[ ${names[$k]} == bare_qt_window ]] && continue
+        for n in 0 "$TAPE_ROWS"; do
+            programs+=("${programs[$k]}")
+            names+=("${names[$k]}-tape$n")
+        done
+    done
+fi
 for p in /usr/bin/time "$first_frame" "${programs[@]}"; do
     [[ -x $p ]] || { echo "missing $p (build the targets first; GNU time: package 'time')" >&2; exit 2; }
 done
@@ -31,6 +43,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=xcb
+
+seed_tape() { # <support folder> <rows>
+    mkdir -p "$1"
+    echo '{"WTape":true}' >"$1/Settings.txt"
+    awk -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%d ENTER\t %d.00\n", i % 1000, i % 97 }' >"$1/PaperData.txt"
+}
 
 # Runs one start of program $1 and keeps its figures under the name $2.
 measure() {
@@ -46,6 +64,11 @@ for ((i = 1; i <= runs; i++)); do
         p=${programs[$k]} name=${names[$k]}
         export XDG_DATA_HOME=$work/data-$name-$i XDG_CONFIG_HOME=$work/config-$name-$i
         export XDG_CACHE_HOME=$work/cache-$name-$i
+        if [[ $name == *-tape* ]]; then
+            seed_tape "$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X" "${name##*-tape}"
+            measure "$p" "$name"
+            continue
+        fi
         measure "$p" "$name"
         [[ $name != bare_qt_window ]] && measure "$p" "$name-second"
     done
@@ -61,3 +84,15 @@ for name in bare_qt_window tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline basel
         'BEGIN { printf "%-18s %10s %14s %11.2fx %11.2fx\n", n, a, c, a / b, c / d }'
 done
 echo "goals: time 1.3x, memory 1.5x"
+if [[ -n ${TAPE_ROWS:-} ]]; then
+    for build_name in tarvo-q9x ${BASELINE:+baseline}; do
+        for n in 0 "$TAPE_ROWS"; do
+            printf '%-18s %10s %14s\n' "$build_name-tape$n" "$(median "$work/$build_name-tape$n.ms")" \
+                "$(median "$work/$build_name-tape$n.kb")"
+        done
+        awk -v n="$build_name" -v a="$(median "$work/$build_name-tape$TAPE_ROWS.ms")" \
+            -v b="$(median "$work/$build_name-tape0.ms")" -v c="$(median "$work/$build_name-tape$TAPE_ROWS.kb")" \
+            -v d="$(median "$work/$build_name-tape0.kb")" \
+            'BEGIN { printf "%s tape: time %.2fx (goal 1.3x), memory +%.1f MiB (goal 12 MiB)\n", n, a / b, (c - d) / 1024 }'
+    done
+fi

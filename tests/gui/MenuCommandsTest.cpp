@@ -189,7 +189,7 @@ TEST_F(MenuCommands, reset_clears_memory_and_tape_rows_but_keeps_settings_scale_
     App::_mEditReset_Action();
     EXPECT_EQ(Calculator::Stk[1], 0);
     EXPECT_EQ(Calculator::StoReg[3], 0);
-    EXPECT_EQ(tapePanel->lbList()->rowCount(), 0);
+    EXPECT_EQ(tapePanel->rows().size(), 0);
     EXPECT_EQ(Settings_Vars::nDecs, 2);
     EXPECT_EQ(Global_Variables::scrScale, 0.4);
     EXPECT_TRUE(Global_Variables::bWinTape);

@@ -2,6 +2,7 @@
 // Shared by the tape and memory view tests: a fresh engine state with the
 // window log installed as every service, and a temporary support folder.
 
+#include "tape/TapeFile.h"
 #include "tests/gui/support/WindowFakes.h"
 
 #include <QString>
@@ -13,6 +14,12 @@
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace Tarvo {
+inline void PrintTo(const TapeLine& row, std::ostream* os) {
+    *os << "{\"" << row.key.toStdString() << "\", \"" << row.display.toStdString() << "\"}";
+}
+} // namespace Tarvo
 
 namespace TarvoTest {
 

@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,16 +25,6 @@
 namespace {
 
 using Rows = std::vector<Tarvo::TapeLine>;
-
-} // namespace
-
-namespace Tarvo {
-void PrintTo(const TapeLine& row, std::ostream* os) {
-    *os << "{\"" << row.key.toStdString() << "\", \"" << row.display.toStdString() << "\"}";
-}
-} // namespace Tarvo
-
-namespace {
 
 class TapeGui : public TarvoTest::PanelTest {
 protected:
@@ -55,8 +45,7 @@ protected:
     }
     Rows rows() const {
         Rows out;
-        for (int r = 0; r < tape->lbList()->rowCount(); ++r)
-            out.push_back({tape->lbList()->item(r, 0)->text(), tape->lbList()->item(r, 1)->text()});
+        for (qsizetype r = 0; r < tape->rows().size(); ++r) out.push_back(tape->rows().at(r));
         return out;
     }
     void writeFile(const QByteArray& bytes) { writeFile("PaperData.txt", bytes); }
@@ -186,14 +175,14 @@ TEST_F(TapeGui, print_key_appends_whatever_printing_says_and_shows_the_newest_ro
     tape->PrintKey("", "");
     QCoreApplication::processEvents(); // the list scrolls once the loop turns
     EXPECT_EQ(rows().back(), (Tarvo::TapeLine{"", ""}));
-    EXPECT_EQ(tape->lbList()->rowCount(), 61);
+    EXPECT_EQ(tape->rows().size(), 61);
     EXPECT_EQ(sounds(), std::vector<std::string>(61, "TypeReturn.wav"));
-    QTableWidget* list = tape->lbList();
+    QTableView* list = tape->lbList();
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
     EXPECT_EQ(list->rowAt(list->viewport()->height() - 1), 60);
     QTest::mouseClick(tape->buClear(), Qt::LeftButton);
-    EXPECT_EQ(tape->lbList()->rowCount(), 0);
+    EXPECT_EQ(tape->rows().size(), 0);
 }
 
 TEST_F(TapeGui, print_ends_an_entry_in_run_mode_and_logs_the_line_in_program_mode) {
@@ -239,7 +228,7 @@ TEST_F(TapeGui, file_round_trip_through_close_and_open) {
     EXPECT_EQ(rows(), (Rows{{"old", "file"}}));
     EXPECT_EQ(ticks->takeFirst().at(0).toBool(), true);
     const Rows written = {{"2 ENTER", " 2.00"}, {"", ""}, {"\xE2\x86\x92STOP", ""}, {"x", "y z"}};
-    tape->lbList()->setRowCount(0);
+    tape->clearRows();
     for (const auto& [k, d] : written) tape->PrintKey(k.toStdString(), d.toStdString());
     Global_Variables::bPrint = true;
     tape->Event_Close();
@@ -279,7 +268,7 @@ TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
     writeFile(QByteArray(1'000'000, '\n'));
     tape->Event_Open();
     EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
-    EXPECT_EQ(tape->lbList()->rowCount(), 0);
+    EXPECT_EQ(tape->rows().size(), 0);
     tape->Event_Close();
     EXPECT_EQ(readFile("PaperData.unreadable.txt").size(), 1'000'000);
     EXPECT_EQ(readFile(), QByteArray());
@@ -287,12 +276,12 @@ TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
 
 TEST_F(TapeGui, a_tape_printing_without_end_keeps_its_newest_rows_within_bounds) {
     for (int i = 0; i < Tarvo::kTapeKeptRows; ++i) tape->PrintKey(std::to_string(i), "");
-    EXPECT_EQ(tape->lbList()->rowCount(), Tarvo::kTapeKeptRows);
+    EXPECT_EQ(tape->rows().size(), Tarvo::kTapeKeptRows);
     tape->PrintKey("newest", "row");
     const int kept = Tarvo::kTapeKeptRows - Tarvo::kTapeDroppedRows + 1;
-    ASSERT_EQ(tape->lbList()->rowCount(), kept);
-    EXPECT_EQ(tape->lbList()->item(0, 0)->text(), QString::number(Tarvo::kTapeDroppedRows));
-    EXPECT_EQ(tape->lbList()->item(kept - 1, 0)->text(), "newest");
+    ASSERT_EQ(tape->rows().size(), kept);
+    EXPECT_EQ(tape->rows().at(0).key, QString::number(Tarvo::kTapeDroppedRows));
+    EXPECT_EQ(tape->rows().at(kept - 1).key, "newest");
 }
 
 TEST_F(TapeGui, a_copy_set_aside_earlier_is_never_deleted_by_the_next_one) {

@@ -1,0 +1,61 @@
+#include "tape/TapeListModel.h"
+
+namespace Tarvo {
+
+QString TapeShownText(QStringView text) {
+    if (text.size() <= kTapeShownChars) return text.toString();
+    qsizetype shown = kTapeShownChars;
+    if (text[shown - 1].isHighSurrogate()) --shown;
+    QString start;
+    start.reserve(shown + 1);
+    start.append(text.first(shown));
+    start.append(QChar(0x2026));
+    return start;
+}
+
+void TapeListModel::append(QStringView key, QStringView display) {
+    if (const qsizetype excess = rows_.excessBeforeAppend(); excess > 0)
+        removeRows(0, static_cast<int>(excess));
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    rows_.append(key, display);
+    endInsertRows();
+}
+
+void TapeListModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void TapeListModel::load(QString fileText) {
+    beginResetModel();
+    rows_.load(std::move(fileText));
+    endResetModel();
+}
+
+int TapeListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TapeListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TapeListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    return TapeShownText(index.column() == 0 ? rows_.key(index.row()) : rows_.display(index.row()));
+}
+
+Qt::ItemFlags TapeListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+bool TapeListModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) return false;
+    beginRemoveRows({}, row, row + count - 1);
+    rows_.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+} // namespace Tarvo

@@ -1,0 +1,43 @@
+#pragma once
+// The tape's list shows its row store through this model: two columns,
+// keystroke and display text, one row per printed line. Only the start of a
+// long text reaches the view, so drawing a row of megabytes costs what a
+// short one does; the store keeps the whole text for Copy and the file.
+
+#include "tape/TapeRows.h"
+
+#include <QAbstractTableModel>
+
+namespace Tarvo {
+
+// The most characters of a text a cell is given to draw. A column is at most
+// about 125 pixels wide and the list's 12-pixel font has no spacing glyph
+// narrower than 2, so the cell shows the same as with the whole text.
+inline constexpr qsizetype kTapeShownChars = 64;
+
+class TapeListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const TapeRows& rows() const { return rows_; }
+    // Appends one row, first removing the oldest block when the tape is full.
+    void append(QStringView key, QStringView display);
+    void clear();
+    void load(QString fileText);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+private:
+    TapeRows rows_;
+};
+
+// The text a cell draws: the whole text up to kTapeShownChars characters, else
+// its start and an ellipsis, which the view elides further as ever.
+QString TapeShownText(QStringView text);
+
+} // namespace Tarvo
