@@ -9,6 +9,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
+#include "engine/KeyTable.h"
 #include "common/HandlerGuard.h"
 #include "common/PasteReader.h"
 #include "settings/SettingsWindow.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTableWidget>
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ bool App::_mViewFull_Action() {
     const QRect area = Tarvo::shell().availableScreenArea();
     const double width = area.width() - (Global_Variables::bWinTape ? 250 : 0);
     const double height = area.height() - (Global_Variables::bWinMem ? 320 : 0);
-    return presetSize(std::min(width / 2400, height / 1400));
+    return presetSize(std::min(width / Tarvo::kFaceWidth, height / Tarvo::kFaceHeight));
 }
 
 bool App::_mViewMinus5_Action() {
