@@ -42,9 +42,9 @@ bool togglePanel(bool& shown, QAction* item) {
 
 } // namespace
 
-bool App::_mViewSmall_Action() { return presetSize(0.25); }
-bool App::_mViewMedium_Action() { return presetSize(0.4); }
-bool App::_mViewLarge_Action() { return presetSize(0.5); }
+bool App::_mViewSmall_Action() { return presetSize(Tarvo::kSmallScale); }
+bool App::_mViewMedium_Action() { return presetSize(Tarvo::kMediumScale); }
+bool App::_mViewLarge_Action() { return presetSize(Tarvo::kLargeScale); }
 
 bool App::_mViewFull_Action() {
     const QRect area = Tarvo::shell().availableScreenArea();

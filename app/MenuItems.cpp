@@ -62,9 +62,9 @@ bool itemTicked(Tick rule) {
     case None: return false;
     case TapeShown: return Global_Variables::bWinTape;
     case MemoryShown: return Global_Variables::bWinMem;
-    case SmallSize: return s == 0.25;
-    case MediumSize: return s == 0.4;
-    case LargeSize: return s == 0.5;
+    case SmallSize: return s == kSmallScale;
+    case MediumSize: return s == kMediumScale;
+    case LargeSize: return s == kLargeScale;
     }
     return false;
 }
