@@ -3,13 +3,12 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "common/HandlerGuard.h"
+#include "common/ShellServices.h"
 #include "common/SingleWindow.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 #include <QVersionNumber>
 
 const char* const WAbout::kHomeHost = "tarvo-software.example";
@@ -58,10 +57,9 @@ void AboutLink::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (!pressed_) return;
     pressed_ = false;
-    // No browser or mail client taking the address is not reported.
     Tarvo::guardHandler([this] {
         Global_Methods::PlaySound(1);
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(address_)));
+        Tarvo::openAddress(QString::fromStdString(address_));
     });
 }
 

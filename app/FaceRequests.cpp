@@ -6,19 +6,17 @@
 #include "engine/Global_Variables.h"
 #include "face/CalcContainer.h"
 #include "common/HandlerGuard.h"
+#include "common/ShellServices.h"
 #include "settings/SettingsWindow.h"
 
-#include <QDesktopServices>
 #include <QMenu>
-#include <QUrl>
 
 namespace Tarvo {
 
 void connectFaceRequests(CalcContainer& face) {
     KeyDriver& driver = face.driver();
     QObject::connect(&driver, &KeyDriver::helpRequested, &face, [] {
-        guardHandler(
-            [] { QDesktopServices::openUrl(QUrl(QString::fromStdString(Global_Variables::appWebHelp))); });
+        guardHandler([] { openAddress(QString::fromStdString(Global_Variables::appWebHelp)); });
     });
     QObject::connect(&driver, &KeyDriver::settingsRequested, &face,
                      [] { guardHandler([] { SettingsWindow::showInstance(); }); });

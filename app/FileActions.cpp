@@ -9,6 +9,10 @@
 #include "common/JsonRead.h"
 #include "common/TextFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -53,21 +57,54 @@ std::string lineName(int i) { return Tarvo::zeroPadded(i, 3); }
 
 QString member(const std::string& name) { return QString::fromStdString(name); }
 
+// The folder of the last file chosen in either chooser during this run.
+QString lastFolder;
+
+// Where both choosers start: the last folder while it is there, else the documents
+// folder, else home (a fresh account often has no documents folder yet).
+QString chooserFolder() {
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) return lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString chosen(QString path) {
+    if (!path.isEmpty()) lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+// The content's failure with the file named, as the state files' boxes name theirs.
+Tarvo::Failure naming(const QString& path, const Tarvo::Failure& failure) {
+    return Tarvo::Failure(failure.reason(),
+                          QStringLiteral("'%1' could not be read: %2.").arg(path, failure.message()));
+}
+
+struct ChosenFile {
+    QString path; // empty when the chooser was cancelled
+    QJsonObject root;
+};
+
+ChosenFile chooseAndRead(const Ftypes::FileType& fileType) {
+    const QString path = chosen(Tarvo::shell().openFileName(fileType.filter(), chooserFolder()));
+    if (path.isEmpty()) return {};
+    // Failures of reading already name the file.
+    const QString text = Tarvo::readTextFile(path);
+    try {
+        return {path, Tarvo::parseJsonObject(text)};
+    } catch (const Tarvo::Failure& failure) {
+        throw naming(path, failure);
+    }
+}
+
 } // namespace
 
-QJsonObject FileLoad(const Ftypes::FileType& fileType) {
-    const QString path = Tarvo::shell().openFileName(fileType.filter());
-    if (path.isEmpty()) return {};
-    return Tarvo::parseJsonObject(Tarvo::readTextFile(path));
-}
+QJsonObject FileLoad(const Ftypes::FileType& fileType) { return chooseAndRead(fileType).root; }
 
 void FileSave(const Ftypes::FileType& fileType, const QString& defaultName,
               const Tarvo::JsonWriter& content) {
-    QString path = Tarvo::shell().saveFileName(fileType.filter(), defaultName);
-    if (path.isEmpty()) {
-        showError("File Error", "Can't save the '" + defaultName.toStdString() + "' file");
-        return;
-    }
+    // A cancelled chooser is the user's choice, not a failure: nothing to say.
+    QString path = chosen(Tarvo::shell().saveFileName(fileType.filter(), chooserFolder(), defaultName));
+    if (path.isEmpty()) return;
     const QString extension = fileType.extensions.value(0);
     if (!extension.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive)) path += extension;
     QString error;
@@ -107,7 +144,16 @@ Tarvo::JsonWriter MemoryFile(const MemoryParts& parts) {
     return root;
 }
 
-void MemoryLoad() { MemoryLoadObject(FileLoad(Ftypes::MemType())); }
+void MemoryLoad() {
+    const ChosenFile file = chooseAndRead(Ftypes::MemType());
+    try {
+        MemoryLoadObject(file.root);
+    } catch (const Tarvo::Failure& failure) {
+        throw naming(file.path, failure);
+    }
+}
+
+void ForgetChooserFolder() { lastFolder.clear(); }
 
 void MemoryLoadObject(const QJsonObject& root) {
     namespace C = Calculator;

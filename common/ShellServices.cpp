@@ -2,12 +2,14 @@
 
 #include "common/HandlerGuard.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QUrl>
 
 namespace Tarvo {
 
@@ -15,8 +17,6 @@ namespace {
 
 // A label shows "\r" as nothing; the box shows each carriage return as a line break.
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
-
-QString startFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 // Qt adds the default suffix only to a name without a dot: "rates 1.5" would get
 // ".q9x" after the chooser had asked about replacing the name without it.
@@ -43,13 +43,12 @@ public:
     void failureBox(const QString& text) override { box(QMessageBox::Warning, text); }
     void plainBox(const QString& text) override { box(QMessageBox::NoIcon, text); }
 
-    QString openFileName(const QString& filter) override {
-        return QFileDialog::getOpenFileName(nullptr, QString(), startFolder(), filter);
+    QString openFileName(const QString& filter, const QString& folder) override {
+        return chosen(*makeOpenChooser(filter, folder));
     }
 
-    QString saveFileName(const QString& filter, const QString& defaultName) override {
-        const auto chooser = makeSaveChooser(filter, defaultName);
-        return chooser->exec() == QDialog::Accepted ? chooser->selectedFiles().value(0) : QString();
+    QString saveFileName(const QString& filter, const QString& folder, const QString& defaultName) override {
+        return chosen(*makeSaveChooser(filter, folder, defaultName));
     }
 
     QRect availableScreenArea() override {
@@ -57,7 +56,12 @@ public:
         return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     }
 
+    bool openUrl(const QString& address) override { return QDesktopServices::openUrl(QUrl(address)); }
+
 private:
+    static QString chosen(QFileDialog& chooser) {
+        return chooser.exec() == QDialog::Accepted ? chooser.selectedFiles().value(0) : QString();
+    }
     static void box(QMessageBox::Icon icon, const QString& text) {
         makeShellBox(text, icon == QMessageBox::Warning ? ShellBox::Failure : ShellBox::Plain)->exec();
     }
@@ -76,9 +80,19 @@ std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind) {
     return box;
 }
 
-std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& defaultName) {
+// A folder alone leaves the name field empty; a path that does not exist would
+// put its last part there and start in its parent, or in the working folder.
+std::unique_ptr<QFileDialog> makeOpenChooser(const QString& filter, const QString& folder) {
+    auto chooser = std::make_unique<QFileDialog>(nullptr, QString(), folder, filter);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setFileMode(QFileDialog::ExistingFile);
+    return chooser;
+}
+
+std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& folder,
+                                             const QString& defaultName) {
     auto chooser =
-        std::make_unique<SaveChooser>(nullptr, QString(), startFolder() + u'/' + defaultName, filter);
+        std::make_unique<SaveChooser>(nullptr, QString(), QDir(folder).filePath(defaultName), filter);
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     // The chooser adds the extension to a typed name itself, so the overwrite it
     // confirms is of the file that is then written.
@@ -92,6 +106,15 @@ ShellServices& shell() {
 }
 
 void setShell(ShellServices* services) { installed = services; }
+
+void openAddress(const QString& address) {
+    if (shell().openUrl(address)) return;
+    const bool mail = address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    shell().failureBox(failureText(
+        mail ? QStringLiteral("Message not started") : QStringLiteral("Page not opened"),
+        QStringLiteral("No %1 could open '%2'.")
+            .arg(mail ? QStringLiteral("mail program") : QStringLiteral("web browser"), address)));
+}
 
 void installFailureBox() {
     setFailureBoxHook([](const QString& reason, const QString& message) {

@@ -22,12 +22,18 @@ public:
     virtual void failureBox(const QString& text) = 0;
     // Modal plain message box with one button ("At least One data type ...").
     virtual void plainBox(const QString& text) = 0;
-    // The chosen path, or empty when the user cancelled. filter: "Memory (*.q9x)".
-    virtual QString openFileName(const QString& filter) = 0;
-    // The save chooser confirms overwriting an existing file itself.
-    virtual QString saveFileName(const QString& filter, const QString& defaultName) = 0;
+    // The chosen path, or empty when the user cancelled. filter: "Memory (*.q9x)";
+    // the chooser starts in folder with its name field empty.
+    virtual QString openFileName(const QString& filter, const QString& folder) = 0;
+    // Starts in folder with defaultName in the name field; the chooser confirms
+    // overwriting an existing file itself.
+    virtual QString saveFileName(const QString& filter, const QString& folder,
+                                 const QString& defaultName) = 0;
     // The primary screen's area for windows (without task bars).
     virtual QRect availableScreenArea() = 0;
+    // Hands a web or "mailto:" address to the desktop; false when no browser or
+    // mail program took it.
+    virtual bool openUrl(const QString& address) = 0;
 };
 
 // The installed services; the Qt implementation unless a test set another.
@@ -39,8 +45,14 @@ void setShell(ShellServices* services);
 enum class ShellBox { Failure, Plain };
 std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind);
 
-// The Qt save chooser the real services show, not yet shown (tests drive it).
-std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& defaultName);
+// The Qt choosers the real services show, not yet shown (tests drive them).
+std::unique_ptr<QFileDialog> makeOpenChooser(const QString& filter, const QString& folder);
+std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QString& folder,
+                                             const QString& defaultName);
+
+// Opens address through shell().openUrl; when nothing takes it, a failure box
+// names the address, so the user can open it by hand.
+void openAddress(const QString& address);
 
 // Routes the handler guard's failure box to shell().failureBox.
 void installFailureBox();

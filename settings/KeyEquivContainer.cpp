@@ -24,6 +24,11 @@ bool isCombination(const QKeyEvent& event) {
     return (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
 }
 
+// F1 to F35, once per press: a held key repeats.
+bool isFunctionKey(const QKeyEvent& event) {
+    return !event.isAutoRepeat() && event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
+}
+
 // The face's keyboard picture at a quarter of its design size (600 x 240), whatever the
 // picture's own size. A missing picture leaves the canvas cleared; the resources report it.
 class EditorCanvas : public QWidget {
@@ -190,9 +195,14 @@ void KeyEquivContainer::UpdKeyEquiv() {
 // The key goes to the field that received it, whatever field was clicked last.
 void KeyEquivContainer::efT_KeyDown(KeyEquivField& field, const QKeyEvent& event) {
     if (isCombination(event)) return; // a shortcut left without an item (Ctrl+A)
-    const int code = Tarvo::keyEventCode(event);
-    if (code < 0) return; // Shift, arrows, function keys: nothing typed, nothing changes
     if (keyAscii.size() != static_cast<std::size_t>(kKeys)) return; // not opened yet
+    const int code = Tarvo::keyEventCode(event);
+    if (code < 0) {
+        // A function key looks like a key to capture, so its refusal is said; Shift and
+        // the arrows (nothing typed) change nothing silently.
+        if (isFunctionKey(event)) Tarvo::shell().plainBox(QStringLiteral("Key not allowed "));
+        return;
+    }
     if (code == 32) {
         Global_Variables::bError = true;
         Global_Variables::errTitle = "The Space Key is not allowed.";

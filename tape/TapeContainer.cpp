@@ -199,14 +199,22 @@ void TapeContainer::buTrace_MouseDown() {
 
 void TapeContainer::loadTape(const QString& path) {
     QString text;
+    QString why;
     try {
         text = Tarvo::readTextFile(path, Tarvo::kTapeFileCap);
-    } catch (const Tarvo::Failure&) {
-        keepUnreadable_ = true;
+        if (text.count(QChar('\n')) >= Tarvo::kTapeRowCap)
+            why = QStringLiteral("it holds %1 rows or more").arg(Tarvo::kTapeRowCap);
+    } catch (const Tarvo::Failure& failure) {
+        why = failure.message();
     }
-    if (keepUnreadable_ || text.count(QChar('\n')) >= Tarvo::kTapeRowCap) {
+    if (!why.isEmpty()) {
         keepUnreadable_ = true;
-        plainBox("Error Loading Paper Tape content");
+        // The box's first line is the one it always had; what follows names the file, as
+        // the state files' boxes do.
+        Tarvo::shell().plainBox(
+            QStringLiteral("Error Loading Paper Tape content\r\r'%1' could not be read: %2.\r"
+                           "It is set aside at quit; the tape starts empty.")
+                .arg(kTapeFile, why));
         return;
     }
     model_->load(std::move(text));

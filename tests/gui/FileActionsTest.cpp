@@ -159,15 +159,21 @@ TEST_F(CalculatorFiles, damaged_files_show_the_failure_box_and_keep_what_came_be
         load(row.bytes);
         ASSERT_EQ(shell.FailureTexts().size(), 1);
         EXPECT_TRUE(shell.FailureTexts()[0].startsWith(QString::fromLatin1(row.reason) + "\r\r"));
+        EXPECT_TRUE(shell.FailureTexts()[0].contains(u'\'' + tempFile("chosen.q9x") + u'\''))
+            << shell.FailureTexts()[0].toStdString();
         EXPECT_EQ(C::StoReg[0], 7.0);
         EXPECT_EQ(C::Stk[1], row.x);
     }
 }
 
-TEST_F(CalculatorFiles, a_cancelled_save_names_the_offered_file) {
+// The user chose not to save: nothing failed, so nothing is shown, spoken or printed.
+TEST_F(CalculatorFiles, a_cancelled_save_shows_nothing_and_writes_nothing) {
     Tarvo::JsonWriter content;
+    G::bPrint = true;
     File_Actions::FileSave(Ftypes::MemType(), "Memory.q9x", content);
-    EXPECT_EQ(rec.Boxes(), (Boxes{stopBox("File Error", "Can't save the 'Memory.q9x' file")}));
+    EXPECT_TRUE(rec.Boxes().empty());
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(shell.boxes.empty());
     EXPECT_EQ(shell.chooserCalls, QStringList{"save Memory (*.q9x) Memory.q9x"});
     EXPECT_FALSE(G::bError);
 }
@@ -190,10 +196,10 @@ TEST_F(CalculatorFiles, save_adds_the_extension_and_replaces_the_file_whole) {
 // replaced unasked when the extension is added afterwards. (Names of files
 // that exist would open the chooser's own modal question, so these do not.)
 TEST_F(CalculatorFiles, the_save_chooser_returns_the_typed_name_with_the_extension) {
-    const auto chooser = Tarvo::makeSaveChooser(Ftypes::MemType().filter(), "Memory.q9x");
+    const auto chooser = Tarvo::makeSaveChooser(Ftypes::MemType().filter(),
+                                                QFileInfo(tempFile("x")).absolutePath(), "Memory.q9x");
     EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(QFileInfo(chooser->selectedFiles().value(0)).fileName().toStdString(), "Memory.q9x");
-    chooser->setDirectory(QFileInfo(tempFile("x")).absolutePath());
     chooser->show(); // not modal: the test types into it as the user does
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser.get()));
     auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

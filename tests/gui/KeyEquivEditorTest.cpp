@@ -153,13 +153,12 @@ TEST_F(EditorTest, a_typed_code_moves_to_the_field_and_the_table_follows_at_once
     EXPECT_EQ(fake.With("tag ").size(), 39u);
 }
 
-TEST_F(EditorTest, shift_gives_capitals_and_keys_without_a_character_change_nothing) {
+TEST_F(EditorTest, shift_gives_capitals_and_shift_or_arrows_change_nothing) {
     KeyEquivContainer* editor = open();
     click(11);
     QTest::keyPress(editor->efT(11), Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyRelease(editor->efT(11), Qt::Key_Shift, Qt::NoModifier);
     press(11, Qt::Key_Left);
-    press(11, Qt::Key_F5);
     EXPECT_EQ(text(11), "a");
     EXPECT_TRUE(fake.log.empty());
     type(11, 'A', Qt::ShiftModifier);
@@ -181,7 +180,11 @@ TEST_F(EditorTest, space_and_unnamed_characters_are_refused_with_their_boxes) {
     fake.log.clear();
     press(4, Qt::Key_Eacute, QStringLiteral("\u00e9"));
     press(4, Qt::Key_unknown, QStringLiteral("\x03"));
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"box Key not allowed ", "box Key not allowed "}));
+    press(4, Qt::Key_F5);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), true); // held: said once
+    QApplication::sendEvent(window->kbdEquiv()->efT(4), &repeat);
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"box Key not allowed ", "box Key not allowed ",
+                                                  "box Key not allowed "}));
     EXPECT_EQ(text(4), "4");
     EXPECT_EQ(Settings_Vars::keyAsciiEquiv.Entries(), table);
 }

@@ -252,7 +252,10 @@ TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_
     ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
     Settings_Vars::bTrace = true;
     tape->Event_Open();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "box Error Loading Paper Tape content\r\r'PaperData.txt' could not be read: '" +
+                           file("PaperData.txt").toStdString() +
+                           "' is not a regular file.\rIt is set aside at quit; the tape starts empty."});
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_TRUE(tape->buTrace()->bSelect);
     ASSERT_EQ(ticks->size(), 1);
@@ -267,7 +270,9 @@ TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_
 TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
     writeFile(QByteArray(1'000'000, '\n'));
     tape->Event_Open();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"box Error Loading Paper Tape content"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "box Error Loading Paper Tape content\r\r'PaperData.txt' could not be read: it "
+                           "holds 1000000 rows or more.\rIt is set aside at quit; the tape starts empty."});
     EXPECT_EQ(tape->rows().size(), 0);
     tape->Event_Close();
     EXPECT_EQ(readFile("PaperData.unreadable.txt").size(), 1'000'000);

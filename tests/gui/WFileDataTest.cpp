@@ -227,11 +227,11 @@ TEST_F(SaveDialog, the_file_text_is_the_format_earlier_saves_wrote) {
         R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN","SETT":{"ANGL":"RAD","FIXM":"SCI","DECS":3,"NDIG":12}})");
 }
 
-TEST_F(SaveDialog, cancelled_save_chooser_reports_and_closes) {
+TEST_F(SaveDialog, cancelled_save_chooser_closes_without_a_word) {
     WFileData* d = WFileData::instance();
     QTest::mouseClick(d->buOk, Qt::LeftButton); // no answer scripted: cancelled
-    ASSERT_EQ(rec.Boxes().size(), 1u);
-    EXPECT_EQ(rec.Boxes()[0].second, "File Error\nCan't save the 'Memory.q9x' file");
+    EXPECT_TRUE(rec.Boxes().empty());
+    EXPECT_TRUE(shell.boxes.empty());
     EXPECT_FALSE(isOpen());
 }
 

@@ -26,14 +26,21 @@ FakeShell::~FakeShell() {
 void FakeShell::failureBox(const QString& text) { boxes.push_back({Box::Kind::Failure, text}); }
 void FakeShell::plainBox(const QString& text) { boxes.push_back({Box::Kind::Plain, text}); }
 
-QString FakeShell::openFileName(const QString& filter) {
+QString FakeShell::openFileName(const QString& filter, const QString& folder) {
     chooserCalls << QStringLiteral("open ") + filter;
+    chooserFolders << folder;
     return takeFront(openAnswers);
 }
 
-QString FakeShell::saveFileName(const QString& filter, const QString& defaultName) {
+QString FakeShell::saveFileName(const QString& filter, const QString& folder, const QString& defaultName) {
     chooserCalls << QStringLiteral("save ") + filter + u' ' + defaultName;
+    chooserFolders << folder;
     return takeFront(saveAnswers);
+}
+
+bool FakeShell::openUrl(const QString& address) {
+    urls << address;
+    return urlsOpen;
 }
 
 QStringList FakeShell::FailureTexts() const {

@@ -50,11 +50,14 @@ public:
     // "box <text>": the shell's plain box. The rest of the shell is the Qt one.
     void plainBox(const QString& text) override { log.push_back("box " + text.toStdString()); }
     void failureBox(const QString& text) override { qtShell->failureBox(text); }
-    QString openFileName(const QString& filter) override { return qtShell->openFileName(filter); }
-    QString saveFileName(const QString& filter, const QString& defaultName) override {
-        return qtShell->saveFileName(filter, defaultName);
+    QString openFileName(const QString& filter, const QString& folder) override {
+        return qtShell->openFileName(filter, folder);
+    }
+    QString saveFileName(const QString& filter, const QString& folder, const QString& defaultName) override {
+        return qtShell->saveFileName(filter, folder, defaultName);
     }
     QRect availableScreenArea() override { return qtShell->availableScreenArea(); }
+    bool openUrl(const QString& address) override { return qtShell->openUrl(address); }
 
     void Install();
     // Entries that start with prefix ("tag ", "sound ").
