@@ -5,6 +5,7 @@
 #include "common/ShellServices.h"
 #include "engine/JsonWriter.h"
 #include "common/HandlerGuard.h"
+#include "common/PanelLook.h"
 #include "common/SingleWindow.h"
 
 #include <QCheckBox>
@@ -62,6 +63,7 @@ WFileData::WFileData() {
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(200, 240);
     setModal(false);
+    setFont(Tarvo::pixelFont(Tarvo::kSystemFontPixels));
 
     auto* title = new QLabel(QStringLiteral("Select the data to Save"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
