@@ -104,10 +104,9 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     lbTitle_ = new QLabel(this);
     lbTitle_->setObjectName(QStringLiteral("lbTitle"));
     lbTitle_->setGeometry(20, 10, 410, 43);
+    // In the palette's text colour, like the window behind it: black on a light scheme, light on
+    // a dark one.
     lbTitle_->setFont(Tarvo::pixelFont(24, true));
-    QPalette black = lbTitle_->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lbTitle_->setPalette(black);
     lbTitle_->setAlignment(Qt::AlignCenter);
 }
 

@@ -25,7 +25,9 @@ QFrame* line(QWidget* parent, const char* name, int top) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(0, top, 200, 1);
-    frame->setStyleSheet(QStringLiteral("background-color: black;"));
+    // In the text's colour: black on a light window, light on a dark one.
+    frame->setBackgroundRole(QPalette::WindowText);
+    frame->setAutoFillBackground(true);
     return frame;
 }
 
@@ -72,7 +74,6 @@ WFileData::WFileData() {
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: black;"));
 
     line(this, "Line4", 30);
     cbStk = box(this, "cbStk", QStringLiteral("Stack Registers"), 40);
