@@ -182,7 +182,11 @@ protected:
         delete WFileData::current();
         memory.reset();
         Global_Variables::objMem = nullptr;
-        TapeContainer::getInstance()->hide();
+        // Back on its own, taking the palette in force now.
+        TapeContainer* tape = TapeContainer::getInstance();
+        if (host != nullptr && tape->parentWidget() == host.get()) tape->setParent(nullptr);
+        tape->hide();
+        host.reset();
     }
 
     // Each surface as the user meets it, with its picture taken and saved.
@@ -200,7 +204,11 @@ protected:
             memory->UpdLayout();
             return memory.get();
         }
+        // Without a running event loop a new application palette reaches no widget made
+        // before it: the one tape takes the scheme from a new holder, as from the main window.
         TapeContainer* tape = TapeContainer::getInstance();
+        host = std::make_unique<QWidget>();
+        tape->setParent(host.get());
         tape->resize(250, 500);
         tape->Event_Open();
         tape->PrintKey("2 ENTER", " 2.00");
@@ -208,6 +216,7 @@ protected:
     }
 
     std::unique_ptr<MemoryContainer> memory;
+    std::unique_ptr<QWidget> host;
 };
 
 } // namespace
@@ -215,20 +224,23 @@ protected:
 TEST_F(WindowPalettes, self_coloured_texts_and_marks_read_under_light_and_dark_schemes) {
     TarvoTest::ResourceFolderScope scope(TarvoTest::generatedResources());
     for (const bool dark : {false, true}) {
-        const Scheme scheme(dark);
-        for (const char* surface : {"about", "save", "settings", "memory", "tape"}) {
-            QWidget* shown = open(surface);
-            const std::string shot = std::string(dark ? "dark-" : "light-") + surface;
-            const QImage image = TarvoTest::SaveScreenshot(*shown, shot.c_str());
-            for (const Row& row : kRows) {
-                if (std::string(row.surface) != surface) continue;
-                const Reading r = read(image, *shown, row.control, row.look);
-                SCOPED_TRACE(shot + " " + row.control + " " + r.ink.name().toStdString() + " on " +
-                             r.ground.name().toStdString());
-                ASSERT_TRUE(r.ink.isValid());
-                EXPECT_GE(r.ratio(), row.minimum);
+        {
+            const Scheme scheme(dark);
+            for (const char* surface : {"about", "save", "settings", "memory", "tape"}) {
+                QWidget* shown = open(surface);
+                const std::string shot = std::string(dark ? "dark-" : "light-") + surface;
+                const QImage image = TarvoTest::SaveScreenshot(*shown, shot.c_str());
+                for (const Row& row : kRows) {
+                    if (std::string(row.surface) != surface) continue;
+                    const Reading r = read(image, *shown, row.control, row.look);
+                    SCOPED_TRACE(shot + " " + row.control + " " + r.ink.name().toStdString() + " on " +
+                                 r.ground.name().toStdString());
+                    ASSERT_TRUE(r.ink.isValid());
+                    EXPECT_GE(r.ratio(), row.minimum);
+                }
             }
         }
+        // With the old scheme back, so the tape leaves in it.
         closeAll();
     }
 }
