@@ -2,6 +2,7 @@
 // the key editor's fields leave the printed "CLEAR" word under them readable.
 #include "about/WAbout.h"
 #include "app/WFileData.h"
+#include "engine/KeyTable.h"
 #include "settings/KeyEquivContainer.h"
 #include "settings/SettingsWindow.h"
 #include "tests/gui/ResourceFolders.h"
@@ -191,6 +192,12 @@ TEST_F(WindowFonts, the_S_field_leaves_the_CLEAR_word_uncovered) {
         const QRect field = editor->efT(kSin)->geometry();
         EXPECT_FALSE(field.intersects(word)) << "field " << field.top() << ".." << field.bottom() << ", word "
                                              << word.top() << ".." << word.bottom();
+        // The rest of SIN's row (design top 740) stays in line with it.
+        for (int i = 0; i < KeyEquivContainer::kKeys; ++i) {
+            if (Tarvo::kKeyTable[static_cast<std::size_t>(i)].oY == 740) {
+                EXPECT_EQ(editor->efT(i)->y(), field.y()) << "KeyIndex " << i;
+            }
+        }
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
