@@ -191,7 +191,10 @@ protected:
 
     // Each surface as the user meets it, with its picture taken and saved.
     QWidget* open(const std::string& surface) {
-        if (surface == "about") return WAbout::showInstance();
+        if (surface == "about") {
+            QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));
+            return WAbout::showInstance();
+        }
         if (surface == "save") return WFileData::instance();
         if (surface == "settings") return SettingsWindow::showInstance();
         if (surface == "memory") {
