@@ -3,6 +3,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "common/HandlerGuard.h"
+#include "common/PanelLook.h"
 #include "common/ShellServices.h"
 #include "common/SingleWindow.h"
 
@@ -16,15 +17,6 @@ const char* const WAbout::kSupportMail = "support@tarvo-software.example";
 
 namespace {
 
-// Sizes in pixels: the window's rectangles are drawn for text of these pixel heights, and a
-// point size would outgrow them on a 96 dpi screen.
-QFont systemFont(int pixelSize, bool bold) {
-    QFont f = QFont();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 // "4.0" from the application's version "4.0.0".
 QString shortVersionText() {
     const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
@@ -35,7 +27,7 @@ QString shortVersionText() {
 
 AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
     : QLabel(text, parent), address_(std::move(address)) {
-    QFont f = systemFont(18, true);
+    QFont f = Tarvo::pixelFont(18, true);
     f.setUnderline(true);
     setFont(f);
     QPalette colours = palette();
@@ -93,7 +85,7 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     auto* buClose = new QPushButton(QStringLiteral("Close"), this);
     buClose->setObjectName(QStringLiteral("buClose"));
     buClose->setGeometry(350, 275, 80, 25);
-    buClose->setFont(systemFont(14, false));
+    buClose->setFont(Tarvo::pixelFont(14));
     buClose->setFocusPolicy(Qt::NoFocus);
     connect(buClose, &QPushButton::clicked, this,
             [this] { Tarvo::guardHandler([this] { buClose_Action(); }); });
@@ -110,10 +102,9 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     lbTitle_ = new QLabel(this);
     lbTitle_->setObjectName(QStringLiteral("lbTitle"));
     lbTitle_->setGeometry(20, 10, 410, 43);
-    lbTitle_->setFont(systemFont(24, true));
-    QPalette black = lbTitle_->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lbTitle_->setPalette(black);
+    // In the palette's text colour, like the window behind it: black on a light scheme, light on
+    // a dark one.
+    lbTitle_->setFont(Tarvo::pixelFont(24, true));
     lbTitle_->setAlignment(Qt::AlignCenter);
 }
 

@@ -5,6 +5,7 @@
 #include "common/ShellServices.h"
 #include "engine/JsonWriter.h"
 #include "common/HandlerGuard.h"
+#include "common/PanelLook.h"
 #include "common/SingleWindow.h"
 
 #include <QCheckBox>
@@ -24,7 +25,9 @@ QFrame* line(QWidget* parent, const char* name, int top) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(0, top, 200, 1);
-    frame->setStyleSheet(QStringLiteral("background-color: black;"));
+    // In the text's colour: black on a light window, light on a dark one.
+    frame->setBackgroundRole(QPalette::WindowText);
+    frame->setAutoFillBackground(true);
     return frame;
 }
 
@@ -62,6 +65,7 @@ WFileData::WFileData() {
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(200, 240);
     setModal(false);
+    setFont(Tarvo::pixelFont(Tarvo::kSystemFontPixels));
 
     auto* title = new QLabel(QStringLiteral("Select the data to Save"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
@@ -70,7 +74,6 @@ WFileData::WFileData() {
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: black;"));
 
     line(this, "Line4", 30);
     cbStk = box(this, "cbStk", QStringLiteral("Stack Registers"), 40);

@@ -6,6 +6,13 @@
 
 namespace Tarvo {
 
+QFont pixelFont(int pixels, bool bold) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
 void fillWith(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
     QPalette pal = widget->palette();

@@ -1,8 +1,9 @@
 #pragma once
-// Pieces the side panels and the key editor share: the panels' grey, a widget
-// painted in one colour, a rimmed pane, a centred title.
+// Pieces the side panels and the small windows share: the panels' grey, fonts of a
+// pixel size, a widget painted in one colour, a rimmed pane, a centred title.
 
 #include <QColor>
+#include <QFont>
 
 class QFrame;
 class QLabel;
@@ -12,6 +13,12 @@ class QWidget;
 namespace Tarvo {
 
 inline const QColor kPanelGrey(0x46, 0x46, 0x46);
+
+// The windows' rectangles were drawn for texts of set pixel heights; the desktop's font size
+// (in points, grown by its dots per inch) would overflow them, so the fonts keep the pixel
+// size and take only the family from the desktop. The system font's size in these windows:
+inline constexpr int kSystemFontPixels = 13;
+QFont pixelFont(int pixels, bool bold = false);
 
 // Paints the widget's background in colour; a plain QWidget paints none.
 void fillWith(QWidget* widget, const QColor& colour);

@@ -29,9 +29,11 @@ inline constexpr int kFaceWidth = 2400;
 inline constexpr int kFaceHeight = 1400;
 // The keyboard pictures start at this design height; the display band lies above it.
 inline constexpr int kKeyboardTop = 440;
-// The f labels of these keys sit under one printed "CLEAR" bracket.
+// The f labels of these keys sit under one printed "CLEAR" bracket. Its line runs this far
+// above their tops, the word centred on it.
 inline constexpr int kClearFirstCode = 32;
 inline constexpr int kClearLastCode = 34;
+inline constexpr int kClearLineRise = 66;
 
 // clang-format off
 inline constexpr std::array<KeyRow, kKeyCount> kKeyTable = {{

@@ -138,8 +138,12 @@ void MemoryContainer::makeFlags() {
         f.setStyleHint(QFont::SansSerif);
         f.setPixelSize(13);
         box->setFont(f);
+        // The pane behind is grey under any scheme: the square keeps a white fill and a black
+        // tick, where a dark scheme's would be dark on dark.
         QPalette pal = box->palette();
         pal.setColor(QPalette::WindowText, kTitleColor);
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
         box->setPalette(pal);
         box->setGeometry(n < 5 ? 320 : 440, 160 + 25 * (n % 5), 60, 25);
         connect(box, &QCheckBox::clicked, this,

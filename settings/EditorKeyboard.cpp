@@ -3,9 +3,26 @@
 #include "engine/KeyTable.h"
 #include "face/Resources.h"
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Tarvo {
+
+namespace {
+
+// The capitals of the printed "CLEAR" (the 36-unit bold label font) reach this far above and
+// below the bracket's line.
+constexpr int kClearCapsHalf = 14;
+
+// Rows of the quarter-size picture that the word "CLEAR" takes, first and past the last.
+std::pair<int, int> clearWordRows() {
+    const int line = keyByCode(kClearFirstCode)->oY - kClearLineRise - kKeyboardTop;
+    return {static_cast<int>(std::floor((line - kClearCapsHalf) / 4.0)),
+            static_cast<int>(std::ceil((line + kClearCapsHalf) / 4.0))};
+}
+
+} // namespace
 
 const QImage* editorKeyboardPicture() { return Resources::KxNxN(); }
 
@@ -17,7 +34,12 @@ QRect editorFieldRect(int keyIndex) {
     const std::int64_t bottom = std::int64_t{key.oY} - kKeyboardTop + key.oH;
     const auto top = static_cast<int>(static_cast<double>(bottom * 240) / 960.0 - 15.0);
     const auto width = static_cast<int>(0.25 * key.oW);
-    return {left, top, width, 20};
+    QRect field(left, top, width, 20);
+    // The fields of the row above the clearing keys would reach down over the printed word
+    // "CLEAR": that whole row ends just above it, so the row stays in line.
+    const auto [wordTop, wordEnd] = clearWordRows();
+    if (field.top() < wordEnd && field.bottom() >= wordTop) field.moveBottom(wordTop - 1);
+    return field;
 }
 
 } // namespace Tarvo

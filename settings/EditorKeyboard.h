@@ -12,7 +12,8 @@ namespace Tarvo {
 const QImage* editorKeyboardPicture();
 
 // The field of KeyIndex 0..38 on the 600 x 240 picture: left and width a quarter of the
-// key's, top 15 above the key's lower edge, 20 high; each cut toward zero.
+// key's, top 15 above the key's lower edge, 20 high; each cut toward zero. The row above the
+// clearing keys sits higher, clear of the printed word "CLEAR".
 QRect editorFieldRect(int keyIndex);
 
 } // namespace Tarvo

@@ -132,7 +132,9 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     ClrClear_ = new QPushButton(QStringLiteral("Clear Key"), this);
     ClrClear_->setObjectName(QStringLiteral("ClrClear"));
     ClrClear_->setGeometry(250, 250, 100, 20);
-    ClrClear_->setFont(QFont(QStringLiteral("Verdana"), 12));
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(12); // pixels, like the window's other sizes
+    ClrClear_->setFont(verdana);
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
     connect(ClrClear_, &QPushButton::clicked, this,

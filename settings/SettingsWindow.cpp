@@ -6,6 +6,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
+#include "common/PanelLook.h"
 #include "settings/KeyEquivContainer.h"
 #include "common/SingleWindow.h"
 
@@ -133,6 +134,7 @@ SettingsWindow::SettingsWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setFixedSize(640, 690);
+    setFont(Tarvo::pixelFont(Tarvo::kSystemFontPixels));
     buildControls();
     // The editor opens before the window's own opening refills it.
     kbdEquiv_->Event_Open();

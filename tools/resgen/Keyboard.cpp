@@ -122,7 +122,7 @@ void drawFLabel(QPainter& p, const KeyRow& k, Mode m) {
 void drawClearBracket(QPainter& p, Mode m) {
     const QRect first = keyRect(*keyByCode(kClearFirstCode));
     const QRect last = keyRect(*keyByCode(kClearLastCode));
-    const double left = first.left() + 12, right = last.right() - 12, y = first.top() - 66;
+    const double left = first.left() + 12, right = last.right() - 12, y = first.top() - kClearLineRise;
     p.setFont(labelFont(kShiftedSize));
     const double half = p.fontMetrics().horizontalAdvance(QStringLiteral("CLEAR")) / 2.0 + 20;
     const double mid = (left + right) / 2;
