@@ -15,7 +15,6 @@ ImgCanvas::ImgCanvas(QWidget* parent, const QString& name, const DesignGeometry&
 CustLabel::CustLabel(QWidget* parent, const QString& name, const QString& text, const DesignGeometry& design)
     : QLabel(text, parent), DesignGeometry(design) {
     setObjectName(name);
-    setAccessibleName(name);
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignCenter);
     setWordWrap(false);
