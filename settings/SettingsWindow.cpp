@@ -7,6 +7,7 @@
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "settings/KeyEquivContainer.h"
+#include "settings/SettingsAccessible.h"
 #include "common/SingleWindow.h"
 
 #include <QComboBox>
@@ -133,6 +134,7 @@ SettingsWindow::SettingsWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setFixedSize(640, 690);
+    Tarvo::installSettingsAccessibility();
     buildControls();
     // The editor opens before the window's own opening refills it.
     kbdEquiv_->Event_Open();
