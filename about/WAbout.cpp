@@ -36,7 +36,10 @@ QString shortVersionText() {
 } // namespace
 
 AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
-    : QLabel(text, parent), address_(std::move(address)) {
+    : QLabel(parent), address_(std::move(address)) {
+    // Set here, not by QLabel's constructor: setting the text makes Qt look up the label's
+    // accessibility interface, which must find an AboutLink, not a QLabel half made.
+    setText(text);
     QFont f = systemFont(18, true);
     f.setUnderline(true);
     setFont(f);
