@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+# Reads the running program through the accessibility bus, as a screen reader does: the face's
+# 39 keys must be push buttons with distinct names, and a key's press action must reach the
+# calculator, whose display then reads the new number. Prints an excerpt of the tree.
+# Exit 0 when all holds, 1 with the reason otherwise.
+import sys
+import time
+
+import pyatspi
+
+APP_PID = int(sys.argv[1])
+
+
+def fail(why):
+    print("FAIL: " + why)
+    sys.exit(1)
+
+
+def find_app():
+    for _ in range(200):  # the program joins the bus after its window shows
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == APP_PID:
+                return app
+        time.sleep(0.1)
+    fail("the program never showed on the accessibility bus")
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def describe(node):
+    role = node.getRoleName()
+    text = ""
+    try:
+        text = node.queryText().getText(0, -1)
+    except NotImplementedError:
+        pass
+    actions = []
+    try:
+        action = node.queryAction()
+        actions = [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        pass
+    parts = [role, repr(node.name)]
+    if node.description:
+        parts.append("description=" + repr(node.description))
+    if text and text != node.name:
+        parts.append("text=" + repr(text))
+    if actions:
+        parts.append("actions=" + ",".join(actions))
+    return " ".join(parts)
+
+
+def action_names(node):
+    action = node.queryAction()
+    return [action.getName(i).lower() for i in range(action.nActions)]
+
+
+def wait_for(what, condition):
+    for _ in range(200):
+        if condition():
+            return
+        time.sleep(0.1)
+    fail(what)
+
+
+app = find_app()
+# The face: the object that holds the keys.
+face = None
+for node, _ in walk(app):
+    buttons = [c for c in node if c is not None and c.getRoleName() == "push button"]
+    if len(buttons) >= 39:
+        face = node
+        break
+if face is None:
+    fail("no object holds the 39 keys as push buttons")
+keys = [c for c in face if c is not None and c.getRoleName() == "push button"]
+names = [k.name for k in keys]
+if len(keys) != 39:
+    fail("expected 39 keys, found %d: %s" % (len(keys), names))
+if len(set(names)) != 39 or "" in names:
+    fail("key names are not 39 distinct words: %s" % names)
+for key in keys:
+    if "press" not in action_names(key):
+        fail("key %r has no press action: %s" % (key.name, action_names(key)))
+
+display = None
+for node, _ in walk(face):
+    if node.getRoleName() in ("static", "label") and node.description == "Display":
+        display = node
+if display is None:
+    fail("no static text described as the display")
+
+by_name = {k.name: k for k in keys}
+for word in ("Seven", "Enter", "Five", "Plus"):
+    if word not in by_name:
+        fail("no key named %r" % word)
+    by_name[word].queryAction().doAction(action_names(by_name[word]).index("press"))
+wait_for("the display never read 12.00 after 7 ENTER 5 + pressed through actions, it reads %r"
+         % display.name, lambda: display.name == "12.00")
+if display.queryText().getText(0, -1) != "12.00":
+    fail("the display's text is %r" % display.queryText().getText(0, -1))
+
+print("OK: 39 keys as push buttons with distinct names; 7 ENTER 5 + pressed through actions; display reads 12.00")
+print("--- excerpt of the tree")
+for node, depth in walk(app):
+    if depth > 12:
+        continue
+    print("  " * depth + describe(node))
