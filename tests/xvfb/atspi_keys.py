@@ -96,6 +96,18 @@ for node, _ in walk(face):
 if display is None:
     fail("no static text described as the display")
 
+# The typed keys' field holds the focus before and after the presses.
+key_input = next((n for n, _ in walk(app) if n.name == "Key input"), None)
+if key_input is None:
+    fail("no key input field")
+
+
+def input_focused():
+    return key_input.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+wait_for("the key input field never had the focus", input_focused)
+
 by_name = {k.name: k for k in keys}
 for word in ("Seven", "Enter", "Five", "Plus"):
     if word not in by_name:
@@ -105,8 +117,11 @@ wait_for("the display never read 12.00 after 7 ENTER 5 + pressed through actions
          % display.name, lambda: display.name == "12.00")
 if display.queryText().getText(0, -1) != "12.00":
     fail("the display's text is %r" % display.queryText().getText(0, -1))
+if not input_focused():
+    fail("the presses took the focus from the key input field")
 
-print("OK: 39 keys as push buttons with distinct names; 7 ENTER 5 + pressed through actions; display reads 12.00")
+print("OK: 39 keys as push buttons with distinct names; 7 ENTER 5 + pressed through actions;"
+      " display reads 12.00; the key input field kept the focus")
 print("--- excerpt of the tree")
 for node, depth in walk(app):
     if depth > 12:
