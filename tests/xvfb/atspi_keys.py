@@ -120,10 +120,42 @@ if display.queryText().getText(0, -1) != "12.00":
 if not input_focused():
     fail("the presses took the focus from the key input field")
 
+# g ON, pressed the same way, opens the settings window: its popups go by their labels.
+for word in ("G functions", "On"):
+    by_name[word].queryAction().doAction(action_names(by_name[word]).index("press"))
+
+
+def settings_window():
+    return next((w for w in app if w is not None and w.name == "Calculator Settings"), None)
+
+
+wait_for("g ON pressed through actions did not open the settings window", lambda: settings_window() is not None)
+settings = settings_window()
+popups = {n.name: n for n, _ in walk(settings) if n.getRoleName() == "combo box"}
+if "Number Format" not in popups or len(popups) != 14:
+    fail("the settings popups are not named by their labels: %s" % sorted(popups))
+fields = [n.name for n, _ in walk(settings) if n.name.startswith("Key equivalent for ")]
+if len(set(fields)) != 39 or "Key equivalent for SIN" not in fields:
+    fail("the key editor's fields are not named by their keys: %s" % fields)
+
+# File > About through the menu item's action: its links are links.
+about_item = next((n for n, _ in walk(app) if n.getRoleName() == "menu item" and n.name == "About..."), None)
+if about_item is None:
+    fail("no About menu item")
+about_item.queryAction().doAction(action_names(about_item).index("press"))
+
+
+def links():
+    return [n for n, _ in walk(app) if n.getRoleName() == "link"]
+
+
+wait_for("the About window's links never showed as links", lambda: len(links()) == 2)
+if "press" not in action_names(links()[0]):
+    fail("the About window's links have no press action")
+
 print("OK: 39 keys as push buttons with distinct names; 7 ENTER 5 + pressed through actions;"
-      " display reads 12.00; the key input field kept the focus")
+      " display reads 12.00; the key input field kept the focus; the settings popups and key"
+      " fields named by their labels and keys; the About window's links are links")
 print("--- excerpt of the tree")
 for node, depth in walk(app):
-    if depth > 12:
-        continue
     print("  " * depth + describe(node))
