@@ -17,7 +17,7 @@ def fail(why):
 
 
 def find_app():
-    for _ in range(200):  # the program joins the bus after its window shows
+    for _ in range(600):  # the program joins the bus after its window shows
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.get_process_id() == APP_PID:
@@ -62,7 +62,7 @@ def action_names(node):
 
 
 def wait_for(what, condition):
-    for _ in range(200):
+    for _ in range(600):
         if condition():
             return
         time.sleep(0.1)

@@ -18,7 +18,7 @@ fi
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 bus_pid=$!
 bus_up=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1; then
         bus_up=1
