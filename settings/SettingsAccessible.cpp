@@ -1,5 +1,7 @@
 #include "settings/SettingsAccessible.h"
 
+#include "settings/SettingsWindow.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -7,7 +9,7 @@
 namespace Tarvo {
 namespace {
 
-// A popup without an accessible name (none here) reads as Qt's would: by its chosen item.
+// A popup without an accessible name reads as Qt's would: by its chosen item.
 class PopupAccessible : public QAccessibleWidget {
 public:
     explicit PopupAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
@@ -58,8 +60,11 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// Only the settings window's popups: another window's (a file chooser's) keep Qt's own.
 QAccessibleInterface* settingsFactory(const QString&, QObject* object) {
-    if (auto* box = qobject_cast<QComboBox*>(object)) return new PopupAccessible(box);
+    auto* box = qobject_cast<QComboBox*>(object);
+    if (box != nullptr && qobject_cast<SettingsWindow*>(box->window()) != nullptr)
+        return new PopupAccessible(box);
     return nullptr;
 }
 

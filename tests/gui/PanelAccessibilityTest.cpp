@@ -137,6 +137,13 @@ TEST_F(SettingsAccessibility, popups_are_named_by_their_labels_and_key_fields_by
     EXPECT_EQ(reader(format)->text(QAccessible::Name), QStringLiteral("Number Format"));
     EXPECT_EQ(reader(format)->text(QAccessible::Value), QStringLiteral("SCI"));
 
+    // A popup of another window keeps Qt's own interface.
+    QWidget other;
+    auto* elsewhere = new QComboBox(&other);
+    elsewhere->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    elsewhere->setAccessibleName(QStringLiteral("Elsewhere"));
+    EXPECT_EQ(reader(elsewhere)->text(QAccessible::Name), QStringLiteral("One"));
+
     std::set<QString> names;
     for (int i = 0; i < Tarvo::kKeyCount; ++i)
         names.insert(reader(window->kbdEquiv()->efT(i))->text(QAccessible::Name));
