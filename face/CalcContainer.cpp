@@ -33,6 +33,7 @@ CalcContainer* CalcContainer::getInstance() {
 
 CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CalcContainer"));
+    setAccessibleName(QStringLiteral("Calculator"));
     setFocusPolicy(Qt::NoFocus);
     resize(static_cast<int>(oW), static_cast<int>(oH));
     // Before the controls: a reader already listening asks for them as they are made.
