@@ -2,6 +2,7 @@
 
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
+#include "about/LinkAccessible.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "common/ShellServices.h"
@@ -26,7 +27,10 @@ QString shortVersionText() {
 } // namespace
 
 AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
-    : QLabel(text, parent), address_(std::move(address)) {
+    : QLabel(parent), address_(std::move(address)) {
+    // Set here, not by QLabel's constructor: setting the text makes Qt look up the label's
+    // accessibility interface, which must find an AboutLink, not a QLabel half made.
+    setText(text);
     QFont f = Tarvo::pixelFont(18, true);
     f.setUnderline(true);
     setFont(f);
@@ -41,12 +45,25 @@ AboutLink::AboutLink(const QString& text, std::string address, QWidget* parent)
 // Accepting the press makes the release come here wherever the pointer is then.
 void AboutLink::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    pressed_ = true;
-    Tarvo::guardHandler([] { Global_Methods::PlaySound(0); });
+    pressDown();
 }
 
 void AboutLink::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    releaseUp();
+}
+
+void AboutLink::click() {
+    pressDown();
+    releaseUp();
+}
+
+void AboutLink::pressDown() {
+    pressed_ = true;
+    Tarvo::guardHandler([] { Global_Methods::PlaySound(0); });
+}
+
+void AboutLink::releaseUp() {
     if (!pressed_) return;
     pressed_ = false;
     Tarvo::guardHandler([this] {
@@ -81,6 +98,8 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setFixedSize(450, 310);
+    // Before the links: a label's text, set as it is made, already reaches a listening reader.
+    Tarvo::installAboutAccessibility();
 
     auto* buClose = new QPushButton(QStringLiteral("Close"), this);
     buClose->setObjectName(QStringLiteral("buClose"));

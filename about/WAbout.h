@@ -16,6 +16,9 @@ class AboutLink : public QLabel {
 public:
     AboutLink(const QString& text, std::string address, QWidget* parent);
     const std::string& address() const { return address_; }
+    // A click made without a mouse (a screen reader's press): the press's sound, then the
+    // release's sound and the address opened.
+    void click();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -24,6 +27,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void pressDown();
+    void releaseUp();
+
     std::string address_;
     bool pressed_ = false;
 };

@@ -80,6 +80,59 @@ inline constexpr std::array<KeyRow, kKeyCount> kKeyTable = {{
 }};
 // clang-format on
 
+// What a screen reader calls each key: row i speaks for kKeyTable[i], giving its primary, f and g
+// functions in words ("" where the key has no such layer). Where the key's spoken feedback (the
+// phrases of engine/KeyDispatch.cpp) says a layer, these are its words; the digits, which speak
+// their own number, and ON, which speaks its new state, are named here. USER mode swaps name and
+// fName on the keys that carry a userLabel, as it swaps their labels.
+struct KeyWords {
+    std::string_view name, fName, gName;
+};
+
+// clang-format off
+inline constexpr std::array<KeyWords, kKeyCount> kKeyWords = {{
+    {"Zero",            "Factorial",                      "Statistic mean"},                 // 0
+    {"One",             "Permutations",                   "Combinations"},                   // 1
+    {"Two",             "To Hour, Minute, Second",        "To Decimal hours"},               // 2
+    {"Three",           "To Radians",                     "To Degrees"},                     // 3
+    {"Four",            "Swap Index Register by Stack X", "Set Flag"},                       // 4
+    {"Five",            "Decrement and Skip if equal",    "Clear Flag"},                     // 5
+    {"Six",             "Increment and Skip if greater",  "Is Flag Set?"},                   // 6
+    {"Seven",           "Set Fix format",                 "Set Degrees mode"},               // 7
+    {"Eight",           "Set Scientific format",          "Set Radians mode"},               // 8
+    {"Nine",            "Set Engineering format",         "Set Gradians mode"},              // 9
+    {"Divide",          "X less or equal than Y?",        "X less than 0?"},                 // ÷
+    {"Square Root",     "Run Label A",                    "Square"},                         // √x
+    {"Exponential",     "Run Label B",                    "Natural Logarithm"},              // eˣ
+    {"Anti Logarithm",  "Run Label C",                    "Common Logarithm"},               // 10ˣ
+    {"Raise Y to X",    "Run Label D",                    "Percent"},                        // yˣ
+    {"Reciprocal",      "Run Label E",                    "Percent Change"},                 // 1/x
+    {"Change sign",     "Number PI",                      "Absolute value"},                 // CHS
+    {"Times",           "X greater than Y?",              "X greater than 0?"},              // ×
+    {"Step Advance",    "Label",                          "Step Back"},                      // SST
+    {"Go to",           "Hyperbolic",                     "Inverse Hyperbolic"},             // GTO
+    {"Sine",            "Swap Indirect Index register",   "Arc Sine"},                       // SIN
+    {"Cosine",          "Indirect Index register",        "Arc Cosine"},                     // COS
+    {"Tangent",         "Index register",                 "Arc Tangent"},                    // TAN
+    {"Exponent",        "Rectangular Coordinates",        "Polar Coordinates"},              // EEX
+    {"Minus",           "X not equal Y?",                 "X not equal 0?"},                 // −
+    {"Program Run",     "Pause",                          "Program Mode"},                   // R/S
+    {"Go Subroutine",   "Clear Statistics",               "Return"},                         // GSB
+    {"Roll stack Down", "Clear Program",                  "Roll stack Up"},                  // R↓
+    {"Swap X by Y",     "Clear Registers",                "Round"},                          // x⇄y
+    {"Delete",          "PREFIX",                         "Clear Display"},                  // ←
+    {"Enter",           "Random Number",                  "Last X"},                         // ENTER
+    {"Plus",            "X equal Y?",                     "X equal 0?"},                     // +
+    {"On",              "Show Help view",                 "Show The Calculator's settings"}, // ON
+    {"F functions",     "",                               ""},                               // f
+    {"G functions",     "",                               ""},                               // g
+    {"Store",           "Fractional part",                "Integer part"},                   // STO
+    {"Recall",          "User mode",                      "Available Memory"},               // RCL
+    {"point",           "Y Estimation",                   "Standard deviation"},             // •
+    {"Sum",             "Linear regression",              "Sum minus"},                      // Σ+
+}};
+// clang-format on
+
 // The row of a key code, or nullptr for a code no key carries.
 constexpr const KeyRow* keyByCode(long code) {
     for (const KeyRow& k : kKeyTable)

@@ -6,6 +6,7 @@
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "face/HelpTags.h"
+#include "face/KeyAccessible.h"
 #include "engine/DisplayColor.h"
 
 using Tarvo::scaledRect;
@@ -32,8 +33,11 @@ CalcContainer* CalcContainer::getInstance() {
 
 CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CalcContainer"));
+    setAccessibleName(QStringLiteral("Calculator"));
     setFocusPolicy(Qt::NoFocus);
     resize(static_cast<int>(oW), static_cast<int>(oH));
+    // Before the controls: a reader already listening asks for them as they are made.
+    Tarvo::installFaceAccessibility();
     createControls();
 }
 
@@ -126,6 +130,7 @@ void CalcContainer::UpdKeyImgs() {
         else if (user) key->setBoards("KxUxN", "KxUxG");
         else key->setBoards("KxNxN", "KxNxG");
     }
+    Tarvo::announceKeyWords(keys_, keyWordsAnnounced_);
 }
 
 void CalcContainer::kbdDown(int index) { driver_.kbdDown(index); }
@@ -215,6 +220,7 @@ void CalcContainer::DspNumber(const std::string& text) { Display_->showLine(text
 // Brings everything the face shows, apart from the key presses, into line with the state.
 void CalcContainer::UpdateDisplay() {
     namespace G = Global_Variables;
+    Tarvo::announceKeyWords(keys_, keyWordsAnnounced_);
     if (G::bOFF) {
         kbdFon_->hide();
         for (QWidget* w : std::initializer_list<QWidget*>{lblUser_, lblF_, lblG_, lblAngle_, lblSequence_,

@@ -124,6 +124,8 @@ private:
     QTimer* PSETimer_ = nullptr;
     QTimer* RSTimer_ = nullptr;
     Tarvo::CustLabel* lblUser_ = nullptr;
+    // The key words a listening reader was last told of (Tarvo::keyWordsLayer).
+    int keyWordsAnnounced_ = 0;
     DriverControls controls_{*this};
     Tarvo::KeyDriver driver_{controls_};
 };

@@ -6,6 +6,7 @@
 #include "engine/Settings_Vars.h"
 #include "face/DesignGeometry.h"
 #include "face/DisplayRender.h"
+#include "common/Accessibility.h"
 #include "common/HandlerGuard.h"
 #include "common/PasteReader.h"
 #include "face/Resources.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvo {
 namespace {
@@ -97,6 +99,13 @@ void DisplayCanvas::showLine(std::string_view text) {
         stripGeneration_ = generation;
     }
     repaint();
+    const QString old = std::exchange(shownText_, displayedText(text));
+    if (!accessibilityListening()) return;
+    QAccessibleTextUpdateEvent updated(this, 0, old, shownText_);
+    sendAccessibleEvent(updated);
+    if (old == shownText_) return;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    sendAccessibleEvent(renamed);
 }
 
 void DisplayCanvas::paintEvent(QPaintEvent*) {

@@ -55,8 +55,11 @@ public:
     explicit DisplayCanvas(QWidget* parent = nullptr);
 
     // Draws text into a new strip at the current digit count and repaints now; also
-    // while hidden, so the new strip shows when the canvas is shown again.
+    // while hidden, so the new strip shows when the canvas is shown again. A listening
+    // screen reader is told the text again each time, so it can announce the result.
     void showLine(std::string_view text);
+    // What the strip shows, in the words a reader says (displayedText); empty before the first.
+    const QString& shownText() const { return shownText_; }
     // The last strip drawn (the face's dspPic); null before the first.
     const QImage& strip() const { return strip_; }
 
@@ -70,6 +73,7 @@ private:
     std::string stripText_;
     std::int64_t stripDigits_ = 0;
     int stripGeneration_ = -1;
+    QString shownText_;
 };
 
 } // namespace Tarvo

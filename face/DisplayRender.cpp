@@ -39,6 +39,17 @@ constexpr std::array<Glyph, 256> kGlyphs = makeGlyphs();
 
 } // namespace
 
+QString displayedText(std::string_view text) {
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(text.size()));
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) continue; // the rest of a UTF-8 character: one blank cell in all
+        shown += kGlyphs[byte].picture == "cBlank" ? QLatin1Char(' ') : QLatin1Char(static_cast<char>(byte));
+    }
+    return shown.simplified();
+}
+
 QImage renderDisplayLine(std::string_view text, std::int64_t nDigits) {
     QImage strip;
     renderDisplayLine(strip, text, nDigits);

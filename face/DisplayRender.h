@@ -4,6 +4,7 @@
 // character is drawn. The display canvas scales it to the window.
 
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +27,10 @@ inline int stripWidth(std::int64_t nDigits) {
 // first position takes no gap after it. A missing picture leaves its place empty;
 // characters past the right edge are cut off.
 QImage renderDisplayLine(std::string_view text, std::int64_t nDigits);
+// What the strip of text shows, as a reader would say it: the characters that have a picture
+// (others are blank cells), without leading, trailing or repeated blanks. " 001-  42 11"
+// shows "001- 42 11", "+12.00    " shows "12.00".
+QString displayedText(std::string_view text);
 // The same into strip, drawing over its pixels when it has the strip's size and format.
 void renderDisplayLine(QImage& strip, std::string_view text, std::int64_t nDigits);
 

@@ -13,9 +13,11 @@ ImgCanvas::ImgCanvas(QWidget* parent, const QString& name, const DesignGeometry&
 }
 
 CustLabel::CustLabel(QWidget* parent, const QString& name, const QString& text, const DesignGeometry& design)
-    : QLabel(text, parent), DesignGeometry(design) {
+    : QLabel(parent), DesignGeometry(design) {
+    // The text is set here, not by QLabel's constructor: setting it makes Qt look up the
+    // label's accessibility interface, which must find a CustLabel, not a QLabel half made.
+    setText(text);
     setObjectName(name);
-    setAccessibleName(name);
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignCenter);
     setWordWrap(false);

@@ -30,6 +30,11 @@ void KbdKeyMaster::setBoards(std::string_view normal, std::string_view highlight
     update();
 }
 
+void KbdKeyMaster::click() {
+    emit mouseDown();
+    emit mouseUp();
+}
+
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     Tarvo::guardHandler([this] {
         if (normalBoard_.empty()) return; // before the face names the boards there is nothing to show

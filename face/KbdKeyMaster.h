@@ -35,6 +35,11 @@ public:
     // picNor and picSel are made only for a look at the design size.
     void setBoards(std::string_view normal, std::string_view highlighted);
 
+    int index() const { return index_; }
+    // A click made without a mouse (a screen reader's press): the press and the release, in
+    // the order and through the signals a mouse click takes.
+    void click();
+
 signals:
     // Any button, anywhere on the key; a quick second press (double click) is a press too.
     void mouseDown();

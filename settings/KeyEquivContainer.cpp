@@ -3,6 +3,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyNames.h"
+#include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyEventCode.h"
@@ -62,7 +63,12 @@ private:
 KeyEquivField::KeyEquivField(int keyIndex, KeyEquivContainer* editor, QWidget* parent)
     : QLineEdit(parent), keyIndex_(keyIndex), editor_(editor) {
     setObjectName(QStringLiteral("efT%1").arg(keyIndex));
-    setAccessibleName(QStringLiteral("Key equivalent %1").arg(keyIndex));
+    // By the key's cap, as the picture beneath shows it; described by the key's function.
+    if (const Tarvo::KeyRow* key = Tarvo::keyByIndex(keyIndex)) {
+        setAccessibleName(QStringLiteral("Key equivalent for ") + QString::fromUtf8(key->label));
+        setAccessibleDescription(
+            QString::fromUtf8(Tarvo::kKeyWords[static_cast<std::size_t>(keyIndex)].name));
+    }
     setFrame(false);
     setAlignment(Qt::AlignCenter);
     QFont f = font();

@@ -8,6 +8,7 @@
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "settings/KeyEquivContainer.h"
+#include "settings/SettingsAccessible.h"
 #include "common/SingleWindow.h"
 
 #include <QComboBox>
@@ -135,6 +136,7 @@ SettingsWindow::SettingsWindow()
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setFixedSize(640, 690);
     setFont(Tarvo::pixelFont(Tarvo::kSystemFontPixels));
+    Tarvo::installSettingsAccessibility();
     buildControls();
     // The editor opens before the window's own opening refills it.
     kbdEquiv_->Event_Open();

@@ -50,6 +50,12 @@ Qt::ItemFlags TapeListModel::flags(const QModelIndex& index) const {
                            : Qt::NoItemFlags;
 }
 
+QVariant TapeListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 1)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == 0 ? QStringLiteral("Keystroke") : QStringLiteral("Display");
+}
+
 bool TapeListModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) return false;
     beginRemoveRows({}, row, row + count - 1);

@@ -30,6 +30,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The columns' titles, as the tape prints them above the list; a reader names the
+    // columns by them (the list shows no header of its own).
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
 private:

@@ -2,12 +2,14 @@
 
 #include "engine/Global_Methods.h"
 #include "common/HandlerGuard.h"
+#include "tape/TapeAccessible.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 buToolMaster::buToolMaster(QWidget* parent) : QWidget(parent) {
+    Tarvo::installTapeAccessibility();
     setFocusPolicy(Qt::NoFocus);
     // Qt swaps the cursor on enter and leave itself.
     setCursor(Qt::PointingHandCursor);
@@ -61,6 +63,11 @@ void buToolMaster::mousePressEvent(QMouseEvent* event) {
 
 void buToolMaster::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Tarvo::guardHandler([this] { Event_MouseUp(); });
+}
+
+void buToolMaster::click() {
+    Tarvo::guardHandler([this] { emit MouseDown(); });
+    Tarvo::guardHandler([this] { Event_MouseUp(); });
 }
 
 // Qt sends no Leave while a button is held: the grab keeps the pointer ours.

@@ -32,6 +32,9 @@ public:
     QColor frameColor{Qt::black};
 
     void buCanvas_Paint(QPainter& g) const;
+    // A click made without a mouse (a screen reader's press): the press and the release of
+    // a left-button click on the button.
+    void click();
 
 signals:
     void MouseDown();

@@ -1,0 +1,10 @@
+#pragma once
+// What a screen reader finds in the About window: its links are links, named by the text
+// they show, described by their address, followed through their action as by the mouse.
+
+namespace Tarvo {
+
+// Makes the About window's interfaces for Qt; installing twice is once.
+void installAboutAccessibility();
+
+} // namespace Tarvo
