@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the reader fuzz targets and the kill loop with clang-14 (ASan, UBSan).
-# Not part of CMake or CI. Usage: bash tools/fuzz/build.sh [outdir]
-# (needs clang-14 and libclang-rt-14-dev from Debian)
+# Not part of CMake; CI builds them here and runs them with tools/fuzz/run.sh.
+# Usage: bash tools/fuzz/build.sh [outdir] (needs clang-14, libclang-rt-14-dev, pkgconf)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build-fuzz}
