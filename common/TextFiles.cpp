@@ -156,7 +156,8 @@ bool isTemporaryFileName(QStringView fileName, QStringView targetName) {
         return false;
     const QStringView letters = fileName.last(kTemporaryLetterCount);
     return std::all_of(letters.begin(), letters.end(), [](QChar c) {
-        return c.unicode() < 128 && std::strchr(kTemporaryLetters, c.toLatin1()) != nullptr;
+        return c.unicode() != 0 && c.unicode() < 128 &&
+               std::strchr(kTemporaryLetters, c.toLatin1()) != nullptr;
     });
 }
 
