@@ -1,13 +1,15 @@
 #pragma once
 // The one reader and writer of our text files: the state files, the
 // calculator files and the tape's "PaperData.txt". Reads refuse anything over
-// the cap, so a hostile file cannot exhaust memory; writes go through
-// QSaveFile, so a failed or interrupted write leaves the old file whole. Both
+// the cap, so a hostile file cannot exhaust memory; a write goes to a new
+// file beside the old one and is renamed over it only once it is whole and
+// synced, so a failed or interrupted write leaves the old file whole. Both
 // take regular files only: a FIFO, socket or device at the path is refused
 // and left as it is, so a read never waits for a writer that never comes.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace Tarvo {
@@ -19,9 +21,16 @@ inline constexpr qint64 kTextFileCap = 1024 * 1024; // bytes
 // than cap.
 QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 
-// Replaces the file by bytes as one piece. False on any failure, with the
-// platform's reason in *error; the old file then stays as it was. A path that
-// holds something other than a regular file (or a link to one) is refused.
+// Replaces the file by bytes as one piece. False on any failure (a short
+// write, a full disk, a failed fsync, close or rename), with the reason in
+// *error; the old file then stays exactly as it was. A path that holds
+// something other than a regular file (or a link to one) is refused; a link to
+// a file keeps its place and the file it names is replaced.
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The writer's temporary file for "<name>" is "<name>.XXXXXX" in the same
+// folder, six ASCII letters or digits; a process killed mid-write leaves one
+// behind. True for such a name of targetName (file names, not paths).
+bool isTemporaryFileName(QStringView fileName, QStringView targetName);
 
 } // namespace Tarvo

@@ -115,6 +115,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// g++ deduces an aggregate's arguments by itself; clang 14 (the fuzzers' compiler) needs the guide.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The row of a name, found while compiling: a misspelt name does not build.
 consteval const SettingRow& Setting(std::string_view name) {

@@ -1,4 +1,4 @@
-// libFuzzer targets for the readers of our files (not built by CMake or CI):
+// libFuzzer targets for the readers of our files (tools/fuzz/build.sh, not CMake):
 // TARGET 1 "Settings.txt", 2 "Memory.txt", 3 a calculator file. Each input is
 // parsed like a file's text; afterwards every setting must be in its range
 // and the writers' text must read back as a JSON object.

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the reader fuzz targets and the kill loop with clang-14 (ASan, UBSan).
-# Not part of CMake or CI. Usage: bash tools/fuzz/build.sh [outdir]
-# (needs clang-14 and libclang-rt-14-dev from Debian)
+# Not part of CMake; CI builds them here and runs them with tools/fuzz/run.sh.
+# Usage: bash tools/fuzz/build.sh [outdir] (needs clang-14, libclang-rt-14-dev, pkgconf)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build-fuzz}
@@ -11,7 +11,7 @@ qtl="$(pkg-config --libs Qt6Widgets)"
 flags="-std=c++20 -O1 -g -fPIC -I$root -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 sources="$(ls "$root"/engine/*.cpp "$root"/functions/*.cpp) $root/app/StateFiles.cpp $root/app/FileActions.cpp
   $root/app/Ftypes.cpp $root/common/ShellServices.cpp $root/common/JsonRead.cpp $root/common/HandlerGuard.cpp
-  $root/common/TextFiles.cpp"
+  $root/common/TextFiles.cpp $root/common/FileCalls.cpp"
 export flags qtc out
 printf '%s\n' $sources | xargs -P3 -I{} sh -c \
   'clang++-14 $flags -fsanitize=fuzzer-no-link $qtc -c "{}" -o "$out/obj/$(echo "{}" | tr / _).o"'

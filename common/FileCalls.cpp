@@ -1,0 +1,49 @@
+#include "common/FileCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Tarvo {
+
+int FileCalls::createNew(const char* path, mode_t mode) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+}
+
+ssize_t FileCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+
+int FileCalls::close(int fd) { return ::close(fd); }
+
+int FileCalls::rename(const char* from, const char* to) { return std::rename(from, to); }
+
+int FileCalls::unlink(const char* path) { return ::unlink(path); }
+
+int FileCalls::syncFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int synced = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return synced;
+}
+
+namespace {
+
+FileCalls realCalls;
+FileCalls* installed = nullptr;
+
+} // namespace
+
+FileCalls& fileCalls() { return installed ? *installed : realCalls; }
+
+FileCalls* installFileCalls(FileCalls* calls) {
+    FileCalls* before = installed;
+    installed = calls;
+    return before;
+}
+
+} // namespace Tarvo
