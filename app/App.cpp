@@ -13,6 +13,7 @@
 #include "tape/TapeContainer.h"
 
 #include <QDir>
+#include <QSessionManager>
 #include <QStandardPaths>
 
 namespace {
@@ -28,6 +29,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     Tarvo::setFailureBoxHook(
         [this](const QString& reason, const QString& message) { Event_UnhandledException(reason, message); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
+#if QT_CONFIG(sessionmanager)
+    // A logout: the files are written before the session manager goes on, then the program ends.
+    connect(
+        this, &QGuiApplication::commitDataRequest, this,
+        [](QSessionManager&) {
+            Tarvo::runQuitRoad();
+            requestQuit();
+        },
+        Qt::DirectConnection);
+#endif
     speech_ = Tarvo::SpeechQueue::withSystemVoice();
     platform_ = std::make_unique<Tarvo::QtPlatform>(speech_.get());
     Global_Variables::platform = platform_.get();
