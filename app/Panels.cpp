@@ -77,4 +77,16 @@ QWidget* showMainWindow() {
     return window;
 }
 
+void raiseMainWindow() {
+    MainWindow* window = MainWindow::instance();
+    if (!window->isVisible()) return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 } // namespace Tarvo::Panels
