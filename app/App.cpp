@@ -5,6 +5,7 @@
 #include "common/ShellServices.h"
 #include "app/SpeechQueue.h"
 #include "app/StateFiles.h"
+#include "app/SupportFolder.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
 #include "engine/DisplayColor.h"
@@ -19,6 +20,9 @@
 namespace {
 
 bool quitRoadTaken = false;
+// The support folder could not keep the state at start: the user was told once,
+// and the quit writes nothing there (nor boxes about it).
+bool folderUnusable = false;
 
 } // namespace
 
@@ -87,11 +91,21 @@ void runStartUp() {
     quitRoadTaken = false;
     clearHeldStateFiles();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+    folderUnusable = false;
     guardHandler([] {
-        // A folder that cannot be made shows at quit, as "Error Saving ...".
         const QString folder = supportFolderPath();
         QDir().mkpath(folder);
         G::AppFolder = folder.toStdString();
+        const QString problem = supportFolderProblem(folder);
+        if (problem.isEmpty()) {
+            removeStaleTemporaries(folder);
+            return;
+        }
+        folderUnusable = true;
+        showFailure(QStringLiteral("Support folder not usable"),
+                    QStringLiteral("The support folder '%1' cannot be used: %2.\rThe settings, the memory "
+                                   "and the paper tape will not be kept when the calculator quits.")
+                        .arg(QDir::toNativeSeparators(folder), problem));
     });
     guardHandler(Panels::makePanels);
     guardHandler([] { Calculator::randNum = RandomGenerator{}; });
@@ -114,11 +128,13 @@ void runStartUp() {
 void runQuitRoad() {
     if (quitRoadTaken) return;
     quitRoadTaken = true;
-    // Each file on its own: a failure of one shows its box and the other is still written.
-    guardHandler([] { writeStateFile(StateFile::Settings); });
-    guardHandler([] { writeStateFile(StateFile::Memory); });
-    // Embedded panels get no close event: the tape saves its file, then the memory view closes.
-    guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+    if (!folderUnusable) {
+        // Each file on its own: a failure of one shows its box and the other is still written.
+        guardHandler([] { writeStateFile(StateFile::Settings); });
+        guardHandler([] { writeStateFile(StateFile::Memory); });
+        // Embedded panels get no close event: the tape saves its file, then the memory view closes.
+        guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+    }
     guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
 }
 

@@ -73,11 +73,15 @@ namespace Tarvo {
 QString supportFolderPath();
 
 // App::Event_Open's fourteen steps; a failed step shows the failure box and
-// the next step runs, so the main window always appears.
+// the next step runs, so the main window always appears. A support folder that
+// cannot be read or written gets one box here; otherwise the temporaries of
+// saves cut short are removed from it.
 void runStartUp();
 // App::Event_CancelClose: "Settings.txt", "Memory.txt", then the tape's close
 // (saving "PaperData.txt") and the memory view's; runs once per start-up however
-// often it is asked.
+// often it is asked. Over a support folder found unusable at start it writes
+// nothing (files left there unread are never replaced) and only the memory
+// view closes.
 void runQuitRoad();
 
 // Connects each menu item to its command, every call guarded; the main window's item
