@@ -23,6 +23,9 @@ bool quitRoadTaken = false;
 // The support folder could not keep the state at start: the user was told once,
 // and the quit writes nothing there (nor boxes about it).
 bool folderUnusable = false;
+// The process's event loop has started (App::run); a quit was asked at any time.
+bool loopRunning = false;
+bool quitAsked = false;
 
 } // namespace
 
@@ -74,9 +77,24 @@ bool App::notify(QObject* receiver, QEvent* event) {
 }
 
 void App::requestQuit() {
-    if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    quitAsked = true;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            // Asked during start-up, from a box's own loop (a signal while a start-up box
+            // waits): leave every loop, so the box goes; run() ends the event loop as it starts.
+            if (instance() && !loopRunning) QCoreApplication::exit(0);
+            else QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+}
+
+int App::run() {
+    loopRunning = true;
+    if (quitAsked) requestQuit();
+    return exec();
 }
 
 namespace Tarvo {

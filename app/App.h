@@ -44,6 +44,9 @@ public:
     // Every way to quit (window close, Quit, ON) ends here; the saving runs
     // once, as the event loop ends.
     static void requestQuit();
+    // The process's event loop; a quit asked before it ran (a signal during
+    // start-up) ends it as soon as it starts, through the same road.
+    static int run();
 
     // The fifteen menu commands (MenuCommands.cpp); each reports the item as handled (true).
     static bool _mViewSmall_Action();

@@ -16,5 +16,5 @@ int main(int argc, char* argv[]) {
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();
-    return App::exec();
+    return App::run();
 }

@@ -36,3 +36,17 @@ kill -s TERM "$pid" 2>/dev/null || true
 await_quit "a burst of signals did not end the program"
 expect_xy 12 0
 grep -q '"ANGL"' "$support/Settings.txt" || fail "Settings.txt is not whole: $(cat "$support/Settings.txt")"
+
+# A signal while a start-up box waits for its answer: the box goes, the quit still saves.
+fresh_folders
+mkdir -p "$support"
+printf '{"NDIG":14, damaged' >"$support/Settings.txt"
+"$app" >"$home/app.log" 2>&1 &
+pid=$!
+# The box is the process's only window while it waits.
+timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null || fail "no box for the damaged file"
+kill -s TERM "$pid"
+await_quit "SIGTERM did not end the program while a start-up box was shown"
+grep -q '"ANGL"' "$support/Settings.txt" || fail "no fresh Settings.txt written"
+ls "$support"/Settings.txt.bad-* >/dev/null || fail "the damaged file was not kept"
+echo "OK: SIGTERM during the start-up box"
