@@ -20,8 +20,18 @@ keys_settled
 xmessage -geometry 3000x2000+0+0 cover 2>/dev/null &
 cover=$!
 calculator_on_top() {
-    xwininfo -root -children | grep -oE '"(xmessage|Tarvo-Q9X Scientific Calculator)"' | head -1 |
-        grep -q Calculator
+    local stacking id
+    # A window manager lists its windows bottom to top; without one, the root's children top first.
+    if stacking=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null) && [[ $stacking == *0x* ]]; then
+        for id in $(grep -oE '0x[0-9a-f]+' <<<"$stacking" | tac); do
+            case $(xprop -id "$id" WM_CLASS 2>/dev/null) in
+            *'"xmessage"'*) return 1 ;;
+            *'"tarvo-q9x"'*) [[ $((id)) == "$win" ]] && return 0 ;;
+            esac
+        done
+        return 1
+    fi
+    xwininfo -root -children | grep -oE '"(xmessage|Tarvo-Q9X Scientific Calculator)"' | head -1 | grep -q Calculator
 }
 for _ in $(seq 100); do calculator_on_top || break; sleep 0.1; done
 calculator_on_top && fail "the cover window never showed over the calculator"
