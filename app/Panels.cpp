@@ -78,11 +78,13 @@ QWidget* showMainWindow() {
 }
 
 void raiseMainWindow() {
-    MainWindow* window = MainWindow::instance();
-    if (!window->isVisible()) return;
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    // Asked while a start-up box waits, there is no main window yet: the box comes forward.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<MainWindow*>(window) || !window->isVisible()) continue;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->raise();
         modal->activateWindow();

@@ -36,6 +36,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
+    // The socket closes before the lock goes.
     delete server_;
     server_ = nullptr;
 }

@@ -1,7 +1,10 @@
 // One calculator per support folder: a later start hands over to the running
 // one, a lock whose process is gone is taken over, an unusable folder does not
 // keep the calculator from starting.
+#include "app/App.h"
+#include "app/Panels.h"
 #include "app/SingleInstance.h"
+#include "tests/gui/support/ShellTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,18 @@ TEST_F(SingleInstanceTest, a_folder_that_cannot_hold_a_lock_starts_without_one) 
     blocker.close();
     Tarvo::SingleInstance start(folder);
     EXPECT_EQ(start.claim(), Claim::Unlocked);
+}
+
+class RaisedWindow : public TarvoTest::ShellTest {};
+
+TEST_F(RaisedWindow, a_later_start_brings_back_a_minimized_calculator) {
+    Tarvo::runStartUp();
+    QWidget* window = Tarvo::Panels::showMainWindow();
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
+    Tarvo::Panels::raiseMainWindow();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace
