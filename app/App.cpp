@@ -5,6 +5,7 @@
 #include "common/ShellServices.h"
 #include "app/SpeechQueue.h"
 #include "app/StateFiles.h"
+#include "app/SupportFolder.h"
 #include "engine/Calculator.h"
 #include "engine/Settings_Vars.h"
 #include "engine/DisplayColor.h"
@@ -13,11 +14,18 @@
 #include "tape/TapeContainer.h"
 
 #include <QDir>
+#include <QSessionManager>
 #include <QStandardPaths>
 
 namespace {
 
 bool quitRoadTaken = false;
+// The support folder could not keep the state at start: the user was told once,
+// and the quit writes nothing there (nor boxes about it).
+bool folderUnusable = false;
+// The process's event loop has started (App::run); a quit was asked at any time.
+bool loopRunning = false;
+bool quitAsked = false;
 
 } // namespace
 
@@ -28,6 +36,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     Tarvo::setFailureBoxHook(
         [this](const QString& reason, const QString& message) { Event_UnhandledException(reason, message); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { Event_CancelClose(); });
+#if QT_CONFIG(sessionmanager)
+    // A logout: the files are written before the session manager goes on, then the program ends.
+    connect(
+        this, &QGuiApplication::commitDataRequest, this,
+        [](QSessionManager&) {
+            Tarvo::runQuitRoad();
+            requestQuit();
+        },
+        Qt::DirectConnection);
+#endif
     speech_ = Tarvo::SpeechQueue::withSystemVoice();
     platform_ = std::make_unique<Tarvo::QtPlatform>(speech_.get());
     Global_Variables::platform = platform_.get();
@@ -59,9 +77,24 @@ bool App::notify(QObject* receiver, QEvent* event) {
 }
 
 void App::requestQuit() {
-    if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    quitAsked = true;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            // Asked during start-up, from a box's own loop (a signal while a start-up box
+            // waits): leave every loop, so the box goes; run() ends the event loop as it starts.
+            if (instance() && !loopRunning) QCoreApplication::exit(0);
+            else QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+}
+
+int App::run() {
+    loopRunning = true;
+    if (quitAsked) requestQuit();
+    return exec();
 }
 
 namespace Tarvo {
@@ -76,11 +109,21 @@ void runStartUp() {
     quitRoadTaken = false;
     clearHeldStateFiles();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+    folderUnusable = false;
     guardHandler([] {
-        // A folder that cannot be made shows at quit, as "Error Saving ...".
         const QString folder = supportFolderPath();
         QDir().mkpath(folder);
         G::AppFolder = folder.toStdString();
+        const QString problem = supportFolderProblem(folder);
+        if (problem.isEmpty()) {
+            removeStaleTemporaries(folder);
+            return;
+        }
+        folderUnusable = true;
+        showFailure(QStringLiteral("Support folder not usable"),
+                    QStringLiteral("The support folder '%1' cannot be used: %2.\rThe settings, the memory "
+                                   "and the paper tape will not be kept when the calculator quits.")
+                        .arg(QDir::toNativeSeparators(folder), problem));
     });
     guardHandler(Panels::makePanels);
     guardHandler([] { Calculator::randNum = RandomGenerator{}; });
@@ -103,11 +146,13 @@ void runStartUp() {
 void runQuitRoad() {
     if (quitRoadTaken) return;
     quitRoadTaken = true;
-    // Each file on its own: a failure of one shows its box and the other is still written.
-    guardHandler([] { writeStateFile(StateFile::Settings); });
-    guardHandler([] { writeStateFile(StateFile::Memory); });
-    // Embedded panels get no close event: the tape saves its file, then the memory view closes.
-    guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+    if (!folderUnusable) {
+        // Each file on its own: a failure of one shows its box and the other is still written.
+        guardHandler([] { writeStateFile(StateFile::Settings); });
+        guardHandler([] { writeStateFile(StateFile::Memory); });
+        // Embedded panels get no close event: the tape saves its file, then the memory view closes.
+        guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+    }
     guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
 }
 

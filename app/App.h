@@ -44,6 +44,9 @@ public:
     // Every way to quit (window close, Quit, ON) ends here; the saving runs
     // once, as the event loop ends.
     static void requestQuit();
+    // The process's event loop; a quit asked before it ran (a signal during
+    // start-up) ends it as soon as it starts, through the same road.
+    static int run();
 
     // The fifteen menu commands (MenuCommands.cpp); each reports the item as handled (true).
     static bool _mViewSmall_Action();
@@ -73,11 +76,15 @@ namespace Tarvo {
 QString supportFolderPath();
 
 // App::Event_Open's fourteen steps; a failed step shows the failure box and
-// the next step runs, so the main window always appears.
+// the next step runs, so the main window always appears. A support folder that
+// cannot be read or written gets one box here; otherwise the temporaries of
+// saves cut short are removed from it.
 void runStartUp();
 // App::Event_CancelClose: "Settings.txt", "Memory.txt", then the tape's close
 // (saving "PaperData.txt") and the memory view's; runs once per start-up however
-// often it is asked.
+// often it is asked. Over a support folder found unusable at start it writes
+// nothing (files left there unread are never replaced) and only the memory
+// view closes.
 void runQuitRoad();
 
 // Connects each menu item to its command, every call guarded; the main window's item

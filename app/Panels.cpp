@@ -77,4 +77,18 @@ QWidget* showMainWindow() {
     return window;
 }
 
+void raiseMainWindow() {
+    // Asked while a start-up box waits, there is no main window yet: the box comes forward.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<MainWindow*>(window) || !window->isVisible()) continue;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 } // namespace Tarvo::Panels

@@ -22,5 +22,8 @@ void updateHelpTags();
 void drawDisplay();
 // Makes the main window once, runs its opening (embedding the panels) and shows it.
 QWidget* showMainWindow();
+// Brings the shown main window to the front (a later start asked), and any
+// window that holds the input over it.
+void raiseMainWindow();
 
 } // namespace Tarvo::Panels

@@ -1,10 +1,20 @@
 #include "app/App.h"
 #include "app/Ftypes.h"
+#include "app/Panels.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 
 int main(int argc, char* argv[]) {
     // High-resolution drawing is always on in Qt 6.
     Ftypes::Initialize();
     App app(argc, argv);
+    // One calculator per support folder: a later start brings this one to the front and
+    // ends before reading or writing any file. The lock is held until the quit has saved.
+    Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
+    if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
+    instance.listen(&Tarvo::Panels::raiseMainWindow);
+    // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
+    const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();
-    return App::exec();
+    return App::run();
 }

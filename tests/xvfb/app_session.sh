@@ -1,11 +1,16 @@
 # Sourced by the scripts that drive the built program under a real X server: starts it on
 # fresh folders, finds its main window, and after a quit reads the saved stack.
-# Needs: app (path to tarvo-q9x). Gives: pid, home, win, fail, start_app, await_quit, expect_xy.
+# Needs: app (path to tarvo-q9x). Gives: pid, home, support, win, fail, fresh_folders, start_app,
+# keys_settled, await_quit, expect_xy.
 home=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache QT_QPA_PLATFORM=xcb
+support=$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X
 
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$home/app.log"; exit 1; }
+
+# The next start finds no support folder, as a first run does.
+fresh_folders() { rm -rf "$home/data" "$home/config" "$home/cache"; }
 
 start_app() {
     "$app" >"$home/app.log" 2>&1 &
@@ -17,6 +22,19 @@ start_app() {
     sleep 0.3
 }
 
+# Every key typed so far has reached the calculator: g ON opens the settings window behind them,
+# Escape closes it. Needed before anything that does not come through the X event queue.
+settings_shown() { xdotool search --onlyvisible --name '^Calculator Settings$' >/dev/null 2>&1; }
+keys_settled() {
+    xdotool type --delay 60 gq
+    for _ in $(seq 100); do settings_shown && break; sleep 0.1; done
+    settings_shown || fail "g ON did not open the settings window"
+    xdotool key Escape
+    for _ in $(seq 100); do settings_shown || break; sleep 0.1; done
+    settings_shown && fail "Escape did not close the settings window"
+    return 0
+}
+
 # Ctrl+Q was pressed: the program must end cleanly within ten seconds.
 await_quit() {
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -26,7 +44,7 @@ await_quit() {
 
 # expect_xy X Y: the stack "Memory.txt" holds after the quit.
 expect_xy() {
-    local memory=$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X/Memory.txt
+    local memory=$support/Memory.txt
     [[ -f $memory ]] || fail "no Memory.txt written"
     value() { grep -oE "\"$1\"[[:space:]]*:[[:space:]]*[-0-9.eE+]+" "$memory" | grep -oE '[-0-9.eE+]+$'; }
     local x y

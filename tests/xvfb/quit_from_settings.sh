@@ -6,7 +6,6 @@
 set -euo pipefail
 app=$1
 source "$(dirname "$0")/app_session.sh"
-settings_shown() { xdotool search --onlyvisible --name '^Calculator Settings$' >/dev/null 2>&1; }
 
 start_app
 xdotool type --delay 60 12

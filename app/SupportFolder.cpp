@@ -1,0 +1,49 @@
+#include "app/SupportFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tarvo {
+
+namespace {
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+QString supportFolderProblem(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return QStringLiteral("it could not be made (%1)").arg(systemError());
+    if (!S_ISDIR(info.st_mode)) return QStringLiteral("it is not a folder");
+    if (::access(native.constData(), R_OK | X_OK) != 0)
+        return QStringLiteral("it cannot be read (%1)").arg(systemError());
+    if (::access(native.constData(), W_OK) != 0)
+        return QStringLiteral("it cannot be written (%1)").arg(systemError());
+    return {};
+}
+
+int removeStaleTemporaries(const QString& folder) {
+    // The names QSaveFile gives the file it renames over the old one.
+    static const QRegularExpression kTemporary(
+        QStringLiteral("^(Settings|Memory|PaperData)\\.txt\\.[A-Za-z]{6}$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
+        if (!kTemporary.match(name).hasMatch()) continue;
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace Tarvo

@@ -1,0 +1,19 @@
+#pragma once
+// The support folder's state at start: whether it can keep the calculator's
+// state at all, and the temporaries of saves that were cut short.
+
+#include <QString>
+
+namespace Tarvo {
+
+// Why the folder cannot keep the state ("it cannot be written: Read-only file
+// system"), or empty when it can be read and written.
+QString supportFolderProblem(const QString& folder);
+
+// Removes what a save cut short by a kill or a crash leaves beside a state
+// file: the writer's temporary "<name>.<six letters>" for "Settings.txt",
+// "Memory.txt" and "PaperData.txt", regular files only. Call only while no
+// other start can be writing (the folder's lock is held). The count removed.
+int removeStaleTemporaries(const QString& folder);
+
+} // namespace Tarvo

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The built program under a real X server: SIGTERM (logout, shutdown), SIGHUP (terminal closed)
+# and SIGINT (Ctrl+C) each end it through the quit road, one start each on fresh folders: exit
+# status 0 and the typed stack saved. Last, a burst of signals during the quit leaves whole files.
+# Usage (inside xvfb-run): signals_quit_and_save.sh <path to tarvo-q9x>
+set -euo pipefail
+app=$1
+source "$(dirname "$0")/app_session.sh"
+
+# 5 ENTER 7 +: X = 12, Y = 0.
+type_sum() {
+    xdotool type --delay 60 5
+    xdotool key --delay 60 Return
+    xdotool type --delay 60 7+
+    keys_settled
+}
+
+for signal in TERM HUP INT; do
+    fresh_folders
+    start_app
+    type_sum
+    kill -s "$signal" "$pid"
+    await_quit "SIG$signal did not end the program"
+    expect_xy 12 0
+    [[ -f $support/Settings.txt && -f $support/PaperData.txt ]] || fail "SIG$signal: not every file written"
+done
+
+# The first signal starts the quit; the ones after it must not cut the writing short.
+fresh_folders
+start_app
+type_sum
+kill -s TERM "$pid"
+kill -s INT "$pid" 2>/dev/null || true
+kill -s HUP "$pid" 2>/dev/null || true
+kill -s TERM "$pid" 2>/dev/null || true
+await_quit "a burst of signals did not end the program"
+expect_xy 12 0
+grep -q '"ANGL"' "$support/Settings.txt" || fail "Settings.txt is not whole: $(cat "$support/Settings.txt")"
+
+# A signal while a start-up box waits for its answer: the box goes, the quit still saves.
+fresh_folders
+mkdir -p "$support"
+printf '{"NDIG":14, damaged' >"$support/Settings.txt"
+"$app" >"$home/app.log" 2>&1 &
+pid=$!
+# The box is the process's only window while it waits.
+timeout 20 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null || fail "no box for the damaged file"
+kill -s TERM "$pid"
+await_quit "SIGTERM did not end the program while a start-up box was shown"
+grep -q '"ANGL"' "$support/Settings.txt" || fail "no fresh Settings.txt written"
+ls "$support"/Settings.txt.bad-* >/dev/null || fail "the damaged file was not kept"
+echo "OK: SIGTERM during the start-up box"
