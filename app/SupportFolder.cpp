@@ -1,9 +1,11 @@
 #include "app/SupportFolder.h"
 
+#include "common/TextFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -31,13 +33,14 @@ QString supportFolderProblem(const QString& folder) {
 }
 
 int removeStaleTemporaries(const QString& folder) {
-    // The names QSaveFile gives the file it renames over the old one.
-    static const QRegularExpression kTemporary(
-        QStringLiteral("^(Settings|Memory|PaperData)\\.txt\\.[A-Za-z]{6}$"));
+    static const QString kStateFiles[] = {QStringLiteral("Settings.txt"), QStringLiteral("Memory.txt"),
+                                          QStringLiteral("PaperData.txt")};
     const QDir dir(folder);
     int removed = 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
-        if (!kTemporary.match(name).hasMatch()) continue;
+        const bool ours = std::any_of(std::begin(kStateFiles), std::end(kStateFiles),
+                                      [&](const QString& file) { return isTemporaryFileName(name, file); });
+        if (!ours) continue;
         struct stat info {};
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)

@@ -90,10 +90,11 @@ TEST_F(StartUpFolder, an_unusable_folder_gets_one_box_at_start_and_none_at_quit)
 }
 
 TEST_F(StartUpFolder, a_start_removes_the_temporaries_of_saves_cut_short_and_nothing_else) {
-    const QStringList temporaries = {"Memory.txt.rVEBpc", "PaperData.txt.abcdef", "Settings.txt.QwErTy"};
+    const QStringList temporaries = {"Memory.txt.rVEBpc", "PaperData.txt.abcdef", "Settings.txt.QwErTy",
+                                     "Memory.txt.ab12cd"};
     QStringList kept = {"Memory.txt",
                         "Memory.txt.AbCdEfG",             // seven letters
-                        "Memory.txt.ab12cd",              // digits: not the writer's
+                        "Memory.txt.ab-2cd",              // not a letter or digit
                         "Memory.txt.bad-20261214-153000", // a file set aside
                         "Notes.txt.AbCdEf",               // not a state file's
                         "PaperData.unreadable.txt"};
