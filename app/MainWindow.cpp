@@ -150,6 +150,11 @@ QWidget* MainWindow::efKeyInput() const { return keyField; }
 QSize MainWindow::contentSize() const { return central->size(); }
 
 void MainWindow::setPanels(CalcContainer* calc, TapeContainer* paper, MemoryContainer* mem) {
+    // A panel replaced is given back, so it outlives this window (the panels are single
+    // instances that tests swap for stand-ins).
+    for (QWidget* old : std::initializer_list<QWidget*>{face, tape, memory})
+        if (old && old != calc && old != paper && old != mem && old->parentWidget() == central)
+            old->setParent(nullptr);
     face = calc;
     tape = paper;
     memory = mem;

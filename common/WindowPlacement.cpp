@@ -62,10 +62,11 @@ void place(QWidget& window, const QRect& area) {
         if (QWindow* handle = window.windowHandle()) handle->setTransientParent(main->windowHandle());
     }
     const QMargins margins = overMain ? frameMargins(*main) : QMargins();
-    const QSize frame = window.size().grownBy(margins);
     const QRect over = overMain ? main->frameGeometry() : area;
-    // A top-level window's position is that of its frame.
-    window.move(fittedFrame(frameCentredIn(frame, over), area).topLeft());
+    const QRect frame = fittedFrame(frameCentredIn(window.size().grownBy(margins), over), area);
+    // The window's own rectangle inside that frame: a position given to move() would be taken
+    // for the frame's or the window's depending on whether its native window exists yet.
+    window.setGeometry(frame.marginsRemoved(margins));
 }
 
 // Lets the window's own show handling run first (a box sizes itself there), then places it,
