@@ -7,13 +7,14 @@ export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$hom
 
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$home/app.log"; exit 1; }
 
+# start_app [--no-focus]: --no-focus leaves the keyboard focus to the program itself.
 start_app() {
     "$app" >"$home/app.log" 2>&1 &
     pid=$!
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' | head -1) ||
         fail "the main window never showed"
     # No window manager here: focus the window directly (windowactivate needs one).
-    xdotool windowfocus --sync "$win"
+    [[ ${1:-} == --no-focus ]] || xdotool windowfocus --sync "$win"
     sleep 0.3
 }
 
