@@ -102,7 +102,8 @@ TEST_F(PlacementXvfb, maximum_size_fits_and_centres_the_whole_frame_every_time_o
         for (int run = 1; run <= 4; ++run) {
             SCOPED_TRACE(::testing::Message()
                          << "tape " << r.tape << ", memory " << r.mem << ", run " << run);
-            App::_mViewSmall_Action();
+            // From another preset size each time: the window has just moved and resized.
+            (run % 2 ? App::_mViewSmall_Action : App::_mViewMedium_Action)();
             App::_mViewFull_Action();
             ASSERT_TRUE(settlesCentredOn(window, [&] { return screenCentre; }));
             const QRect frame = xFrame(window);
@@ -132,7 +133,11 @@ TEST_F(PlacementXvfb, a_window_restored_at_start_lies_inside_the_screen_at_its_s
             },
             8000);
         EXPECT_TRUE(placed) << "frame at " << describe(frame).toStdString();
-        EXPECT_EQ(Global_Variables::scrScale, scale) << "the scale saved at quit is the user's";
+        // The scale saved at quit is still the user's.
+        Tarvo::runQuitRoad();
+        EXPECT_TRUE(readFile(supportFile("Settings.txt"))
+                        .contains(QStringLiteral("\"WScale\":%1").arg(scale, 0, 'f', 1).toUtf8()))
+            << readFile(supportFile("Settings.txt")).toStdString();
         window->hide();
     }
 }
