@@ -9,6 +9,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/KeyEventCode.h"
+#include "common/WindowPlacement.h"
 #include "face/CalcContainer.h"
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr double kFaceW = Tarvo::kFaceWidth;
 constexpr double kFaceH = Tarvo::kFaceHeight;
 constexpr double kFaceRatio = kFaceW / kFaceH;
-constexpr int kTapeWidth = 250;
-constexpr int kMemoryHeight = 300;
+constexpr int kTapeWidth = MainWindow::kTapeWidth;
+constexpr int kMemoryHeight = MainWindow::kMemoryHeight;
 constexpr QSize kMaxContent(4800, 2700);
 
 int faceWidth(double s) { return static_cast<int>(std::max(600.0, kFaceW * s)); }
@@ -137,8 +138,10 @@ MainWindow::~MainWindow() {
 
 MainWindow* MainWindow::instance() {
     static QPointer<MainWindow> window;
-    if (!window) window = new MainWindow;
-    else if (window->menuWidget() != MainMenuBar::instance()) window->setMenuBar(MainMenuBar::instance());
+    if (!window) {
+        window = new MainWindow;
+        Tarvo::setMainWindow(window);
+    } else if (window->menuWidget() != MainMenuBar::instance()) window->setMenuBar(MainMenuBar::instance());
     return window;
 }
 
@@ -147,6 +150,11 @@ QWidget* MainWindow::efKeyInput() const { return keyField; }
 QSize MainWindow::contentSize() const { return central->size(); }
 
 void MainWindow::setPanels(CalcContainer* calc, TapeContainer* paper, MemoryContainer* mem) {
+    // A panel replaced is given back, so it outlives this window (the panels are single
+    // instances that tests swap for stand-ins).
+    for (QWidget* old : std::initializer_list<QWidget*>{face, tape, memory})
+        if (old && old != calc && old != paper && old != mem && old->parentWidget() == central)
+            old->setParent(nullptr);
     face = calc;
     tape = paper;
     memory = mem;
@@ -176,6 +184,18 @@ void MainWindow::Event_Open(const QRect& available) {
         memory->Event_Open();
     }
     UpdateLayout();
+    // With a panel shown the window reaches right and down from the centred face: a scale
+    // saved on a larger screen is kept, and the window moved back inside this one.
+    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), available);
+    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    fitWhenFramed = available;
+    fittedWith = Tarvo::frameMargins(*this);
+}
+
+void MainWindow::UpdateLayoutCentred(const QRect& available) {
+    centring = available;
+    UpdateLayout();
+    centring.reset();
 }
 
 void MainWindow::UpdateLayout() {
@@ -204,18 +224,39 @@ void MainWindow::UpdateLayout() {
     layingOut = false;
 }
 
-void MainWindow::resizeContent(const QSize& size) {
-    lastLayoutSize = size;
-    // Asking only for a new size keeps a window manager that clamps sizes from starting a loop.
-    if (central->size() == size) return;
+int MainWindow::menuBarHeight() const {
     // The bar shows with the window unless hidden on purpose, so count it before the first show too.
     const QWidget* bar = menuWidget();
     const bool barShown = bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide));
-    const int menuHeight = barShown ? std::max(bar->sizeHint().height(), bar->minimumHeight()) : 0;
-    // The content's own limit does not bound the frame; without this the window grows past it.
-    setMaximumSize(kMaxContent.width(), kMaxContent.height() + menuHeight);
-    central->resize(size);
-    resize(size.width(), size.height() + menuHeight);
+    return barShown ? std::max(bar->sizeHint().height(), bar->minimumHeight()) : 0;
+}
+
+QSize MainWindow::chromeSize() const {
+    const QMargins frame = Tarvo::frameMargins(*this);
+    return {frame.left() + frame.right(), frame.top() + frame.bottom() + menuBarHeight()};
+}
+
+void MainWindow::resizeContent(const QSize& size) {
+    lastLayoutSize = size;
+    const int menuHeight = menuBarHeight();
+    const QSize windowSize(size.width(), size.height() + menuHeight);
+    // Asking only for a new size keeps a window manager that clamps sizes from starting a loop.
+    const bool resizing = central->size() != size;
+    if (resizing) {
+        // The content's own limit does not bound the frame; without this the window grows past it.
+        setMaximumSize(kMaxContent.width(), kMaxContent.height() + menuHeight);
+        central->resize(size);
+    }
+    if (centring) {
+        // Size and position in one request: a move asked for apart from the resize could be
+        // undone by the resize's late answer from the window system.
+        const QMargins m = Tarvo::frameMargins(*this);
+        const QRect frame =
+            Tarvo::fittedFrame(Tarvo::frameCentredIn(windowSize.grownBy(m), *centring), *centring);
+        setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), windowSize));
+    } else if (resizing) {
+        resize(windowSize);
+    }
 }
 
 void MainWindow::Event_Resizing() {
@@ -231,10 +272,30 @@ void MainWindow::Event_Resizing() {
 
 void MainWindow::Event_Resized() { UpdateLayout(); }
 
-void MainWindow::centreOn(const QRect& available) {
-    const QSize size = contentSize();
-    move(static_cast<int>((available.width() - size.width()) / 2.0 + available.left()),
-         static_cast<int>((available.height() - size.height()) / 2.0 + available.top()));
+// The window manager frames the window only once it is shown: the frame it adds is fitted
+// into the screen once, as soon as it is known.
+void MainWindow::fitOnceFramed() {
+    if (!fitWhenFramed || !isVisible()) return;
+    const QMargins margins = Tarvo::frameMargins(*this);
+    if (margins == fittedWith) return;
+    fittedWith = margins;
+    const QRect area = *fitWhenFramed;
+    fitWhenFramed.reset();
+    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), area);
+    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+}
+
+bool MainWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        if (fitWhenFramed) QMetaObject::invokeMethod(this, &MainWindow::fitOnceFramed, Qt::QueuedConnection);
+        break;
+    default: break;
+    }
+    return QMainWindow::event(event);
 }
 
 namespace {

@@ -5,8 +5,11 @@
 // it becomes active or another of our windows closes.
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 class CalcContainer;
 class KeyInputField;
@@ -25,9 +28,16 @@ public:
     // The three panels it places; any may be missing (tests). Typed keys go to the face.
     void setPanels(CalcContainer* face, TapeContainer* tape, MemoryContainer* memory);
 
+    // The panels' extents beside and below the face, at every scale.
+    static constexpr int kTapeWidth = 250;
+    static constexpr int kMemoryHeight = 300;
+
     // available: the primary screen's area left free by the system's bars.
     void Event_Open(const QRect& available);
     void UpdateLayout();
+    // The layout, with the whole frame centred on available and kept inside it: the new size
+    // and position are asked for at once.
+    void UpdateLayoutCentred(const QRect& available);
     void Event_Resizing();
     void Event_Resized();
     void Event_EnableMenuItems();
@@ -37,17 +47,21 @@ public:
     QWidget* efKeyInput() const;
     // The content area below the menu bar: every size of the layout is of this.
     QSize contentSize() const;
-    // Centre the window's current frame on the available area.
-    void centreOn(const QRect& available);
+    // What the window adds around the content: the menu bar and the window manager's frame
+    // (known once the window is shown and framed).
+    QSize chromeSize() const;
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void resizeContent(const QSize& size);
+    int menuBarHeight() const;
     void takeBackKeys();
+    void fitOnceFramed();
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
@@ -59,4 +73,10 @@ private:
     QTimer resizeEnd;
     bool layingOut = false;
     bool stepQueued = false;
+    // The area the next resizeContent centres the window on, with the new size.
+    std::optional<QRect> centring;
+    // Set at opening: the area the frame is fitted into again once the window manager has
+    // framed the window (its frame is unknown before the first show).
+    std::optional<QRect> fitWhenFramed;
+    QMargins fittedWith;
 };

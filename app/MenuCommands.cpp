@@ -28,8 +28,7 @@ void layout() { MainWindow::instance()->UpdateLayout(); }
 
 bool presetSize(double scale) {
     Global_Variables::scrScale = scale;
-    layout();
-    MainWindow::instance()->centreOn(Tarvo::shell().availableScreenArea());
+    MainWindow::instance()->UpdateLayoutCentred(Tarvo::shell().availableScreenArea());
     return true;
 }
 
@@ -46,10 +45,14 @@ bool App::_mViewSmall_Action() { return presetSize(Tarvo::kSmallScale); }
 bool App::_mViewMedium_Action() { return presetSize(Tarvo::kMediumScale); }
 bool App::_mViewLarge_Action() { return presetSize(Tarvo::kLargeScale); }
 
+// The largest face whose window, with its shown panels, menu bar and frame, fits the screen.
 bool App::_mViewFull_Action() {
     const QRect area = Tarvo::shell().availableScreenArea();
-    const double width = area.width() - (Global_Variables::bWinTape ? 250 : 0);
-    const double height = area.height() - (Global_Variables::bWinMem ? 320 : 0);
+    const QSize chrome = MainWindow::instance()->chromeSize();
+    const double width =
+        area.width() - chrome.width() - (Global_Variables::bWinTape ? MainWindow::kTapeWidth : 0);
+    const double height =
+        area.height() - chrome.height() - (Global_Variables::bWinMem ? MainWindow::kMemoryHeight : 0);
     return presetSize(std::min(width / Tarvo::kFaceWidth, height / Tarvo::kFaceHeight));
 }
 

@@ -74,6 +74,8 @@ QWidget* showMainWindow() {
     showMenus(!Global_Variables::bOFF);
     window->Event_EnableMenuItems();
     window->show();
+    // Typed keys work from the start, also where no window manager hands out the focus.
+    window->activateWindow();
     return window;
 }
 

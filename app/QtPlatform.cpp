@@ -3,6 +3,7 @@
 #include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
 #include "common/ShellServices.h"
+#include "common/WindowPlacement.h"
 #include "face/Resources.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ std::unique_ptr<QMessageBox> QtPlatform::buildStopBox(const QString& title, cons
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message);
     box->setObjectName(QStringLiteral("StopBox"));
     box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    openOverMainWindow(*box);
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "common/ShellServices.h"
 
 #include "common/HandlerGuard.h"
+#include "common/WindowPlacement.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -77,6 +78,7 @@ std::unique_ptr<QMessageBox> makeShellBox(const QString& text, ShellBox kind) {
                                       QString(), shownText(text), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("ShellBox"));
     box->setTextFormat(Qt::PlainText);
+    openOverMainWindow(*box);
     return box;
 }
 

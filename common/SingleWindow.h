@@ -2,6 +2,9 @@
 // One window of a kind at a time (the settings window, the About window): the accessor
 // returns the open one or builds a new one; showing it again only raises it.
 
+#include "common/ShellServices.h"
+#include "common/WindowPlacement.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +19,8 @@ Window* singleWindow(QPointer<Window>& open, Build&& build) {
 
 template <class Window>
 Window* showAndRaise(Window* window) {
+    // Opened over the main window; once open, it stays where the user put it.
+    if (!window->isVisible()) placeOverMainWindow(*window, shell().availableScreenArea());
     window->show();
     window->raise();
     window->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "face/FacePictures.h"
 #include "face/ResourceTable.h"
+#include "common/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -52,6 +53,7 @@ void showMissingBox(const QStringList& names) {
     // Shown without focus, so a key held while it appears still gets its release.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setModal(false);
+    Tarvo::openOverMainWindow(*box);
     box->show();
 }
 

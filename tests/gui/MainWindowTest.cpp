@@ -83,6 +83,52 @@ TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels
     EXPECT_EQ(window->pos(), QPoint(360, 252));
 }
 
+// A scale saved with the panels shown on a larger screen is kept; the window is moved up and
+// left until its whole frame (the offscreen frame is 2 pixels all round) is on the screen, or
+// to the screen's top-left where it cannot be.
+TEST_F(MainWindowGui, a_restored_window_is_moved_inside_the_screen_keeping_its_scale) {
+    struct Row {
+        double scale;
+        bool tape, mem;
+        QRect screen;
+        bool fits;
+        QPoint frameAt; // where the frame ends up; -1: against the screen's right or bottom edge
+    };
+    const Row rows[] = {
+        // Face-only rectangle centred: fits, stays (the Part's example position).
+        {0.3, false, false, {0, 25, 1440, 875}, true, {360, 252}},
+        // 1210 wide, 860 + menu bar high from y = 260: moved up to end at the screen's bottom.
+        {0.4, true, true, {0, 0, 1920, 1080}, true, {480, -1}},
+        // Too tall and too wide for the screen: its top-left.
+        {1.0, true, true, {0, 0, 1920, 1080}, false, {0, 0}},
+        // Too tall only, on an area that does not start at 0, 0.
+        {0.5, false, true, {100, 40, 1820, 900}, false, {410, 40}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scale);
+        window->hide();
+        Global_Variables::scrScale = r.scale;
+        Global_Variables::bWinTape = r.tape;
+        Global_Variables::bWinMem = r.mem;
+        window->Event_Open(r.screen);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Framed once shown: the frame counts from then on.
+        const auto inside = [&] {
+            const QRect frame = window->frameGeometry();
+            return frame != window->geometry() &&
+                   (r.fits ? r.screen.contains(frame) : frame.top() == r.screen.top());
+        };
+        EXPECT_TRUE(QTest::qWaitFor(inside, 2000));
+        const QRect frame = window->frameGeometry();
+        if (r.frameAt.x() >= 0) EXPECT_EQ(frame.x(), r.frameAt.x());
+        else EXPECT_EQ(frame.right(), r.screen.right());
+        if (r.frameAt.y() >= 0) EXPECT_EQ(frame.y(), r.frameAt.y());
+        else EXPECT_EQ(frame.bottom(), r.screen.bottom());
+        EXPECT_EQ(Global_Variables::scrScale, r.scale);
+    }
+}
+
 TEST_F(MainWindowGui, layout_places_the_panels_by_the_two_switches) {
     struct Row {
         double s;

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QLocale>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,6 @@ TEST_F(MenuCommands, sizes_set_the_scale_lay_out_and_centre_only_the_presets) {
         {&App::_mViewSmall_Action, 0.3, false, false, 0.25, true},
         {&App::_mViewMedium_Action, 0.3, true, false, 0.4, true},
         {&App::_mViewLarge_Action, 0.3, false, true, 0.5, true},
-        {&App::_mViewFull_Action, 0.3, true, true, 0.525, true},
-        {&App::_mViewFull_Action, 0.3, false, false, 0.7535714285714286, true},
         {&App::_mViewMinus5_Action, 0.27, false, false, 0.25, false},
         {&App::_mViewMinus5_Action, 0.25, false, false, 0.25, false},
         {&App::_mViewPlus5_Action, 1.0, false, false, 1.05, false},
@@ -76,10 +75,46 @@ TEST_F(MenuCommands, sizes_set_the_scale_lay_out_and_centre_only_the_presets) {
         EXPECT_EQ(Global_Variables::scrScale, r.after);
         const QSize size = window->contentSize();
         EXPECT_EQ(size.width(), std::max(600, static_cast<int>(2400 * r.after)) + (r.tape ? 250 : 0));
-        const QPoint centre(static_cast<int>((1920 - size.width()) / 2.0),
-                            static_cast<int>((1055 - size.height()) / 2.0));
+        // The whole window, menu bar included, is centred.
+        const QSize frame = window->frameGeometry().size();
+        EXPECT_GT(frame.height(), size.height());
+        const QPoint centre(static_cast<int>((1920 - frame.width()) / 2.0),
+                            static_cast<int>((1055 - frame.height()) / 2.0));
         EXPECT_EQ(window->pos(), r.centred ? centre : QPoint(7, 9));
     }
+}
+
+// Offscreen windows have a frame of 2 pixels all round, where a window manager would draw its own.
+TEST_F(MenuCommands, maximum_size_fits_the_whole_frame_on_the_screen_and_centres_it) {
+    struct Row {
+        QRect screen;
+        bool tape, mem;
+    };
+    const Row rows[] = {
+        {{0, 0, 1920, 1080}, false, false}, {{0, 0, 1920, 1080}, true, true},
+        {{0, 0, 3000, 2000}, false, true},  {{0, 0, 3000, 2000}, true, true},
+        {{0, 0, 3000, 1000}, true, false},  {{50, 30, 1400, 2000}, false, false},
+    };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.screen.width() << "x" << r.screen.height() << " tape " << r.tape
+                                        << " memory " << r.mem);
+        shell.screen = r.screen;
+        Global_Variables::bWinTape = r.tape;
+        Global_Variables::bWinMem = r.mem;
+        App::_mViewSmall_Action();
+        App::_mViewFull_Action();
+        const QRect frame = window->frameGeometry();
+        EXPECT_GT(window->geometry().top() - frame.top(), 0) << "the frame is counted";
+        EXPECT_TRUE(r.screen.contains(frame))
+            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // The largest such window: it fills the screen's width or its height, bar the truncation.
+        EXPECT_LE(std::min(r.screen.width() - frame.width(), r.screen.height() - frame.height()), 1);
+        EXPECT_LE(std::abs(frame.left() - r.screen.left() - (r.screen.right() - frame.right())), 1);
+        EXPECT_LE(std::abs(frame.top() - r.screen.top() - (r.screen.bottom() - frame.bottom())), 1);
+    }
+    window->hide();
 }
 
 TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_but_not_printing) {

@@ -12,13 +12,14 @@ fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$home/app.log"; exit 
 # The next start finds no support folder, as a first run does.
 fresh_folders() { rm -rf "$home/data" "$home/config" "$home/cache"; }
 
+# start_app [--no-focus]: --no-focus leaves the keyboard focus to the program itself.
 start_app() {
     "$app" >"$home/app.log" 2>&1 &
     pid=$!
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' | head -1) ||
         fail "the main window never showed"
     # No window manager here: focus the window directly (windowactivate needs one).
-    xdotool windowfocus --sync "$win"
+    [[ ${1:-} == --no-focus ]] || xdotool windowfocus --sync "$win"
     sleep 0.3
 }
 
