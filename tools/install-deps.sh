@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
           qt6-speech-dev qt6-declarative-dev libgl-dev xvfb xauth fonts-dejavu-core
           fonts-symbola fonts-urw-base35 xdotool x11-utils clang-format libxdamage-dev time
-          at-spi2-core python3-pyatspi dbus-x11)
+          at-spi2-core python3-pyatspi dbus-x11 openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
