@@ -5,6 +5,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/DisplayPanel.h"
+#include "common/AppendFile.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "common/ShellServices.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kPanelWidth = 250;
 const QString kTapeFile = QStringLiteral("PaperData.txt");
 const QString kUnreadableFile = QStringLiteral("PaperData.unreadable.txt");
+const QString kArchiveFile = QStringLiteral("PaperData.archive.txt");
 
 QString tapeFolderFile(const QString& name) {
     return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
@@ -83,6 +85,19 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     listPal.setColor(QPalette::Text, Qt::black);
     lbList_->setPalette(listPal);
     lbList_->setItemDelegate(new Tarvo::TapeListDelegate(lbList_));
+    model_->setArchive([](const QByteArray& lines) {
+        return Tarvo::appendLines(tapeFolderFile(kArchiveFile), lines, Tarvo::kTapeArchiveCap);
+    });
+    // Told from the event loop, not from inside the print that found it.
+    connect(
+        model_, &Tarvo::TapeListModel::archiveFailed, this,
+        [](bool dropped) {
+            Tarvo::guardHandler([dropped] {
+                plainBox(dropped ? "Error Saving Paper Tape archive: oldest rows dropped"
+                                 : "Error Saving Paper Tape archive");
+            });
+        },
+        Qt::QueuedConnection);
 
     buClear_ = makeButton("buClear", "Clear", 190);
     buClear_->Speak = "Clear Tape";

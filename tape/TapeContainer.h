@@ -1,6 +1,7 @@
 #pragma once
 // The paper tape: a two-column list of printed key and display texts, four
-// tool buttons below it, kept in "PaperData.txt" between runs. The rows live
+// tool buttons below it, kept in "PaperData.txt" between runs; the rows a full
+// tape sheds go to the end of "PaperData.archive.txt". The rows live
 // in one store (TapeRows) that the list shows through its model. The engine
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the

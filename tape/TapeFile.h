@@ -31,9 +31,17 @@ inline constexpr qint64 kTapeFileCap = 64LL * 1024 * 1024;
 inline constexpr qsizetype kTapeRowCap = 1'000'000;
 // The most rows the tape keeps while it prints: a fast program with Trace on prints a
 // million rows in seconds, and a tape without bound would take the memory and the event
-// loop with it. The oldest rows go first, a block at a time; every tape written stays
-// well inside what the reader accepts.
+// loop with it. The oldest rows go first, a block at a time, to the end of the archive
+// ("PaperData.archive.txt", the same lines as "PaperData.txt"); every tape written
+// stays well inside what the reader accepts.
 inline constexpr int kTapeKeptRows = 100'000;
 inline constexpr int kTapeDroppedRows = 10'000;
+// While the archive refuses them (a full disk, a folder at its name) the rows stay on
+// the tape, up to this many; past it the oldest block is dropped after all, as memory
+// must stay bounded, and a box says so. A tape written then holds at most half the rows the
+// reader accepts.
+inline constexpr int kTapeHeldRows = 500'000;
+// The archive keeps its newest lines up to this size.
+inline constexpr qint64 kTapeArchiveCap = 64LL * 1024 * 1024;
 
 } // namespace Tarvo

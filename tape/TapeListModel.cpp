@@ -14,23 +14,50 @@ QString TapeShownText(QStringView text) {
 }
 
 void TapeListModel::append(QStringView key, QStringView display) {
-    if (const qsizetype excess = rows_.excessBeforeAppend(); excess > 0)
-        removeRows(0, static_cast<int>(excess));
+    if (rows_.size() >= shedAt_) shed();
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rows_.append(key, display);
     endInsertRows();
 }
 
+void TapeListModel::shed() {
+    const qsizetype excess = rows_.excessBeforeAppend();
+    if (!archive_ || archive_(rows_.fileBytes(0, excess))) {
+        removeRows(0, static_cast<int>(excess));
+        shedAt_ = kTapeKeptRows;
+        refused_ = dropped_ = false;
+        return;
+    }
+    // Refused rows stay, and the archive is tried again a block later with
+    // them all: a full disk that is freed loses nothing.
+    if (!refused_) {
+        refused_ = true;
+        emit archiveFailed(false);
+    }
+    if (rows_.size() >= kTapeHeldRows) {
+        removeRows(0, static_cast<int>(rows_.size() - kTapeHeldRows + kTapeDroppedRows));
+        if (!dropped_) {
+            dropped_ = true;
+            emit archiveFailed(true);
+        }
+    }
+    shedAt_ = rows_.size() + kTapeDroppedRows;
+}
+
 void TapeListModel::clear() {
     beginResetModel();
     rows_.clear();
+    shedAt_ = kTapeKeptRows;
+    refused_ = dropped_ = false;
     endResetModel();
 }
 
 void TapeListModel::load(QString fileText) {
     beginResetModel();
     rows_.load(std::move(fileText));
+    shedAt_ = kTapeKeptRows;
+    refused_ = dropped_ = false;
     endResetModel();
 }
 
