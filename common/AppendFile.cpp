@@ -107,30 +107,37 @@ qint64 lineStartFrom(int fd, qint64 offset, qint64 end) {
     return end;
 }
 
-// Writes the newest size - start bytes of the file, then lines, to a new file
-// beside it. Every write is checked for its full count, as QSaveFile lets a
-// short one through to its commit, which would put a cut file in place.
-bool copyNewest(int from, qint64 start, qint64 size, const QByteArray& lines, int to) {
+// Bytes [start, size) of one file to the end of another: in the kernel where
+// the file system allows it (no copy through this process, a shared extent on
+// some), else read and written a piece at a time.
+bool copyRange(int from, qint64 start, qint64 size, int to) {
+    loff_t at = start;
+    while (at < size) {
+        const ssize_t n = ::copy_file_range(from, &at, to, nullptr, static_cast<std::size_t>(size - at), 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (at > start || (errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV && errno != EINVAL))
+            return false;
+        break;
+    }
     QByteArray chunk;
-    char last = '\n';
-    for (qint64 at = start; at < size; at += chunk.size()) {
+    for (; at < size; at += chunk.size()) {
         chunk.resize(std::min(kChunk, size - at));
         if (!readAt(from, chunk.data(), chunk.size(), at) || !writeAll(to, chunk.constData(), chunk.size()))
             return false;
-        last = chunk.back();
     }
-    // A last line an earlier write left without its end gets one, so it does
-    // not run into the first new line.
-    return (last == '\n' || writeAll(to, "\n", 1)) && writeAll(to, lines.constData(), lines.size()) &&
-           ::fdatasync(to) == 0;
+    return true;
 }
 
 // The append would take the file over cap: the newest lines of the file and of
 // lines that fit in three quarters of cap go to a temporary file ("<name>.XXXXXX",
 // as the state files' writer names its own), which is renamed over the name.
-// A link at the name is replaced by the file, not followed.
-bool rewriteNewest(const QString& path, int fd, const struct stat& info, QByteArray lines, qint64 cap,
-                   QString* error) {
+// A link at the name is replaced by the file, not followed. Written by hand,
+// every write checked for its full count: QSaveFile lets a short write through
+// to its commit, which would put a cut file in place.
+bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool endLine, QByteArray lines,
+                   qint64 cap, QString* error) {
     const qint64 size = info.st_size;
     const qint64 room = cap - cap / 4;
     if (lines.size() > room) {
@@ -147,9 +154,14 @@ bool rewriteNewest(const QString& path, int fd, const struct stat& info, QByteAr
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
     const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) return fail(error, systemError());
-    const bool written = ::fchmod(out.get(), info.st_mode & 07777) == 0 &&
-                         copyNewest(fd, start, size, lines, out.get()) &&
-                         ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    // A last line an earlier write left without its end gets one, so it does
+    // not run into the first new line. The data reach the disk before the
+    // rename, or a crash could leave an empty file at the name.
+    const bool written =
+        ::fchmod(out.get(), info.st_mode & 07777) == 0 && copyRange(fd, start, size, out.get()) &&
+        (!endLine || start == size || writeAll(out.get(), "\n", 1)) &&
+        writeAll(out.get(), lines.constData(), lines.size()) && ::fdatasync(out.get()) == 0 &&
+        ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
     if (written) return true;
     const QString why = systemError();
     ::unlink(temporary.constData());
@@ -168,10 +180,13 @@ bool appendLines(const QString& path, const QByteArray& lines, qint64 cap, QStri
     char last = '\n';
     if (size > 0 && !readAt(file.get(), &last, 1, size - 1)) return fail(error, systemError());
     const bool endLine = last != '\n';
-    if (size + endLine + lines.size() > cap) return rewriteNewest(path, file.get(), info, lines, cap, error);
+    if (size + endLine + lines.size() > cap)
+        return rewriteNewest(path, file.get(), info, endLine, lines, cap, error);
 
+    // No fsync: a full disk shows in the write itself, and a flush to the disk
+    // at every block would cost a fast traced run tens of them a second.
     if ((endLine && !writeAll(file.get(), "\n", 1)) ||
-        !writeAll(file.get(), lines.constData(), lines.size()) || ::fdatasync(file.get()) != 0) {
+        !writeAll(file.get(), lines.constData(), lines.size())) {
         // A part written is taken back, so the file holds what it held before.
         QString why = systemError();
         if (::ftruncate(file.get(), size) != 0) why += QStringLiteral("; the lines written stay");
