@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -91,12 +92,7 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     // Told from the event loop, not from inside the print that found it.
     connect(
         model_, &Tarvo::TapeListModel::archiveFailed, this,
-        [](bool dropped) {
-            Tarvo::guardHandler([dropped] {
-                plainBox(dropped ? "Error Saving Paper Tape archive: oldest rows dropped"
-                                 : "Error Saving Paper Tape archive");
-            });
-        },
+        [this](bool dropped) { Tarvo::guardHandler([this, dropped] { tellArchiveFailed(dropped); }); },
         Qt::QueuedConnection);
 
     buClear_ = makeButton("buClear", "Clear", 190);
@@ -210,6 +206,21 @@ void TapeContainer::buTrace_MouseDown() {
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;
+}
+
+// One archive box at a time: a program running under the first keeps printing
+// and may find the next, which waits until the first is closed.
+void TapeContainer::tellArchiveFailed(bool dropped) {
+    archiveBoxes_.push_back(dropped);
+    if (archiveBoxOpen_) return;
+    archiveBoxOpen_ = true;
+    const auto closed = qScopeGuard([this] { archiveBoxOpen_ = false; });
+    while (!archiveBoxes_.empty()) {
+        const bool next = archiveBoxes_.front();
+        archiveBoxes_.erase(archiveBoxes_.begin());
+        plainBox(next ? "Error Saving Paper Tape archive: oldest rows dropped"
+                      : "Error Saving Paper Tape archive");
+    }
 }
 
 void TapeContainer::loadTape(const QString& path) {

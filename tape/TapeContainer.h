@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QFrame;
 class QLabel;
 class QTableView;
@@ -59,6 +61,7 @@ private:
     void pressButton(buToolMaster* button, std::int64_t sound);
     void scrollToNewest();
     void loadTape(const QString& path);
+    void tellArchiveFailed(bool dropped);
 
     void buClear_MouseDown();
     void buCopy_MouseDown();
@@ -77,4 +80,7 @@ private:
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
     bool scrollPending_ = false;
+    // Archive boxes still to show, and whether one is open now.
+    std::vector<bool> archiveBoxes_;
+    bool archiveBoxOpen_ = false;
 };

@@ -1,5 +1,7 @@
 #include "tape/TapeListModel.h"
 
+#include <algorithm>
+
 namespace Tarvo {
 
 QString TapeShownText(QStringView text) {
@@ -18,19 +20,24 @@ void TapeListModel::append(QStringView key, QStringView display) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rows_.append(key, display);
+    ++appended_;
     endInsertRows();
 }
 
 void TapeListModel::shed() {
     const qsizetype excess = rows_.excessBeforeAppend();
-    if (!archive_ || archive_(rows_.fileBytes(0, excess))) {
+    const bool tried = appended_ >= retryAt_;
+    if (!archive_ || (tried && archive_(rows_.fileBytes(0, excess)))) {
         removeRows(0, static_cast<int>(excess));
-        shedAt_ = kTapeKeptRows;
-        refused_ = dropped_ = false;
+        resetShedding();
         return;
     }
-    // Refused rows stay, and the archive is tried again a block later with
-    // them all: a full disk that is freed loses nothing.
+    // Refused rows stay, and a later try hands over all of them: a full disk
+    // that is freed loses nothing.
+    if (tried) {
+        retryAt_ = appended_ + retryGap_;
+        retryGap_ = std::min<qint64>(2 * retryGap_, kTapeRetryRows);
+    }
     if (!refused_) {
         refused_ = true;
         emit archiveFailed(false);
@@ -45,19 +52,24 @@ void TapeListModel::shed() {
     shedAt_ = rows_.size() + kTapeDroppedRows;
 }
 
+void TapeListModel::resetShedding() {
+    shedAt_ = kTapeKeptRows;
+    retryAt_ = 0;
+    retryGap_ = kTapeDroppedRows;
+    refused_ = dropped_ = false;
+}
+
 void TapeListModel::clear() {
     beginResetModel();
     rows_.clear();
-    shedAt_ = kTapeKeptRows;
-    refused_ = dropped_ = false;
+    resetShedding();
     endResetModel();
 }
 
 void TapeListModel::load(QString fileText) {
     beginResetModel();
     rows_.load(std::move(fileText));
-    shedAt_ = kTapeKeptRows;
-    refused_ = dropped_ = false;
+    resetShedding();
     endResetModel();
 }
 

@@ -49,11 +49,16 @@ signals:
 
 private:
     void shed();
+    void resetShedding();
 
     TapeRows rows_;
     Archive archive_;
     // The size at which the next append sheds rows first.
     qsizetype shedAt_ = kTapeKeptRows;
+    // Rows appended so far, and the count at which a refusing archive is tried again.
+    qint64 appended_ = 0;
+    qint64 retryAt_ = 0;
+    qint64 retryGap_ = kTapeDroppedRows;
     bool refused_ = false;
     bool dropped_ = false;
 };

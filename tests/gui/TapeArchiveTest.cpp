@@ -1,5 +1,3 @@
-#include "engine/Global_Variables.h"
-#include "engine/Settings_Vars.h"
 #include "tape/TapeContainer.h"
 #include "tape/TapeFile.h"
 #include "tape/TapeListModel.h"
@@ -83,8 +81,7 @@ TEST_F(TapeArchive, every_row_printed_is_in_the_archive_or_the_tape_file_in_orde
         QByteArray expected = tapeLines("k", 0, start);
         write("PaperData.txt", expected);
 
-        // A run with Trace on, then a press of Print, then a second run over what the first saved.
-        Settings_Vars::bTrace = true;
+        // A run that prints, a press of Print, then a second run over what the first saved.
         tape->Event_Open();
         expected += print("a", 0, 60'000);
         QTest::mouseClick(tape->buPrintDsp(), Qt::LeftButton);
@@ -179,10 +176,11 @@ TEST_F(TapeArchive, rows_the_archive_refuses_stay_on_the_tape_until_it_takes_the
     }
 }
 
-// Without the archive memory must still stay bounded: past kTapeHeldRows the
-// oldest block goes all the same, and that is said too. The archive is tried
-// once a block, not at every print.
-TEST(TapeArchiveModel, a_refusing_archive_is_tried_once_a_block_and_rows_are_held_up_to_a_bound) {
+// A refusing archive keeps the rows on the tape up to kTapeHeldRows; past it
+// memory must still stay bounded, so the oldest block goes all the same, and
+// that is said too. The archive is tried again after twice as many rows each
+// time, so a fast run does not encode the held rows at every block.
+TEST(TapeArchiveModel, a_refusing_archive_is_tried_less_and_less_often_and_rows_are_held_up_to_a_bound) {
     Tarvo::TapeListModel model;
     bool refuse = true;
     int tries = 0;
@@ -193,28 +191,33 @@ TEST(TapeArchiveModel, a_refusing_archive_is_tried_once_a_block_and_rows_are_hel
         return !refuse;
     });
     QSignalSpy told(&model, &Tarvo::TapeListModel::archiveFailed);
-    const auto printUpTo = [&model](int last) {
-        for (int i = static_cast<int>(model.rows().size()); i < last; ++i)
-            model.append(QString::number(i), u"");
-    };
-    printUpTo(Tarvo::kTapeHeldRows);
-    EXPECT_EQ(tries, (Tarvo::kTapeHeldRows - Tarvo::kTapeKeptRows) / Tarvo::kTapeDroppedRows);
+    int appended = 0;
+    const auto print = [&] { model.append(QString::number(appended++), u""); };
+
+    while (appended < Tarvo::kTapeHeldRows) print();
+    EXPECT_EQ(tries, 5) << "at 100,000, 110,000, 130,000, 170,000 and 250,000 rows";
     EXPECT_EQ(model.rows().size(), Tarvo::kTapeHeldRows);
+    EXPECT_EQ(model.rows().at(0).key, "0");
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0][0].toBool(), false);
 
-    model.append(u"held", u"");
-    const qsizetype held = model.rows().size();
-    EXPECT_EQ(held, Tarvo::kTapeHeldRows - Tarvo::kTapeDroppedRows + 1);
+    print();
+    EXPECT_EQ(model.rows().size(), Tarvo::kTapeHeldRows - Tarvo::kTapeDroppedRows + 1);
+    EXPECT_EQ(model.rows().at(0).key, QString::number(Tarvo::kTapeDroppedRows));
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told[1][0].toBool(), true);
-    EXPECT_EQ(model.rows().key(0), QString::number(Tarvo::kTapeDroppedRows));
 
+    // Taking rows again: within kTapeRetryRows rows every row held goes over, in order.
     refuse = false;
-    for (int i = 0; i < Tarvo::kTapeDroppedRows; ++i) model.append(u"after", u"");
-    EXPECT_EQ(archived.count('\n'),
-              held + Tarvo::kTapeDroppedRows - 1 - Tarvo::kTapeKeptRows + Tarvo::kTapeDroppedRows);
-    EXPECT_TRUE(archived.startsWith(QByteArray::number(Tarvo::kTapeDroppedRows) + "\t\n"));
+    const int freedAt = appended;
+    while (archived.isEmpty() && appended < freedAt + Tarvo::kTapeRetryRows) print();
+    ASSERT_FALSE(archived.isEmpty());
+    const QList<QByteArray> lines = archived.chopped(1).split('\n');
+    const int first = lines.front().chopped(1).toInt();
+    for (qsizetype i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], QByteArray::number(first + i) + "\t");
+    EXPECT_EQ(model.rows().at(0).key, QString::number(first + lines.size()));
+    EXPECT_EQ(model.rows().at(model.rows().size() - 1).key, QString::number(appended - 1));
+    EXPECT_EQ(model.rows().size(), Tarvo::kTapeKeptRows - Tarvo::kTapeDroppedRows + 1);
     EXPECT_EQ(told.size(), 2);
 }
 
