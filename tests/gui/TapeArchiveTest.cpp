@@ -3,6 +3,7 @@
 #include "tape/TapeListModel.h"
 #include "tape/buToolMaster.h"
 #include "tests/gui/PanelTestSupport.h"
+#include "tests/gui/support/FakeShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -174,6 +179,39 @@ TEST_F(TapeArchive, rows_the_archive_refuses_stay_on_the_tape_until_it_takes_the
         EXPECT_EQ(shownBoxes().size(), 1u);
         QFile::remove(name);
     }
+}
+
+// Boxes as modal ones behave: events go on while one is open (a running
+// program keeps printing), and whileOpen runs under the first.
+struct ModalShell : TarvoTest::FakeShell {
+    void plainBox(const QString& text) override {
+        FakeShell::plainBox(text);
+        deepest = std::max(deepest, ++open);
+        if (whileOpen) std::exchange(whileOpen, {})();
+        QCoreApplication::processEvents();
+        --open;
+    }
+    std::function<void()> whileOpen;
+    int open = 0;
+    int deepest = 0;
+};
+
+TEST_F(TapeArchive, its_boxes_open_one_at_a_time) {
+    ASSERT_TRUE(QDir().mkdir(file("PaperData.archive.txt")));
+    tape->Event_Open();
+    {
+        ModalShell shell;
+        shell.whileOpen = [this] { print("q", 0, Tarvo::kTapeHeldRows); };
+        print("p", 0, Tarvo::kTapeKeptRows + 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shell.deepest, 1);
+        const std::vector<TarvoTest::FakeShell::Box> expected = {
+            {TarvoTest::FakeShell::Box::Kind::Plain, "Error Saving Paper Tape archive"},
+            {TarvoTest::FakeShell::Box::Kind::Plain, "Error Saving Paper Tape archive: oldest rows dropped"},
+        };
+        EXPECT_TRUE(shell.boxes == expected);
+    }
+    Tarvo::setShell(&fake);
 }
 
 // A refusing archive keeps the rows on the tape up to kTapeHeldRows; past it
