@@ -5,6 +5,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "face/DisplayPanel.h"
+#include "common/AppendFile.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "common/ShellServices.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -32,6 +34,7 @@ namespace {
 constexpr int kPanelWidth = 250;
 const QString kTapeFile = QStringLiteral("PaperData.txt");
 const QString kUnreadableFile = QStringLiteral("PaperData.unreadable.txt");
+const QString kArchiveFile = QStringLiteral("PaperData.archive.txt");
 
 QString tapeFolderFile(const QString& name) {
     return QDir(QString::fromStdString(Global_Variables::AppFolder)).filePath(name);
@@ -83,6 +86,14 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     listPal.setColor(QPalette::Text, Qt::black);
     lbList_->setPalette(listPal);
     lbList_->setItemDelegate(new Tarvo::TapeListDelegate(lbList_));
+    model_->setArchive([](const QByteArray& lines) {
+        return Tarvo::appendLines(tapeFolderFile(kArchiveFile), lines, Tarvo::kTapeArchiveCap);
+    });
+    // Told from the event loop, not from inside the print that found it.
+    connect(
+        model_, &Tarvo::TapeListModel::archiveFailed, this,
+        [this](bool dropped) { Tarvo::guardHandler([this, dropped] { tellArchiveFailed(dropped); }); },
+        Qt::QueuedConnection);
 
     buClear_ = makeButton("buClear", "Clear", 190);
     buClear_->Speak = "Clear Tape";
@@ -195,6 +206,21 @@ void TapeContainer::buTrace_MouseDown() {
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;
+}
+
+// One archive box at a time: a program running under the first keeps printing
+// and may find the next, which waits until the first is closed.
+void TapeContainer::tellArchiveFailed(bool dropped) {
+    archiveBoxes_.push_back(dropped);
+    if (archiveBoxOpen_) return;
+    archiveBoxOpen_ = true;
+    const auto closed = qScopeGuard([this] { archiveBoxOpen_ = false; });
+    while (!archiveBoxes_.empty()) {
+        const bool next = archiveBoxes_.front();
+        archiveBoxes_.erase(archiveBoxes_.begin());
+        plainBox(next ? "Error Saving Paper Tape archive: oldest rows dropped"
+                      : "Error Saving Paper Tape archive");
+    }
 }
 
 void TapeContainer::loadTape(const QString& path) {

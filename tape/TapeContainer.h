@@ -1,6 +1,7 @@
 #pragma once
 // The paper tape: a two-column list of printed key and display texts, four
-// tool buttons below it, kept in "PaperData.txt" between runs. The rows live
+// tool buttons below it, kept in "PaperData.txt" between runs; the rows a full
+// tape sheds go to the end of "PaperData.archive.txt". The rows live
 // in one store (TapeRows) that the list shows through its model. The engine
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the
@@ -10,6 +11,8 @@
 #include "tape/TapeRows.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -58,6 +61,7 @@ private:
     void pressButton(buToolMaster* button, std::int64_t sound);
     void scrollToNewest();
     void loadTape(const QString& path);
+    void tellArchiveFailed(bool dropped);
 
     void buClear_MouseDown();
     void buCopy_MouseDown();
@@ -76,4 +80,7 @@ private:
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
     bool scrollPending_ = false;
+    // Archive boxes still to show, and whether one is open now.
+    std::vector<bool> archiveBoxes_;
+    bool archiveBoxOpen_ = false;
 };

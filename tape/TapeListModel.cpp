@@ -1,5 +1,7 @@
 #include "tape/TapeListModel.h"
 
+#include <algorithm>
+
 namespace Tarvo {
 
 QString TapeShownText(QStringView text) {
@@ -14,23 +16,60 @@ QString TapeShownText(QStringView text) {
 }
 
 void TapeListModel::append(QStringView key, QStringView display) {
-    if (const qsizetype excess = rows_.excessBeforeAppend(); excess > 0)
-        removeRows(0, static_cast<int>(excess));
+    if (rows_.size() >= shedAt_) shed();
     const int row = rowCount();
     beginInsertRows({}, row, row);
     rows_.append(key, display);
+    ++appended_;
     endInsertRows();
+}
+
+void TapeListModel::shed() {
+    const qsizetype excess = rows_.excessBeforeAppend();
+    const bool tried = appended_ >= retryAt_;
+    if (!archive_ || (tried && archive_(rows_.fileBytes(0, excess)))) {
+        removeRows(0, static_cast<int>(excess));
+        resetShedding();
+        return;
+    }
+    // Refused rows stay, and a later try hands over all of them: a full disk
+    // that is freed loses nothing.
+    if (tried) {
+        retryAt_ = appended_ + retryGap_;
+        retryGap_ = std::min<qint64>(2 * retryGap_, kTapeRetryRows);
+    }
+    if (!refused_) {
+        refused_ = true;
+        emit archiveFailed(false);
+    }
+    if (rows_.size() >= kTapeHeldRows) {
+        removeRows(0, static_cast<int>(rows_.size() - kTapeHeldRows + kTapeDroppedRows));
+        if (!dropped_) {
+            dropped_ = true;
+            emit archiveFailed(true);
+        }
+    }
+    shedAt_ = rows_.size() + kTapeDroppedRows;
+}
+
+void TapeListModel::resetShedding() {
+    shedAt_ = kTapeKeptRows;
+    retryAt_ = 0;
+    retryGap_ = kTapeDroppedRows;
+    refused_ = dropped_ = false;
 }
 
 void TapeListModel::clear() {
     beginResetModel();
     rows_.clear();
+    resetShedding();
     endResetModel();
 }
 
 void TapeListModel::load(QString fileText) {
     beginResetModel();
     rows_.load(std::move(fileText));
+    resetShedding();
     endResetModel();
 }
 

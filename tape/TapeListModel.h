@@ -8,6 +8,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace Tarvo {
 
 // The most characters of a text a cell is given to draw. A column is at most
@@ -20,8 +22,15 @@ class TapeListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Where the oldest rows go when the tape is full: given their lines as
+    // "PaperData.txt" holds them, true once they are kept. Without one they are
+    // dropped.
+    using Archive = std::function<bool(const QByteArray& lines)>;
+    void setArchive(Archive archive) { archive_ = std::move(archive); }
+
     const TapeRows& rows() const { return rows_; }
-    // Appends one row, first removing the oldest block when the tape is full.
+    // Appends one row, first handing the oldest block to the archive when the
+    // tape is full.
     void append(QStringView key, QStringView display);
     void clear();
     void load(QString fileText);
@@ -35,8 +44,26 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
+signals:
+    // The archive refused the oldest rows, which stay (dropped false), or the
+    // tape reached kTapeHeldRows and its oldest block went all the same (true).
+    // Each is told once until the archive takes rows again.
+    void archiveFailed(bool dropped);
+
 private:
+    void shed();
+    void resetShedding();
+
     TapeRows rows_;
+    Archive archive_;
+    // The size at which the next append sheds rows first.
+    qsizetype shedAt_ = kTapeKeptRows;
+    // Rows appended so far, and the count at which a refusing archive is tried again.
+    qint64 appended_ = 0;
+    qint64 retryAt_ = 0;
+    qint64 retryGap_ = kTapeDroppedRows;
+    bool refused_ = false;
+    bool dropped_ = false;
 };
 
 // The text a cell draws: the whole text up to kTapeShownChars characters, else

@@ -75,14 +75,16 @@ void TapeRows::load(QString fileText) {
     bounds_ = std::move(bounds);
 }
 
-QByteArray TapeRows::fileBytes() const {
+QByteArray TapeRows::fileBytes(qsizetype first, qsizetype count) const {
     // Encoded straight into the file's bytes: the quit of a long tape holds no
     // second copy of it in UTF-16. The room asked for the worst case is only
     // touched as far as it is written.
+    const auto from = static_cast<std::size_t>(2 * first);
+    const auto to = static_cast<std::size_t>(2 * (first + count));
     QStringEncoder utf8(QStringEncoder::Utf8);
-    QByteArray out(utf8.requiredSpace(text_.size() + 2 * size()), Qt::Uninitialized);
+    QByteArray out(utf8.requiredSpace(bounds_[to] - bounds_[from] + 2 * count), Qt::Uninitialized);
     char* end = out.data();
-    for (qsizetype r = 0; r < size(); ++r) {
+    for (qsizetype r = first; r < first + count; ++r) {
         end = utf8.appendToBuffer(end, key(r));
         end = utf8.appendToBuffer(end, u"\t");
         end = utf8.appendToBuffer(end, display(r));

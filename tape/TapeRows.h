@@ -35,7 +35,9 @@ public:
     // Replaces every row by the lines of "PaperData.txt" as ParseTapeText reads them.
     void load(QString fileText);
     // Each row and a "\n" in UTF-8: the bytes of "PaperData.txt".
-    QByteArray fileBytes() const;
+    QByteArray fileBytes() const { return fileBytes(0, size()); }
+    // The same for the rows of [first, first + count), which must exist.
+    QByteArray fileBytes(qsizetype first, qsizetype count) const;
     // Rows joined by a lone "\r", none at the end: what Copy puts on the clipboard.
     QString copyText() const;
 

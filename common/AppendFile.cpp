@@ -1,0 +1,198 @@
+#include "common/AppendFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tarvo {
+
+namespace {
+
+constexpr qint64 kChunk = 1024 * 1024;
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+int refuse(QString* error, const QString& why) {
+    if (error) *error = why;
+    return -1;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// As the state files are read: the stat keeps a FIFO or device from being
+// opened at all, O_NONBLOCK and the fstat refuse one swapped in after it. A
+// missing file is made with O_EXCL, which refuses a dangling link instead of
+// making the file it points to.
+int openForAppend(const QString& path, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    struct stat info {};
+    bool regular = true;
+    if (::stat(native.constData(), &info) == 0) regular = S_ISREG(info.st_mode);
+    else if (errno == ENOENT) flags |= O_CREAT | O_EXCL;
+    else return refuse(error, systemError());
+    const int fd = regular ? ::open(native.constData(), flags, 0666) : -1;
+    if (regular && fd < 0) return refuse(error, systemError());
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return refuse(error, QStringLiteral("Not a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Reads [from, from + size) in full; false on a read error or a file cut short.
+bool readAt(int fd, char* data, qint64 size, qint64 from) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, static_cast<std::size_t>(size), from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+        from += n;
+    }
+    return true;
+}
+
+// The first line start at or after offset in the file's first end bytes; end when none.
+qint64 lineStartFrom(int fd, qint64 offset, qint64 end) {
+    if (offset <= 0) return 0;
+    QByteArray chunk;
+    for (qint64 at = offset - 1; at < end; at += chunk.size()) {
+        chunk.resize(std::min(kChunk, end - at));
+        if (!readAt(fd, chunk.data(), chunk.size(), at)) return -1;
+        const qsizetype newline = chunk.indexOf('\n');
+        if (newline >= 0) return at + newline + 1;
+    }
+    return end;
+}
+
+// Bytes [start, size) of one file to the end of another: in the kernel where
+// the file system allows it (no copy through this process, a shared extent on
+// some), else read and written a piece at a time.
+bool copyRange(int from, qint64 start, qint64 size, int to) {
+    loff_t at = start;
+    while (at < size) {
+        const ssize_t n = ::copy_file_range(from, &at, to, nullptr, static_cast<std::size_t>(size - at), 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (at > start || (errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV && errno != EINVAL))
+            return false;
+        break;
+    }
+    QByteArray chunk;
+    for (; at < size; at += chunk.size()) {
+        chunk.resize(std::min(kChunk, size - at));
+        if (!readAt(from, chunk.data(), chunk.size(), at) || !writeAll(to, chunk.constData(), chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+// The append would take the file over cap: the newest lines of the file and of
+// lines that fit in three quarters of cap go to a temporary file ("<name>.XXXXXX",
+// as the state files' writer names its own), which is renamed over the name.
+// A link at the name is replaced by the file, not followed. Written by hand,
+// every write checked for its full count: QSaveFile lets a short write through
+// to its commit, which would put a cut file in place.
+bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool endLine, QByteArray lines,
+                   qint64 cap, QString* error) {
+    const qint64 size = info.st_size;
+    const qint64 room = cap - cap / 4;
+    if (lines.size() > room) {
+        qsizetype from = lines.size() - room;
+        if (lines[from - 1] != '\n') {
+            const qsizetype newline = lines.indexOf('\n', from);
+            from = newline < 0 ? lines.size() : newline + 1;
+        }
+        lines.remove(0, from);
+    }
+    const qint64 start = lineStartFrom(fd, size - (room - lines.size()), size);
+    if (start < 0) return fail(error, systemError());
+
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0) return fail(error, systemError());
+    // A last line an earlier write left without its end gets one, so it does
+    // not run into the first new line. The data reach the disk before the
+    // rename, or a crash could leave an empty file at the name.
+    const bool written =
+        ::fchmod(out.get(), info.st_mode & 07777) == 0 && copyRange(fd, start, size, out.get()) &&
+        (!endLine || start == size || writeAll(out.get(), "\n", 1)) &&
+        writeAll(out.get(), lines.constData(), lines.size()) && ::fdatasync(out.get()) == 0 &&
+        ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    if (written) return true;
+    const QString why = systemError();
+    ::unlink(temporary.constData());
+    return fail(error, why);
+}
+
+} // namespace
+
+bool appendLines(const QString& path, const QByteArray& lines, qint64 cap, QString* error) {
+    if (lines.isEmpty()) return true;
+    const Descriptor file(openForAppend(path, error));
+    if (file.get() < 0) return false;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return fail(error, systemError());
+    const qint64 size = info.st_size;
+    char last = '\n';
+    if (size > 0 && !readAt(file.get(), &last, 1, size - 1)) return fail(error, systemError());
+    const bool endLine = last != '\n';
+    if (size + endLine + lines.size() > cap)
+        return rewriteNewest(path, file.get(), info, endLine, lines, cap, error);
+
+    // No fsync: a full disk shows in the write itself, and a flush to the disk
+    // at every block would cost a fast traced run tens of them a second.
+    if ((endLine && !writeAll(file.get(), "\n", 1)) ||
+        !writeAll(file.get(), lines.constData(), lines.size())) {
+        // A part written is taken back, so the file holds what it held before.
+        QString why = systemError();
+        if (::ftruncate(file.get(), size) != 0) why += QStringLiteral("; the lines written stay");
+        return fail(error, why);
+    }
+    return true;
+}
+
+} // namespace Tarvo
