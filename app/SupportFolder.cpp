@@ -34,7 +34,8 @@ QString supportFolderProblem(const QString& folder) {
 
 int removeStaleTemporaries(const QString& folder) {
     static const QString kStateFiles[] = {QStringLiteral("Settings.txt"), QStringLiteral("Memory.txt"),
-                                          QStringLiteral("PaperData.txt")};
+                                          QStringLiteral("PaperData.txt"),
+                                          QStringLiteral("PaperData.archive.txt")};
     const QDir dir(folder);
     int removed = 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {

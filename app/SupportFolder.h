@@ -12,7 +12,7 @@ QString supportFolderProblem(const QString& folder);
 
 // Removes what a save cut short by a kill or a crash leaves beside a state
 // file: the writer's temporaries (isTemporaryFileName) of "Settings.txt",
-// "Memory.txt" and "PaperData.txt", regular files only. Call only while no
+// "Memory.txt", "PaperData.txt" and the tape's archive, regular files only. Call only while no
 // other start can be writing (the folder's lock is held). The count removed.
 int removeStaleTemporaries(const QString& folder);
 

@@ -91,7 +91,7 @@ TEST_F(StartUpFolder, an_unusable_folder_gets_one_box_at_start_and_none_at_quit)
 
 TEST_F(StartUpFolder, a_start_removes_the_temporaries_of_saves_cut_short_and_nothing_else) {
     const QStringList temporaries = {"Memory.txt.rVEBpc", "PaperData.txt.abcdef", "Settings.txt.QwErTy",
-                                     "Memory.txt.ab12cd"};
+                                     "Memory.txt.ab12cd", "PaperData.archive.txt.Zz9zz9"};
     QStringList kept = {"Memory.txt",
                         "Memory.txt.AbCdEfG",             // seven letters
                         "Memory.txt.ab-2cd",              // not a letter or digit
