@@ -189,7 +189,7 @@ void MainWindow::Event_Open(const QRect& available) {
     const QRect fitted = Tarvo::fittedFrame(frameGeometry(), available);
     if (fitted.topLeft() != pos()) move(fitted.topLeft());
     fitWhenFramed = available;
-    fittedWith = Tarvo::frameMargins(*this);
+    framedFits = 0;
 }
 
 void MainWindow::UpdateLayoutCentred(const QRect& available) {
@@ -273,16 +273,18 @@ void MainWindow::Event_Resizing() {
 void MainWindow::Event_Resized() { UpdateLayout(); }
 
 // The window manager frames the window only once it is shown: the frame it adds is fitted
-// into the screen once, as soon as it is known.
+// into the screen as soon as it is known, and checked again at each move or resize until it
+// fits, since a busy window manager can answer the first move late, or place the window after it.
 void MainWindow::fitOnceFramed() {
     if (!fitWhenFramed || !isVisible()) return;
-    const QMargins margins = Tarvo::frameMargins(*this);
-    if (margins == fittedWith) return;
-    fittedWith = margins;
-    const QRect area = *fitWhenFramed;
-    fitWhenFramed.reset();
-    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), area);
-    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    // No frame yet, or no window manager at all: the fit at opening holds.
+    if (Tarvo::frameMargins(*this).isNull()) return;
+    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), *fitWhenFramed);
+    if (fitted.topLeft() == pos() || ++framedFits > kMaxFramedFits) {
+        fitWhenFramed.reset();
+        return;
+    }
+    move(fitted.topLeft());
 }
 
 bool MainWindow::event(QEvent* event) {

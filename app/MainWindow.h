@@ -78,5 +78,7 @@ private:
     // Set at opening: the area the frame is fitted into again once the window manager has
     // framed the window (its frame is unknown before the first show).
     std::optional<QRect> fitWhenFramed;
-    QMargins fittedWith;
+    // A window manager that keeps moving the window elsewhere is left to it after a few tries.
+    static constexpr int kMaxFramedFits = 5;
+    int framedFits = 0;
 };

@@ -188,8 +188,13 @@ TEST_F(PlacementXvfb, other_windows_and_boxes_open_centred_over_the_main_window)
                               QPoint(shell.screen.left(), shell.screen.top())};
     for (const QPoint& corner : corners) {
         App::_mViewSmall_Action();
-        window->move(corner);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xFrame(window).topLeft() == corner; }, 8000))
+        // A move asked for before the window manager has told Qt the frame it drew is taken for
+        // the window's inside: asked again, it lands where asked.
+        for (int tries = 0; tries < 4 && xFrame(window).topLeft() != corner; ++tries) {
+            window->move(corner);
+            (void)QTest::qWaitFor([&] { return xFrame(window).topLeft() == corner; }, 2000);
+        }
+        ASSERT_EQ(xFrame(window).topLeft(), corner)
             << "main window at " << describe(xFrame(window)).toStdString();
         const QRect main = xFrame(window);
         for (const Row& r : rows) {
