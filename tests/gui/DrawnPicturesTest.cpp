@@ -73,6 +73,7 @@ TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_agai
         {"another_magic", [](QByteArray& b) { b[0] = 'X'; }},
         {"another_size", [](QByteArray& b) { b[12] = static_cast<char>(b[12] + 1); }},
         {"another_source_stamp", [](QByteArray& b) { b[16] = static_cast<char>(b[16] + 1); }},
+        {"another_name", [](QByteArray& b) { b[41] = static_cast<char>(b[41] ^ 0x01); }},
         {"empty", [](QByteArray& b) { b.clear(); }},
         {"longer", [](QByteArray& b) { b.append("more"); }},
     };
