@@ -27,8 +27,14 @@ QTemporaryDir& cacheHome() {
 
 void clearCache() { QDir(Tarvo::drawnPictureCache()).removeRecursively(); }
 
-// What the event loop does once the window has stayed at its size.
-void rest() { QCoreApplication::processEvents(); }
+// The face's rest on a clock of the benchmark's: the steps never rest, rest() does.
+qint64 restClock = 0;
+
+// What the rest timer does once the window has stayed at its size.
+void rest() {
+    restClock += Tarvo::kRestMs;
+    Tarvo::restDrawnPictures();
+}
 
 class SizedFace {
 public:
@@ -56,6 +62,7 @@ private:
 // -1 for Decrease Size; range(2): 1 when the cache holds the new size's pictures.
 void BM_SizeStep(benchmark::State& state) {
     qputenv("XDG_CACHE_HOME", cacheHome().path().toLocal8Bit());
+    Tarvo::setRestClock([] { return restClock; });
     const double from = static_cast<double>(state.range(0)) / 100.0;
     const double to = from + 0.05 * static_cast<double>(state.range(1));
     const bool filled = state.range(2) != 0;
