@@ -15,11 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +27,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
+#include <string>
 #include <stop_token>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,15 +36,23 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using Tarvo::PictureId;
 using Tarvo::PictureKind;
 
-QSet<QString> picturesIn(const QString& folder) {
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.pic")}, QDir::Files);
-    return {names.begin(), names.end()};
+using Names = std::set<std::string>;
+
+Names namesOf(const QStringList& list) {
+    Names names;
+    for (const QString& n : list) names.insert(n.toStdString());
+    return names;
+}
+
+Names picturesIn(const QString& folder) {
+    return namesOf(QDir(folder).entryList({QStringLiteral("*.pic")}, QDir::Files));
 }
 
 qint64 bytesIn(const QString& folder) {
@@ -54,13 +64,13 @@ qint64 bytesIn(const QString& folder) {
 
 // The names of the pictures the face shows at scale in its factory state: the plain
 // keyboard, its 39 keys and the display frame.
-QSet<QString> factoryPicturesAt(double scale) {
-    QSet<QString> names;
+Names factoryPicturesAt(double scale) {
+    Names names;
     for (const Tarvo::SizedPicture& p : Tarvo::facePicturesAt(scale)) {
         const bool plain =
             p.id.source == "KxNxN" && (p.id.kind == PictureKind::Board || p.id.kind == PictureKind::Key);
         const bool frame = p.id.kind == PictureKind::Frame && p.id.item == Settings_Vars::nDigits;
-        if (plain || frame) names.insert(Tarvo::pictureFileName(p.id, p.device));
+        if (plain || frame) names.insert(Tarvo::pictureFileName(p.id, p.device).toStdString());
     }
     return names;
 }
@@ -108,12 +118,11 @@ TEST_F(FaceCache, only_the_size_the_face_rests_at_is_written) {
     const QImage drawn = shot();
     clock.advance(Tarvo::kRestMs - 1);
     EXPECT_FALSE(Tarvo::restDrawnPictures());
-    EXPECT_TRUE(picturesIn(cache).isEmpty()) << "nothing written before the rest";
+    EXPECT_TRUE(picturesIn(cache).empty()) << "nothing written before the rest";
     clock.advance(1);
     ASSERT_TRUE(Tarvo::restDrawnPictures());
     EXPECT_EQ(picturesIn(cache), factoryPicturesAt(0.6));
-    // A later start at that size draws the same from the cache.
-    EXPECT_EQ(startAt(0.6), drawn);
+    EXPECT_TRUE(startAt(0.6) == drawn) << "a later start at that size draws the same";
 }
 
 TEST_F(FaceCache, the_rest_keeps_the_cache_under_its_bound_keeping_what_it_just_wrote) {
@@ -131,10 +140,11 @@ TEST_F(FaceCache, the_rest_keeps_the_cache_under_its_bound_keeping_what_it_just_
     shot();
     ASSERT_TRUE(clock.rest());
     EXPECT_LE(bytesIn(cache), Tarvo::kPictureCacheBound);
-    const QSet<QString> kept = picturesIn(cache);
-    EXPECT_TRUE(kept.contains(factoryPicturesAt(0.6)));
-    EXPECT_FALSE(kept.contains(QStringLiteral("KxNxN-key0-100x1.pic"))) << "the oldest went first";
-    EXPECT_TRUE(kept.contains(QStringLiteral("KxNxN-key0-119x1.pic"))) << "the newest stays";
+    const Names kept = picturesIn(cache);
+    const Names written = factoryPicturesAt(0.6);
+    EXPECT_TRUE(std::includes(kept.begin(), kept.end(), written.begin(), written.end()));
+    EXPECT_FALSE(kept.contains("KxNxN-key0-100x1.pic")) << "the oldest went first";
+    EXPECT_TRUE(kept.contains("KxNxN-key0-119x1.pic")) << "the newest stays";
 }
 
 // Four pictures used in turn; reading the first again makes it the latest used, so a
@@ -229,8 +239,8 @@ QByteArray contentOf(const QString& path) {
 }
 
 // Every entry of a folder with its type, size, time and (for a file) its content's hash.
-QStringList snapshot(const QString& folder) {
-    QStringList entries;
+std::vector<std::string> snapshot(const QString& folder) {
+    std::vector<std::string> entries;
     for (const QString& name :
          QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         struct stat info {};
@@ -240,13 +250,14 @@ QStringList snapshot(const QString& folder) {
             S_ISREG(info.st_mode)
                 ? QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha256).toHex()
                 : QByteArray();
-        entries << QStringLiteral("%1 %2 %3 %4.%5 %6")
-                       .arg(name)
-                       .arg(info.st_mode)
-                       .arg(info.st_size)
-                       .arg(info.st_mtim.tv_sec)
-                       .arg(info.st_mtim.tv_nsec)
-                       .arg(QString::fromLatin1(hash));
+        entries.push_back(QStringLiteral("%1 mode %2 size %3 time %4.%5 %6")
+                              .arg(name)
+                              .arg(info.st_mode, 0, 8)
+                              .arg(info.st_size)
+                              .arg(info.st_mtim.tv_sec)
+                              .arg(info.st_mtim.tv_nsec)
+                              .arg(QString::fromLatin1(hash))
+                              .toStdString());
     }
     return entries;
 }
@@ -307,8 +318,8 @@ TEST_F(FaceCache, an_odd_entry_at_a_picture_s_name_is_drawn_past_and_replaced_ne
         }
         }
         ASSERT_TRUE(planted);
-        const QStringList outsideBefore = snapshot(outside.path());
-        const QStringList resourcesBefore = snapshot(dir.path());
+        const auto outsideBefore = snapshot(outside.path());
+        const auto resourcesBefore = snapshot(dir.path());
 
         QImage drawn;
         {
@@ -316,7 +327,7 @@ TEST_F(FaceCache, an_odd_entry_at_a_picture_s_name_is_drawn_past_and_replaced_ne
             drawn = startAt(kScale);
             EXPECT_FALSE(watchdog.fired()) << "the first paint waited on the cache";
         }
-        EXPECT_EQ(drawn, clean);
+        EXPECT_TRUE(drawn == clean) << "the face differs from a start on an empty cache";
         ASSERT_TRUE(clock.rest());
 
         EXPECT_EQ(snapshot(outside.path()), outsideBefore);
@@ -329,7 +340,7 @@ TEST_F(FaceCache, an_odd_entry_at_a_picture_s_name_is_drawn_past_and_replaced_ne
             EXPECT_TRUE(S_ISREG(info.st_mode));
             EXPECT_EQ(contentOf(key0), good0) << "the good picture written in its place";
         }
-        EXPECT_EQ(startAt(kScale), clean);
+        EXPECT_TRUE(startAt(kScale) == clean) << "and from the mended cache";
         ASSERT_TRUE(clock.rest());
     }
 }
