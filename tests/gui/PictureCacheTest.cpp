@@ -86,6 +86,7 @@ class FaceCache : public FaceTest::FaceFixture {
 protected:
     void SetUp() override {
         FaceFixture::SetUp();
+        // What the fixture laid out is drawn and written, then cleared away with the rest.
         shot();
         clock.rest();
         cache = Tarvo::drawnPictureCache();
