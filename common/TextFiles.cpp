@@ -2,6 +2,7 @@
 
 #include "common/FileCalls.h"
 #include "common/HandlerGuard.h"
+#include "common/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,25 +31,12 @@ Failure notRegular(const QString& path) {
 
 QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-QString systemError() { return reason(errno); }
-
-// Opens a regular file for reading, never anything else. The stat keeps a FIFO
-// or a device from being opened at all (an open can wait for a writer or wake
-// hardware); O_NONBLOCK and the fstat close the gap where the path is swapped
-// after the stat: such an open returns at once and is refused.
-int openRegularFile(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) throw notReadable(path, systemError());
-    if (!S_ISREG(info.st_mode)) throw notRegular(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw notReadable(path, systemError());
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw notRegular(path);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+// Opens a regular file for reading (common/RegularFile.h), never anything else.
+int openOrThrow(const QString& path) {
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.notRegular) throw notRegular(path);
+    if (opened.fd < 0) throw notReadable(path, reason(opened.error));
+    return opened.fd;
 }
 
 // A rename over the path would put a regular file in place of a FIFO or
@@ -134,7 +122,7 @@ std::optional<QString> replaceWhole(const QString& target, const QByteArray& byt
 
 QString readTextFile(const QString& path, qint64 cap) {
     QFile file;
-    const int fd = openRegularFile(path);
+    const int fd = openOrThrow(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw notReadable(path, file.errorString());

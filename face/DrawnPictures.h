@@ -1,13 +1,18 @@
 #pragma once
 // Where the face's widgets get their pictures at the size they draw them (FacePictures.h):
-// from the made pictures beside the resources, else from the user's cache folder, else
-// made from the full-size picture, which is then kept only until the event loop runs again,
-// and the made picture written to the cache for the next start.
+// from the made pictures beside the resources, else from the user's cache folder
+// (PictureCache.h), else made from the full-size picture. The full-size pictures decoded
+// for that, and the pictures made, are kept until the face has rested at its size: no
+// picture asked for during kRestMs. Then the decoded pictures go and the made ones of the
+// sizes shown are written to the cache, so the sizes a drag or a run of size steps passes
+// through are drawn but never written, and a size step decodes no keyboard twice.
 
 #include "face/FacePictures.h"
 
 #include <QPixmap>
 #include <QSize>
+
+#include <functional>
 
 namespace Tarvo {
 
@@ -17,6 +22,17 @@ QImage drawnPicture(const PictureId& id, QSize device);
 
 // The folder of made pictures in the user's cache; for tests.
 QString drawnPictureCache();
+
+inline constexpr int kRestMs = 1000;
+// Milliseconds on a steady clock; tests set a clock of their own, null goes back to the
+// system's.
+using RestClock = std::function<qint64()>;
+void setRestClock(RestClock clock);
+// What the face's rest timer does when it fires: once rested by the clock, lets go of the
+// decoded full-size pictures, writes the pictures made at the sizes now shown, and keeps
+// the cache under its bound (also at the first rest after start, when nothing was made).
+// False, with nothing done, while the face has not rested yet.
+bool restDrawnPictures();
 
 // One widget's picture, kept ready at its size, so a paint is one blit. It is fetched
 // again when the picture, the size, the pixel ratio or the resources folder changes.

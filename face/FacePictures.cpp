@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,14 +24,53 @@ namespace {
 constexpr int kFrameWidth = 2400;
 constexpr int kFrameHeight = 440;
 
-// The file: this header, then the rows of premultiplied ARGB pixels.
+// The file: this header, then the rows of premultiplied ARGB pixels. The header says what
+// the file holds, so a file under another's name is found out: the file's own name
+// (the picture, its kind and item, and its size in device pixels, which is what the scale
+// makes of it), the size again, and the stamp of the picture it was made from.
 struct FileHeader {
     char magic[4] = {'T', 'Q', 'D', 'P'};
-    std::uint32_t version = 2;
+    std::uint32_t version = 3;
     std::int32_t width = 0, height = 0;
     qint64 sourceSize = 0, sourceModified = 0;
     std::uint64_t checksum = 0;
+    char name[64] = {}; // NUL-padded UTF-8
 };
+
+// The temporary files of writePictureFile: ".<name>.XXXXXX".
+constexpr char kWriteSuffix[] = ".XXXXXX";
+
+bool readAll(int fd, void* to, std::size_t bytes) {
+    auto* at = static_cast<char*>(to);
+    while (bytes > 0) {
+        const ssize_t got = ::read(fd, at, bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        bytes -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* from, std::size_t bytes) {
+    const auto* at = static_cast<const char*>(from);
+    while (bytes > 0) {
+        const ssize_t put = ::write(fd, at, bytes);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        bytes -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// The name field for a file name, or false when it does not fit.
+bool setName(FileHeader& header, const QString& fileName) {
+    const QByteArray name = fileName.toUtf8();
+    if (name.size() >= qsizetype(sizeof header.name)) return false;
+    std::memcpy(header.name, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
+}
 
 // Pixel memory mapped in whole at once: at start, fresh pages that fault in one at a time
 // as they are first written cost more than reading the file.
@@ -148,40 +190,69 @@ QString pictureFileName(const PictureId& id, QSize device) {
         .arg(device.height());
 }
 
+bool isPictureWriteName(const QString& fileName) {
+    const qsizetype suffix = qsizetype(sizeof kWriteSuffix) - 1;
+    return fileName.startsWith('.') && fileName.size() > suffix + 4 &&
+           fileName.mid(fileName.size() - suffix - 4, 5) == QLatin1String(".pic.");
+}
+
+// Written under a temporary name in the same folder and renamed over the name, so a
+// reader never sees half a file and whatever the name held (a link, a FIFO) is replaced,
+// never followed or opened.
 bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp) {
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
-    QByteArray data(rowBytes * pixels.height(), Qt::Uninitialized);
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(data.data() + rowBytes * y, pixels.constScanLine(y), static_cast<std::size_t>(rowBytes));
+    const QFileInfo info(path);
     FileHeader header;
+    if (pixels.isNull() || !setName(header, info.fileName())) return false;
+    const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+    const qsizetype bytes = rowBytes * pixels.height();
+    QByteArray rows;
+    const uchar* data = pixels.constBits();
+    if (pixels.bytesPerLine() != rowBytes) {
+        rows.resize(bytes);
+        for (int y = 0; y < pixels.height(); ++y)
+            std::memcpy(rows.data() + rowBytes * y, pixels.constScanLine(y),
+                        static_cast<std::size_t>(rowBytes));
+        data = reinterpret_cast<const uchar*>(rows.constData());
+    }
     header.width = pixels.width();
     header.height = pixels.height();
     header.sourceSize = stamp.size;
     header.sourceModified = stamp.modified;
-    header.checksum = checksumOf(reinterpret_cast<const uchar*>(data.constData()), data.size());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(&header), sizeof header) == sizeof header &&
-           file.write(data) == data.size() && file.commit();
+    header.checksum = checksumOf(data, bytes);
+
+    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + kWriteSuffix;
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, &header, sizeof header) &&
+                   writeAll(fd, data, static_cast<std::size_t>(bytes));
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!written) ::unlink(temp.constData());
+    return written;
 }
 
-QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
-    QFile file(path);
-    if (stamp.size < 0 || device.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp, LinkRule links) {
+    if (stamp.size < 0 || device.isEmpty()) return {};
+    const OpenedFile file = openRegularFile(path, links);
+    if (file.fd < 0) return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{file.fd};
     FileHeader header;
     const qsizetype bytes = qsizetype(device.width()) * device.height() * 4;
-    if (file.size() != qint64(sizeof header) + bytes ||
-        file.read(reinterpret_cast<char*>(&header), sizeof header) != sizeof header)
-        return {};
-    const FileHeader expected;
-    if (std::memcmp(header.magic, expected.magic, 4) != 0 || header.version != expected.version ||
-        header.width != device.width() || header.height != device.height() ||
-        header.sourceSize != stamp.size || header.sourceModified != stamp.modified)
+    if (file.size != qint64(sizeof header) + bytes || !readAll(file.fd, &header, sizeof header)) return {};
+    FileHeader expected;
+    if (!setName(expected, QFileInfo(path).fileName()) || std::memcmp(header.magic, expected.magic, 4) != 0 ||
+        header.version != expected.version ||
+        std::memcmp(header.name, expected.name, sizeof header.name) != 0 || header.width != device.width() ||
+        header.height != device.height() || header.sourceSize != stamp.size ||
+        header.sourceModified != stamp.modified)
         return {};
     QImage picture = populatedImage(device);
     if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
-    if (file.read(reinterpret_cast<char*>(picture.bits()), bytes) != bytes) return {};
+    if (!readAll(file.fd, picture.bits(), static_cast<std::size_t>(bytes))) return {};
     if (checksumOf(picture.constBits(), bytes) != header.checksum) return {};
     return picture;
 }

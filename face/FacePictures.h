@@ -7,6 +7,7 @@
 // stamped with the size and time of the picture it was made from, so a start reads a few
 // small files instead of decoding whole keyboards. The generator shares this file.
 
+#include "common/RegularFile.h"
 #include "face/DesignGeometry.h"
 
 #include <QImage>
@@ -48,11 +49,18 @@ QImage makePicture(const PictureId& id, const QImage& source, QSize device);
 
 // "KxNxN-key07-55x42.pic" and the like.
 QString pictureFileName(const PictureId& id, QSize device);
-// Writes a made picture with its source's stamp; false when the file could not be written.
+// Writes a made picture with its source's stamp and the file's own name, through a
+// temporary file renamed over path; false when the file could not be written, and then
+// path is as it was.
 bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp);
-// The picture of a file written by writePictureFile, or a null picture when the file is
-// missing, of another size or stamp, cut short or damaged.
-QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp);
+// Whether a file name is one writePictureFile writes under before its rename; a write cut
+// short by a crash leaves it behind.
+bool isPictureWriteName(const QString& fileName);
+// The picture of a file written by writePictureFile, or a null picture when the path holds
+// no regular file (or a link, when refused), or a file of another name, size or stamp, cut
+// short or damaged.
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp,
+                       LinkRule links = LinkRule::Follow);
 
 // Every picture the face draws at scale (one device pixel per logical pixel), with its
 // size there: what the generator writes for the default scale.

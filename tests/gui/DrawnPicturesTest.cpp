@@ -3,6 +3,7 @@
 #include "face/FacePictures.h"
 #include "face/Resources.h"
 #include "tests/gui/ResourceFolders.h"
+#include "tests/gui/support/RestClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ protected:
 
     QTemporaryDir dir;
     TarvoTest::ResourceFolderScope scope{dir.path()};
+    TarvoTest::ControlledRestClock clock;
     QString cache;
     QImage expected;
 };
@@ -52,6 +54,7 @@ protected:
 TEST_F(DrawnPictures, a_made_picture_is_written_to_the_cache_and_read_back_the_same) {
     ASSERT_FALSE(expected.isNull());
     EXPECT_EQ(Tarvo::drawnPicture(kBoard, kBoardSize), expected);
+    ASSERT_TRUE(clock.rest()); // written once the face rests at the size
     ASSERT_TRUE(QFile::exists(cacheFile()));
     const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
     EXPECT_EQ(Tarvo::readPictureFile(cacheFile(), kBoardSize, stamp), expected);
@@ -73,6 +76,7 @@ TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_agai
         {"another_magic", [](QByteArray& b) { b[0] = 'X'; }},
         {"another_size", [](QByteArray& b) { b[12] = static_cast<char>(b[12] + 1); }},
         {"another_source_stamp", [](QByteArray& b) { b[16] = static_cast<char>(b[16] + 1); }},
+        {"another_name", [](QByteArray& b) { b[41] = static_cast<char>(b[41] ^ 0x01); }},
         {"empty", [](QByteArray& b) { b.clear(); }},
         {"longer", [](QByteArray& b) { b.append("more"); }},
     };
@@ -91,6 +95,7 @@ TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_agai
         file.close();
         EXPECT_TRUE(Tarvo::readPictureFile(cacheFile(), kBoardSize, stamp).isNull());
         EXPECT_EQ(Tarvo::drawnPicture(kBoard, kBoardSize), expected) << "made again from the keyboard";
+        ASSERT_TRUE(clock.rest());
         EXPECT_EQ(Tarvo::readPictureFile(cacheFile(), kBoardSize, stamp), expected) << "and the cache mended";
     }
 }

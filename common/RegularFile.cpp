@@ -1,0 +1,31 @@
+#include "common/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tarvo {
+
+OpenedFile openRegularFile(const QString& path, LinkRule links) {
+    const QByteArray native = QFile::encodeName(path);
+    const bool follow = links == LinkRule::Follow;
+    struct stat info {};
+    if ((follow ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
+        return {.error = errno};
+    if (!S_ISREG(info.st_mode)) return {.notRegular = true};
+    const int fd =
+        ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    // ELOOP: a link was put in the file's place after the lstat.
+    if (fd < 0) return {.notRegular = !follow && errno == ELOOP, .error = errno};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {.notRegular = true};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {.fd = fd, .size = static_cast<qint64>(info.st_size)};
+}
+
+} // namespace Tarvo
