@@ -2,11 +2,11 @@
 
 #include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
+#include "common/ProgramFiles.h"
 #include "common/ShellServices.h"
 #include "common/WindowPlacement.h"
 #include "face/Resources.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 #include <QMessageBox>
 
@@ -19,7 +19,7 @@ MediaModule* mediaModule() {
         using Entry = MediaModule* (*)();
         // A program that links the library (the tests) has the entry already.
         if (auto linked = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "tarvoMediaModule"))) return linked();
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo_media"));
+        QLibrary library(ProgramFiles::mediaLibrary());
         // Kept loaded: its sounds and voice live until the process ends.
         library.setLoadHints(QLibrary::PreventUnloadHint);
         const auto entry = reinterpret_cast<Entry>(library.resolve("tarvoMediaModule"));

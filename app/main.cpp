@@ -3,6 +3,7 @@
 #include "app/Panels.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "common/ProgramFiles.h"
 
 int main(int argc, char* argv[]) {
     // High-resolution drawing is always on in Qt 6.
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     // ends before reading or writing any file. The lock is held until the quit has saved.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
     if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
+    QGuiApplication::setWindowIcon(Tarvo::ProgramFiles::icon());
     instance.listen(&Tarvo::Panels::raiseMainWindow);
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);

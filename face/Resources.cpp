@@ -1,5 +1,6 @@
 #include "face/Resources.h"
 
+#include "common/ProgramFiles.h"
 #include "face/FacePictures.h"
 #include "face/ResourceTable.h"
 #include "common/WindowPlacement.h"
@@ -78,7 +79,7 @@ void noteMissing(Slot& slot, std::string_view name) {
 
 QString folder() {
     const Store& s = store();
-    return s.folder ? *s.folder : QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+    return s.folder ? *s.folder : ProgramFiles::resources();
 }
 
 void setFolder(const QString& path) {

@@ -20,7 +20,7 @@ class QSoundEffect;
 
 namespace Tarvo::Resources {
 
-// The folder the files are read from: applicationDirPath() + "/resources" until set.
+// The folder the files are read from: ProgramFiles::resources() until set.
 QString folder();
 // Points the accessors at another folder and forgets every kept picture, sound and
 // reported name, as at program start; an empty path goes back to the default. For

@@ -19,6 +19,8 @@ QImage drawDisplayFrame();
 QImage drawButton(std::string_view name);
 // The six keyboards "KxNxN" ... "KxUxG", 2400 x 960; null for another name.
 QImage drawKeyboard(std::string_view name);
+// The program's icon, size x size pixels.
+QImage drawIcon(int size);
 // A whole WAV file (16-bit PCM mono) of a sound name; empty for another name.
 QByteArray synthesizeSound(std::string_view name);
 

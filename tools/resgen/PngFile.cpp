@@ -40,7 +40,7 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data) {
 
 } // namespace
 
-bool writePlainPng(const QImage& image, const QString& path) {
+bool writePng(const QImage& image, const QString& path) {
     if (image.isNull()) return false;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     const qsizetype rowBytes = qsizetype(rgba.width()) * 4;
@@ -59,7 +59,7 @@ bool writePlainPng(const QImage& image, const QString& path) {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
     // qCompress puts the length in front of the zlib stream; the stream is the IDAT data.
-    appendChunk(png, "IDAT", qCompress(rows, 0).mid(4));
+    appendChunk(png, "IDAT", qCompress(rows, 9).mid(4));
     appendChunk(png, "IEND", {});
 
     QSaveFile file(path);

@@ -1,9 +1,11 @@
-// tarvo-resgen <folder>: draws and synthesises every picture and sound of the
-// resource table into folder. Run by the build; nothing it writes is committed.
+// tarvo-resgen <folder> [<icon folder>]: draws and synthesises every picture and sound of
+// the resource table into folder, and the program's icon into icon folder's hicolor theme.
+// Run by the build; nothing it writes is committed.
 
 #include "Painters.h"
 #include "PngFile.h"
 
+#include "common/ProgramFiles.h"
 #include "engine/Global_Variables.h"
 #include "face/FacePictures.h"
 #include "face/ResourceTable.h"
@@ -41,9 +43,7 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
                      image.width(), image.height(), row.width, row.height);
         return false;
     }
-    // Plain PNGs: the large pictures are read at every start, and inflating and
-    // unfiltering them cost more than reading the bigger files.
-    return ResGen::writePlainPng(image, dir.filePath(name + ".png"));
+    return ResGen::writePng(image, dir.filePath(name + ".png"));
 }
 
 // The face's pictures at the scale a first start opens at, read back from the files just
@@ -67,13 +67,23 @@ bool writeDrawnPictures(const QDir& dir) {
     return true;
 }
 
+bool writeIcons(const QDir& dir) {
+    for (const int size : ProgramFiles::kIconSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        if (!dir.mkpath(folder) ||
+            !ResGen::writePng(ResGen::drawIcon(size), dir.filePath(folder + "/tarvo-q9x.png")))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tarvo-resgen <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tarvo-resgen <output folder> [<icon folder>]\n");
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -91,6 +101,10 @@ int main(int argc, char** argv) {
     }
     if (failures == 0 && !writeDrawnPictures(dir)) {
         std::fprintf(stderr, "tarvo-resgen: could not write the drawn pictures\n");
+        ++failures;
+    }
+    if (argc == 3 && !writeIcons(QDir(QString::fromLocal8Bit(argv[2])))) {
+        std::fprintf(stderr, "tarvo-resgen: could not write the icons into %s\n", argv[2]);
         ++failures;
     }
     return failures == 0 ? 0 : 1;

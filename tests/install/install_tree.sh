@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# cmake --install into a DESTDIR lays the program out as Linux expects it: the program alone
+# in bin/, the media library in lib/tarvo-q9x/, pictures and sounds in share/tarvo-q9x/, a valid
+# desktop entry, icon theme and AppStream metainfo, and all of it within 15 MiB.
+# Usage: install_tree.sh <build dir>
+set -euo pipefail
+build=$1
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
+root=$dest/usr
+
+[[ $(ls "$root/bin") == tarvo-q9x ]] || fail "bin/ holds: $(ls "$root/bin" | tr '\n' ' ')"
+[[ -f $root/lib/tarvo-q9x/libtarvo_media.so ]] || fail "no lib/tarvo-q9x/libtarvo_media.so"
+[[ -f $root/share/tarvo-q9x/KxNxN.png && -f $root/share/tarvo-q9x/Click.wav ]] ||
+    fail "no pictures or sounds in share/tarvo-q9x"
+[[ -n $(ls "$root/share/tarvo-q9x/drawn") ]] || fail "no made pictures in share/tarvo-q9x/drawn"
+[[ ! -e $root/share/tarvo-q9x/.generated ]] || fail "the build's stamp file was installed"
+file "$root/bin/tarvo-q9x" | grep -q ', stripped' || fail "the installed program is not stripped"
+
+for size in 16 32 48 64 128 256; do
+    icon=$root/share/icons/hicolor/${size}x$size/apps/tarvo-q9x.png
+    file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $icon: $(file "$icon")"
+done
+
+entry=$root/share/applications/tarvo-q9x.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate found faults in the desktop entry"
+grep -qx 'Exec=tarvo-q9x' "$entry" && grep -qx 'Icon=tarvo-q9x' "$entry" || fail "Exec or Icon line"
+appstreamcli validate --no-net --pedantic "$root/share/metainfo/com.example.tarvo_q9x.metainfo.xml" ||
+    fail "appstreamcli found faults in the metainfo"
+grep -q 'docs/main-window.png' "$root/share/metainfo/com.example.tarvo_q9x.metainfo.xml" ||
+    fail "the metainfo names no screenshot"
+
+bytes=$(du -sb "$dest" | cut -f1)
+limit=$((15 * 1024 * 1024))
+echo "install: $(find "$dest" -type f | wc -l) files, $bytes bytes (limit $limit)"
+((bytes <= limit)) || fail "the install is $bytes bytes, over $limit"
+echo OK
