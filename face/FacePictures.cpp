@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace Tarvo {
 namespace {
@@ -30,7 +31,10 @@ constexpr int kFrameHeight = 440;
 // header says what the file holds, so a file under another's name is found out: the file's
 // own name (the picture, its kind and item, and its size in device pixels, which is what the
 // scale makes of it), the size again, and the stamp of the picture it was made from. The
-// checksum covers the bytes after the header as they are stored.
+// checksum covers the bytes after the header as they are stored. The write gives the file
+// the modification time of its source (whole seconds, which an install's copy keeps): while
+// the file still has it, nothing has written to it since, and the checksum is left
+// unchecked; any other time, as any later write leaves, has the file checked whole.
 struct FileHeader {
     char magic[4] = {'T', 'Q', 'D', 'P'};
     std::uint32_t version = 4;
@@ -41,6 +45,13 @@ struct FileHeader {
     PictureEncoding encoding = PictureEncoding::Plain;
     std::uint32_t unused = 0;
 };
+
+// Whether the file has kept the time its write gave it.
+bool untouchedSinceWritten(int fd, const FileHeader& header) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_mtim.tv_sec == header.sourceModified &&
+           info.st_mtim.tv_nsec == 0;
+}
 
 constexpr std::size_t kRunBytes = 6; // a 16-bit count, then the pixel
 
@@ -286,12 +297,14 @@ bool writePictureFile(const QString& path, const QImage& picture, SourceStamp st
     header.sourceSize = stamp.size;
     header.sourceModified = stamp.modified;
     header.checksum = checksumOf(data, bytes);
+    // Used now (the cache's order of use is the access time); modified as its source was.
+    const timespec times[2] = {{0, UTIME_NOW}, {static_cast<std::time_t>(stamp.modified), 0}};
 
     QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + kWriteSuffix;
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, &header, sizeof header) &&
-                   writeAll(fd, data, static_cast<std::size_t>(bytes));
+                   writeAll(fd, data, static_cast<std::size_t>(bytes)) && ::futimens(fd, times) == 0;
     written = ::close(fd) == 0 && written;
     written = written && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
     if (!written) ::unlink(temp.constData());
@@ -317,12 +330,14 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp, Lin
         header.sourceModified != stamp.modified)
         return {};
     const qint64 stored = file.size - qint64(sizeof header);
+    const bool check = !untouchedSinceWritten(file.fd, header);
     if (header.encoding == PictureEncoding::Runs) {
         // At most a run per pixel, compressed: anything longer is not such a file.
         if (stored > bytes * 2) return {};
         QByteArray payload(stored, Qt::Uninitialized);
         if (!readAll(file.fd, payload.data(), std::size_t(stored)) ||
-            checksumOf(reinterpret_cast<const uchar*>(payload.constData()), stored) != header.checksum)
+            (check &&
+             checksumOf(reinterpret_cast<const uchar*>(payload.constData()), stored) != header.checksum))
             return {};
         return decodeRuns(payload, device);
     }
@@ -330,7 +345,7 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp, Lin
     QImage picture = populatedImage(device);
     if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
     if (!readAll(file.fd, picture.bits(), static_cast<std::size_t>(bytes))) return {};
-    if (checksumOf(picture.constBits(), bytes) != header.checksum) return {};
+    if (check && checksumOf(picture.constBits(), bytes) != header.checksum) return {};
     return picture;
 }
 
