@@ -1,5 +1,7 @@
 #include "face/DrawnPictures.h"
 
+#include "app/MenuItems.h"
+
 #include "face/FacePictures.h"
 #include "face/Resources.h"
 #include "tests/gui/ResourceFolders.h"
@@ -15,6 +17,8 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -190,22 +194,27 @@ TEST_F(DrawnPictures, runs_that_do_not_fill_the_picture_exactly_are_refused) {
     }
 }
 
-// Pixel for pixel what the program would make from the PNGs: the editor's keyboard and the
-// keyboards and frame at their own size.
-TEST(FacePictures, the_generator_wrote_the_editor_keyboard_and_the_full_size_pictures_as_made_from_the_pngs) {
+// Pixel for pixel what the program would make from the PNGs: the editor's keyboard, the
+// keyboards and frame at their own size, and every picture of the View menu's three sizes.
+TEST(FacePictures, the_generator_wrote_the_editor_full_size_and_view_size_pictures_as_made_from_the_pngs) {
     const QString built = TarvoTest::generatedResources();
     std::vector<Tarvo::SizedPicture> pictures = Tarvo::fullSizePictures();
+    EXPECT_EQ(pictures.size(), 7u);
     pictures.push_back({{"KxNxN", Tarvo::PictureKind::Editor}, Tarvo::kEditorPictureSize});
-    EXPECT_EQ(pictures.size(), 8u);
+    for (const double scale : {Tarvo::kSmallScale, Tarvo::kMediumScale, Tarvo::kLargeScale})
+        for (const Tarvo::SizedPicture& p : Tarvo::facePicturesAt(scale))
+            if (p.id.kind != Tarvo::PictureKind::Full) pictures.push_back(p);
+    std::map<std::string_view, QImage> pngs;
     for (const Tarvo::SizedPicture& p : pictures) {
         const QString name = Tarvo::pictureFileName(p.id, p.device);
         SCOPED_TRACE(name.toStdString());
         const QString source =
             built + '/' + QString::fromUtf8(p.id.source.data(), p.id.source.size()) + ".png";
-        const QImage png = QImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage& png = pngs[p.id.source];
+        if (png.isNull()) png = QImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage written =
             Tarvo::readPictureFile(built + "/drawn/" + name, p.device, Tarvo::stampOf(source));
         ASSERT_FALSE(written.isNull());
-        EXPECT_EQ(written, Tarvo::makePicture(p.id, png, p.device));
+        ASSERT_EQ(written, Tarvo::makePicture(p.id, png, p.device));
     }
 }
