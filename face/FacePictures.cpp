@@ -369,6 +369,14 @@ std::vector<SizedPicture> facePicturesAt(double scale) {
     return all;
 }
 
+std::vector<SizedPicture> unshiftedFacePicturesAt(double scale) {
+    std::vector<SizedPicture> all = facePicturesAt(scale);
+    std::erase_if(all, [](const SizedPicture& p) {
+        return p.id.kind == PictureKind::Full || (p.id.kind == PictureKind::Key && p.id.source != "KxNxN");
+    });
+    return all;
+}
+
 std::vector<SizedPicture> fullSizePictures() {
     std::vector<SizedPicture> all;
     for (const ResourceRow& row : kResourceTable)

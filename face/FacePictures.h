@@ -81,6 +81,9 @@ struct SizedPicture {
     QSize device;
 };
 std::vector<SizedPicture> facePicturesAt(double scale);
+// Of those, the ones a View size shows before any f, g or user mode: the boards, the plain
+// keyboard's keys and the frames. The generator writes them for the View menu's sizes.
+std::vector<SizedPicture> unshiftedFacePicturesAt(double scale);
 // The keyboards and the frame at their own size, which every other size is made from: the
 // generator writes them as Runs beside the face's pictures.
 std::vector<SizedPicture> fullSizePictures();

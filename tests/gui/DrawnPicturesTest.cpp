@@ -195,15 +195,14 @@ TEST_F(DrawnPictures, runs_that_do_not_fill_the_picture_exactly_are_refused) {
 }
 
 // Pixel for pixel what the program would make from the PNGs: the editor's keyboard, the
-// keyboards and frame at their own size, and every picture of the View menu's three sizes.
+// keyboards and frame at their own size, and the unshifted pictures of the View menu's sizes.
 TEST(FacePictures, the_generator_wrote_the_editor_full_size_and_view_size_pictures_as_made_from_the_pngs) {
     const QString built = TarvoTest::generatedResources();
     std::vector<Tarvo::SizedPicture> pictures = Tarvo::fullSizePictures();
     EXPECT_EQ(pictures.size(), 7u);
     pictures.push_back({{"KxNxN", Tarvo::PictureKind::Editor}, Tarvo::kEditorPictureSize});
     for (const double scale : {Tarvo::kSmallScale, Tarvo::kMediumScale, Tarvo::kLargeScale})
-        for (const Tarvo::SizedPicture& p : Tarvo::facePicturesAt(scale))
-            if (p.id.kind != Tarvo::PictureKind::Full) pictures.push_back(p);
+        for (const Tarvo::SizedPicture& p : Tarvo::unshiftedFacePicturesAt(scale)) pictures.push_back(p);
     std::map<std::string_view, QImage> pngs;
     for (const Tarvo::SizedPicture& p : pictures) {
         const QString name = Tarvo::pictureFileName(p.id, p.device);

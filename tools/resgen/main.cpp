@@ -50,10 +50,10 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
 
 // The face's pictures at the scale a first start opens at and the editor's keyboard, read
 // back from the files just written as the program reads them, so neither a first start nor
-// the settings window decodes a whole keyboard; the face's pictures at the View menu's three
-// sizes as runs (a tenth of their pixels' bytes), so a View size makes nothing; and the
-// keyboards and the frame at their own size as runs, which other sizes are made from more
-// cheaply than from the PNGs.
+// the settings window decodes a whole keyboard; the face's unshifted pictures at the View
+// menu's three sizes as runs (a tenth of their pixels' bytes), so a View size makes nothing
+// until f, g or user mode; and the keyboards and the frame at their own size as runs, which
+// other sizes are made from more cheaply than from the PNGs.
 bool writeDrawnPictures(const QDir& dir) {
     if (!dir.mkpath(QStringLiteral("drawn"))) return false;
     struct Written {
@@ -64,8 +64,8 @@ bool writeDrawnPictures(const QDir& dir) {
     for (const SizedPicture& p : facePicturesAt(Global_Variables::scrScale))
         all.push_back({p, PictureEncoding::Plain});
     for (const double scale : {kSmallScale, kMediumScale, kLargeScale})
-        for (const SizedPicture& p : facePicturesAt(scale))
-            if (p.id.kind != PictureKind::Full) all.push_back({p, PictureEncoding::Runs});
+        for (const SizedPicture& p : unshiftedFacePicturesAt(scale))
+            all.push_back({p, PictureEncoding::Runs});
     all.push_back({{{"KxNxN", PictureKind::Editor}, kEditorPictureSize}, PictureEncoding::Plain});
     for (const SizedPicture& p : fullSizePictures()) all.push_back({p, PictureEncoding::Runs});
     std::map<std::string_view, QImage> sources;
