@@ -126,6 +126,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resizeEnd.setSingleShot(true);
     resizeEnd.setInterval(150);
     connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);
+    // The frame's size can become known with no event of its own to tell us: look now and then.
+    framedFitPoll.setInterval(50);
+    connect(&framedFitPoll, &QTimer::timeout, this, [this] {
+        if (fitWhenFramed && ++framedFitTicks <= kFramedFitTicks) fitOnceFramed();
+        else framedFitPoll.stop();
+    });
     // Sees our other windows close, so the keys come back here (takeBackKeys).
     qApp->installEventFilter(this);
 }
@@ -190,6 +196,8 @@ void MainWindow::Event_Open(const QRect& available) {
     if (fitted.topLeft() != pos()) move(fitted.topLeft());
     fitWhenFramed = available;
     framedFits = 0;
+    framedFitTicks = 0;
+    framedFitPoll.start();
 }
 
 void MainWindow::UpdateLayoutCentred(const QRect& available) {

@@ -81,4 +81,9 @@ private:
     // A window manager that keeps moving the window elsewhere is left to it after a few tries.
     static constexpr int kMaxFramedFits = 5;
     int framedFits = 0;
+    // Without a window manager no frame ever comes: the looking ends after ten seconds (a
+    // busy window manager can take seconds to frame a new window).
+    static constexpr int kFramedFitTicks = 200;
+    int framedFitTicks = 0;
+    QTimer framedFitPoll;
 };

@@ -1,6 +1,6 @@
 #include "app/SupportFolder.h"
 
-#include "common/TextFiles.h"
+#include "common/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>

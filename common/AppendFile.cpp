@@ -1,10 +1,11 @@
 #include "common/AppendFile.h"
 
+#include "common/ReplaceFile.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,20 +65,6 @@ int openForAppend(const QString& path, QString* error) {
     return fd;
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Reads [from, from + size) in full; false on a read error or a file cut short.
 bool readAt(int fd, char* data, qint64 size, qint64 from) {
     while (size > 0) {
@@ -124,18 +111,16 @@ bool copyRange(int from, qint64 start, qint64 size, int to) {
     QByteArray chunk;
     for (; at < size; at += chunk.size()) {
         chunk.resize(std::min(kChunk, size - at));
-        if (!readAt(from, chunk.data(), chunk.size(), at) || !writeAll(to, chunk.constData(), chunk.size()))
+        if (!readAt(from, chunk.data(), chunk.size(), at) ||
+            !writeAll(to, chunk.constData(), static_cast<std::size_t>(chunk.size())))
             return false;
     }
     return true;
 }
 
 // The append would take the file over cap: the newest lines of the file and of
-// lines that fit in three quarters of cap go to a temporary file ("<name>.XXXXXX",
-// as the state files' writer names its own), which is renamed over the name.
-// A link at the name is replaced by the file, not followed. Written by hand,
-// every write checked for its full count: QSaveFile lets a short write through
-// to its commit, which would put a cut file in place.
+// lines that fit in three quarters of cap replace the file whole, as the state
+// files are written. A link at the name is replaced by the file, not followed.
 bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool endLine, QByteArray lines,
                    qint64 cap, QString* error) {
     const qint64 size = info.st_size;
@@ -151,21 +136,17 @@ bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool en
     const qint64 start = lineStartFrom(fd, size - (room - lines.size()), size);
     if (start < 0) return fail(error, systemError());
 
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (out.get() < 0) return fail(error, systemError());
     // A last line an earlier write left without its end gets one, so it does
-    // not run into the first new line. The data reach the disk before the
-    // rename, or a crash could leave an empty file at the name.
-    const bool written =
-        ::fchmod(out.get(), info.st_mode & 07777) == 0 && copyRange(fd, start, size, out.get()) &&
-        (!endLine || start == size || writeAll(out.get(), "\n", 1)) &&
-        writeAll(out.get(), lines.constData(), lines.size()) && ::fdatasync(out.get()) == 0 &&
-        ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
-    if (written) return true;
-    const QString why = systemError();
-    ::unlink(temporary.constData());
-    return fail(error, why);
+    // not run into the first new line.
+    const std::optional<QString> failure =
+        replaceFile(path,
+                    [&](int out) {
+                        return copyRange(fd, start, size, out) &&
+                               (!endLine || start == size || writeAll(out, "\n", 1)) &&
+                               writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
+                    },
+                    {.mode = int(info.st_mode & 07777)});
+    return !failure || fail(error, *failure);
 }
 
 } // namespace
@@ -186,7 +167,7 @@ bool appendLines(const QString& path, const QByteArray& lines, qint64 cap, QStri
     // No fsync: a full disk shows in the write itself, and a flush to the disk
     // at every block would cost a fast traced run tens of them a second.
     if ((endLine && !writeAll(file.get(), "\n", 1)) ||
-        !writeAll(file.get(), lines.constData(), lines.size())) {
+        !writeAll(file.get(), lines.constData(), static_cast<std::size_t>(lines.size()))) {
         // A part written is taken back, so the file holds what it held before.
         QString why = systemError();
         if (::ftruncate(file.get(), size) != 0) why += QStringLiteral("; the lines written stay");

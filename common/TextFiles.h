@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
 #include <QtGlobal>
 
 namespace Tarvo {
@@ -27,10 +26,5 @@ QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 // something other than a regular file (or a link to one) is refused; a link to
 // a file keeps its place and the file it names is replaced.
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
-// The writer's temporary file for "<name>" is "<name>.XXXXXX" in the same
-// folder, six ASCII letters or digits; a process killed mid-write leaves one
-// behind. True for such a name of targetName (file names, not paths).
-bool isTemporaryFileName(QStringView fileName, QStringView targetName);
 
 } // namespace Tarvo

@@ -4,6 +4,7 @@
 #include "face/DisplayRender.h"
 #include "face/ResourceTable.h"
 #include "face/SmoothScaled.h"
+#include "common/ReplaceFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,9 +56,6 @@ bool untouchedSinceWritten(int fd, const FileHeader& header) {
 
 constexpr std::size_t kRunBytes = 6; // a 16-bit count, then the pixel
 
-// The temporary files of writePictureFile: ".<name>.XXXXXX".
-constexpr char kWriteSuffix[] = ".XXXXXX";
-
 bool readAll(int fd, void* to, std::size_t bytes) {
     auto* at = static_cast<char*>(to);
     while (bytes > 0) {
@@ -66,18 +64,6 @@ bool readAll(int fd, void* to, std::size_t bytes) {
         if (got <= 0) return false;
         at += got;
         bytes -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* from, std::size_t bytes) {
-    const auto* at = static_cast<const char*>(from);
-    while (bytes > 0) {
-        const ssize_t put = ::write(fd, at, bytes);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        at += put;
-        bytes -= static_cast<std::size_t>(put);
     }
     return true;
 }
@@ -262,9 +248,11 @@ QString pictureFileName(const PictureId& id, QSize device) {
 }
 
 bool isPictureWriteName(const QString& fileName) {
-    const qsizetype suffix = qsizetype(sizeof kWriteSuffix) - 1;
-    return fileName.startsWith('.') && fileName.size() > suffix + 4 &&
-           fileName.mid(fileName.size() - suffix - 4, 5) == QLatin1String(".pic.");
+    // ".<name>.pic.XXXXXX"
+    const QStringView name = QStringView(fileName).mid(1);
+    const qsizetype target = name.size() - 7;
+    return fileName.startsWith(u'.') && target > 4 && name.first(target).endsWith(u".pic") &&
+           isTemporaryFileName(name, name.first(target));
 }
 
 // Written under a temporary name in the same folder and renamed over the name, so a
@@ -300,15 +288,15 @@ bool writePictureFile(const QString& path, const QImage& picture, SourceStamp st
     // Used now (the cache's order of use is the access time); modified as its source was.
     const timespec times[2] = {{0, UTIME_NOW}, {static_cast<std::time_t>(stamp.modified), 0}};
 
-    QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName()) + kWriteSuffix;
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, &header, sizeof header) &&
-                   writeAll(fd, data, static_cast<std::size_t>(bytes)) && ::futimens(fd, times) == 0;
-    written = ::close(fd) == 0 && written;
-    written = written && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!written) ::unlink(temp.constData());
-    return written;
+    // The cache checks what it reads, so a write cut short by a crash costs a picture made
+    // again, not a sync per file.
+    return !replaceFile(path,
+                        [&](int fd) {
+                            return writeAll(fd, &header, sizeof header) &&
+                                   writeAll(fd, data, static_cast<std::size_t>(bytes)) &&
+                                   ::futimens(fd, times) == 0;
+                        },
+                        {.durable = false, .hidden = true, .mode = 0644});
 }
 
 QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp, LinkRule links) {

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/StateFiles.h"
 #include "common/FileCalls.h"
+#include "common/ReplaceFile.h"
 #include "common/TextFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"

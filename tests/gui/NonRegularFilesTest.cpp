@@ -11,6 +11,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "tests/gui/support/FifoWatchdog.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/support/FreshState.h"
 
@@ -83,26 +84,6 @@ bool makeNode(const QString& path, Node node) {
     return false;
 }
 
-// Opens a FIFO's writing end after a while, so that a reader blocked on it returns
-// (with nothing) and the test fails instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString& path)
-        : thread_([native = QFile::encodeName(path), this](std::stop_token stop) {
-              std::unique_lock lock(mutex_);
-              if (wake_.wait_for(lock, stop, std::chrono::seconds(5), [] { return false; }) ||
-                  stop.stop_requested())
-                  return;
-              const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-              if (fd >= 0) ::close(fd);
-          }) {}
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::jthread thread_;
-};
-
 class NonRegularFiles : public TarvoTest::ShellTest {
 protected:
     void SetUp() override {
@@ -153,7 +134,7 @@ TEST_F(NonRegularFiles, a_state_file_or_tape_that_is_not_a_file_is_taken_as_unre
             Tarvo::QtPlatform platform(nullptr, [](const QString&, const QString&) {});
             G::platform = &platform;
             {
-                const FifoWatchdog watchdog(path);
+                const TarvoTest::FifoWatchdog watchdog(path);
                 Tarvo::runStartUp();
             }
             ASSERT_EQ(shell.boxes.size(), 1u);
@@ -189,7 +170,7 @@ TEST_F(NonRegularFiles, a_calculator_file_that_is_not_a_file_is_refused_both_way
         shell.boxes.clear();
         shell.openAnswers = {path};
         {
-            const FifoWatchdog watchdog(path);
+            const TarvoTest::FifoWatchdog watchdog(path);
             Tarvo::guardHandler(File_Actions::MemoryLoad);
         }
         ASSERT_EQ(shell.FailureTexts().size(), 1);

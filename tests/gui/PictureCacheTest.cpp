@@ -8,6 +8,7 @@
 #include "face/FacePictures.h"
 #include "face/PictureCache.h"
 #include "face/Resources.h"
+#include "tests/gui/support/FifoWatchdog.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/gui/support/RestClock.h"
 
@@ -182,29 +183,6 @@ TEST(PictureCacheBound, the_pictures_used_longest_ago_go_first) {
 
 namespace {
 
-// Opens a FIFO's writing end if the draw is not done within a while, so that a reader
-// blocked on it returns and the test fails instead of hanging; says whether it had to.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString& path)
-        : thread_([native = QFile::encodeName(path), this](std::stop_token stop) {
-              std::unique_lock lock(mutex_);
-              if (wake_.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; }) ||
-                  stop.stop_requested())
-                  return;
-              fired_ = true;
-              const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-              if (fd >= 0) ::close(fd);
-          }) {}
-    bool fired() const { return fired_; }
-
-private:
-    std::atomic<bool> fired_{false};
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::jthread thread_;
-};
-
 enum class Odd { Fifo, Socket, Directory, LinkToFile, LinkToDevice, Swapped, Truncated };
 
 struct OddRow {
@@ -324,7 +302,7 @@ TEST_F(FaceCache, an_odd_entry_at_a_picture_s_name_is_drawn_past_and_replaced_ne
 
         QImage drawn;
         {
-            const FifoWatchdog watchdog(key0);
+            const TarvoTest::FifoWatchdog watchdog(key0);
             drawn = startAt(kScale);
             EXPECT_FALSE(watchdog.fired()) << "the first paint waited on the cache";
         }

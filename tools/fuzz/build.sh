@@ -9,9 +9,9 @@ mkdir -p "$out/obj"
 qtc="$(pkg-config --cflags Qt6Widgets)"
 qtl="$(pkg-config --libs Qt6Widgets)"
 flags="-std=c++20 -O1 -g -fPIC -I$root -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-sources="$(ls "$root"/engine/*.cpp "$root"/functions/*.cpp) $root/app/StateFiles.cpp $root/app/FileActions.cpp
-  $root/app/Ftypes.cpp $root/common/ShellServices.cpp $root/common/JsonRead.cpp $root/common/HandlerGuard.cpp
-  $root/common/TextFiles.cpp $root/common/FileCalls.cpp"
+# The readers and what they call; every shared Qt piece, so a new one there needs no edit here.
+sources="$(ls "$root"/engine/*.cpp "$root"/functions/*.cpp "$root"/common/*.cpp) $root/app/StateFiles.cpp
+  $root/app/FileActions.cpp $root/app/Ftypes.cpp"
 export flags qtc out
 printf '%s\n' $sources | xargs -P3 -I{} sh -c \
   'clang++-14 $flags -fsanitize=fuzzer-no-link $qtc -c "{}" -o "$out/obj/$(echo "{}" | tr / _).o"'
