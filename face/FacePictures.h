@@ -55,9 +55,10 @@ QImage makePicture(const PictureId& id, const QImage& source, QSize device);
 
 // "KxNxN-key07-55x42.pic" and the like.
 QString pictureFileName(const PictureId& id, QSize device);
-// How a file holds its pixels: Plain as they are in memory, read without decoding; Runs as
-// runs of equal pixels, compressed, for the large full-size pictures that are mostly flat
-// colour: a twelfth of a PNG's decoding work in a smaller file.
+// How a file holds its pixels: Plain as they are in memory, read without decoding (the
+// pictures of every start); Runs as runs of equal pixels, compressed, for the mostly flat
+// pictures read less often (the full-size keyboards: half a PNG's decoding time, in a
+// smaller file than the PNG).
 enum class PictureEncoding : std::uint32_t { Plain = 0, Runs = 1 };
 
 // Writes a made picture with its source's stamp and the file's own name, through a
