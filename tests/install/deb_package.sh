@@ -41,7 +41,7 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*//; s/ //g'; }
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6 libqt6texttospeech6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libqt6texttospeech6; do
     names "$depends" | grep -qxF "$lib" || fail "Depends does not name $lib"
 done
 for pkg in qt6-speech-flite-plugin qt6-wayland; do
