@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,14 @@
 
 namespace {
 
-// Runs the event loop until done() holds or a generous minute passes (a loaded machine).
+// Runs the event loop until done() holds or a generous minute passes (a loaded machine). It sleeps
+// between events: processEvents with a time limit would spin a core for the whole phrase.
 template <typename Done>
 bool waitFor(Done done) {
     const QDeadlineTimer deadline(60000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTimer tick; // wakes the wait to look at the deadline
+    tick.start(50);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
