@@ -21,7 +21,7 @@ namespace Tarvo {
 
 class FliteVoice : public Voice {
 public:
-    enum class State { Ready, Making, Speaking, Ending };
+    enum class State { Ready, Making, Speaking };
 
     // ready: the phrase was spoken; failed: the sound output failed (what was said is lost).
     FliteVoice(std::function<void()> ready, std::function<void()> failed);
