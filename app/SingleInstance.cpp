@@ -4,12 +4,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace Tarvo {
 
@@ -18,13 +25,31 @@ namespace {
 // A socket path longer than this does not fit the system's address.
 constexpr qsizetype kSocketPathLimit = 100;
 
+std::optional<sockaddr_un> addressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    return address;
+}
+
 // One try at the running start's socket: a connection is the request to come to the front.
 bool askToRaise(const QString& name) {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(500)) return false;
-    socket.abort();
-    return true;
+    const std::optional<sockaddr_un> address = addressOf(QFile::encodeName(name));
+    if (!address) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Only a start of the same user may ask: the socket is the user's alone where the runtime
+// folder is, and the caller's credentials are checked wherever it is.
+bool sameUser(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 } // namespace
@@ -37,8 +62,12 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 
 SingleInstance::~SingleInstance() {
     // The socket closes before the lock goes.
-    delete server_;
-    server_ = nullptr;
+    delete notifier_;
+    notifier_ = nullptr;
+    if (socket_ >= 0) {
+        ::close(socket_);
+        ::unlink(socketPath_.constData());
+    }
 }
 
 QString SingleInstance::lockPath(const QString& folder) { return folder + QStringLiteral("/Tarvo-Q9X.lock"); }
@@ -53,7 +82,7 @@ QString SingleInstance::serverName(const QString& folder) {
     // The runtime folder is the user's alone; a bare name lands in the shared temporary folder.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString full = runtime + u'/' + name;
-    return runtime.isEmpty() || full.size() > kSocketPathLimit ? name : full;
+    return runtime.isEmpty() || full.size() > kSocketPathLimit ? QDir::tempPath() + u'/' + name : full;
 }
 
 SingleInstance::Claim SingleInstance::claim(int waitMs) {
@@ -80,24 +109,30 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
 
 void SingleInstance::listen(std::function<void()> raise) {
     raise_ = std::move(raise);
-    const QString name = serverName(folder_);
+    socketPath_ = QFile::encodeName(serverName(folder_));
+    const std::optional<sockaddr_un> address = addressOf(socketPath_);
+    const auto failed = [this](const char* why) {
+        std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", why);
+        if (socket_ >= 0) ::close(socket_);
+        socket_ = -1;
+    };
+    if (!address) return failed("the socket's name is too long");
     // We hold the lock: a socket left at the name is a crashed start's.
-    QLocalServer::removeServer(name);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    ::unlink(socketPath_.constData());
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(socketPath_.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket_, 8) != 0)
+        return failed(std::strerror(errno));
     // A connection is the request; nothing is read from it.
-    connect(server_, &QLocalServer::newConnection, this, [this] {
+    notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
         bool asked = false;
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            socket->abort();
-            socket->deleteLater();
-            asked = true;
+        for (int connection; (connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            asked = asked || sameUser(connection);
+            ::close(connection);
         }
         if (asked && raise_) raise_();
     });
-    if (!server_->listen(name))
-        std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n",
-                     qPrintable(server_->errorString()));
 }
 
 } // namespace Tarvo

@@ -2,17 +2,19 @@
 // One calculator per support folder: two running over the same files would
 // each write them at quit, the last one silently undoing the other. The first
 // start holds a lock file in the folder and answers on a local socket named
-// after the folder; a later start finds the lock held, asks the holder to come
+// after the folder (plain Unix sockets: the network library would add nine libraries
+// to every start for this one socket); a later start finds the lock held, asks the holder to come
 // to the front and ends without touching any file. A lock whose process is
 // gone (a crash, a kill) is taken over.
 
 #include <QLockFile>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace Tarvo {
 
@@ -41,7 +43,9 @@ public:
 private:
     QString folder_;
     QLockFile lock_;
-    QLocalServer* server_ = nullptr;
+    int socket_ = -1;
+    QByteArray socketPath_;
+    QSocketNotifier* notifier_ = nullptr;
     std::function<void()> raise_;
 };
 

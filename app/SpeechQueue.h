@@ -1,7 +1,7 @@
 #pragma once
-// Spoken feedback in order. The speech engine of this Qt version cuts the text
-// it is saying when asked to say another, so texts wait here and the next one
-// is said when the voice reports it is ready again. No voice, or a voice in
+// Spoken feedback in order. The voice cuts the text it is saying when asked to
+// say another, so texts wait here and the next one is said when the voice
+// reports it is ready again. No voice, or a voice in
 // its error state, is silence.
 
 #include <QObject>

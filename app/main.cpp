@@ -3,7 +3,9 @@
 #include "app/Panels.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
+#include "common/FirstFrame.h"
 #include "common/ProgramFiles.h"
+#include "common/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
     // High-resolution drawing is always on in Qt 6.
@@ -13,10 +15,12 @@ int main(int argc, char* argv[]) {
     // ends before reading or writing any file. The lock is held until the quit has saved.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
     if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
-    QGuiApplication::setWindowIcon(Tarvo::ProgramFiles::icon());
     instance.listen(&Tarvo::Panels::raiseMainWindow);
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();
+    // Decoding the icon's six sizes would hold up the first frame by a fifth.
+    Tarvo::afterFirstFrame(Tarvo::mainWindow(),
+                           [] { QGuiApplication::setWindowIcon(Tarvo::ProgramFiles::icon()); });
     return App::run();
 }

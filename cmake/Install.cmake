@@ -20,8 +20,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/com.example.tarvo_q9x.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # cpack -G DEB in the build folder: tarvo-q9x_<version>_<arch>.deb. Depends come from the
-# libraries the program and the media library link; the speech plugin and the Wayland
-# platform are recommended (without them speech is silent and Wayland runs through X).
+# libraries the program and the media library link (flite's among them: it speaks); the Wayland
+# platform is recommended (without it Wayland runs through X).
 set(CPACK_PACKAGE_NAME tarvo-q9x)
 set(CPACK_PACKAGE_VENDOR "Tarvo Software")
 set(CPACK_PACKAGE_CONTACT "Tarvo Software <support@tarvo-software.example>")
@@ -37,5 +37,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvo-software.example/)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-flite-plugin, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

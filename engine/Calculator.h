@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Tarvo {
+struct ReadyOperand;
+}
+
 namespace Calculator {
 
 inline constexpr int kStackSize = 5;      // 0 LAST X, 1 X, 2 Y, 3 Z, 4 T
@@ -95,6 +99,9 @@ void Key4233(); // CLEAR PRGM
 void Key4321(); // BST press
 void Key4331(); // P/R
 void Key4332(); // RTN
+// GTO and GSB with the label's line read once by the runner (Tarvo::ReadyFn).
+void Key22At(const Tarvo::ReadyOperand& label);
+void Key32At(const Tarvo::ReadyOperand& label);
 
 // PREFIX and MEM (PrefixMem.cpp).
 void Key4235();

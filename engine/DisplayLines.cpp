@@ -90,17 +90,17 @@ enum class Owed { Nothing, X, Entry };
 struct OwedLine {
     bool owing = false; // a slice runs with a format every key keeps known
     Owed owed = Owed::Nothing;
-    double x = 0.0;    // X when owed
-    std::string entry; // editNum when owed
+    double x = 0.0; // X when owed
 };
 OwedLine owedLine;
 
-// Notes the line as owed instead of building it, while a slice runs.
+// Notes the line as owed instead of building it, while a slice runs. The line
+// of an entry is built from editNum as it then is: every key that changes
+// editNum owes or writes a line after it (Entry.cpp), so it cannot differ.
 bool Owe(Owed what) {
     if (!owedLine.owing) return false;
     owedLine.owed = what;
     owedLine.x = Stk[1];
-    if (what == Owed::Entry) owedLine.entry = editNum;
     dspLine.clear();
     return true;
 }
@@ -170,7 +170,7 @@ void SettleDisplay() {
     const Owed owed = std::exchange(owedLine.owed, Owed::Nothing);
     if (!dspLine.empty()) return; // written since
     if (owed == Owed::X) NumberLineOf(owedLine.x);
-    if (owed == Owed::Entry) EntryLineOf(owedLine.entry, owedLine.x);
+    if (owed == Owed::Entry) EntryLineOf(editNum, owedLine.x);
 }
 
 } // namespace Calculator

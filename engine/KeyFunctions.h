@@ -6,6 +6,10 @@
 // so the step and key dispatch tables never include functions/; defined there,
 // one .cpp per group.
 
+namespace Tarvo {
+struct ReadyOperand;
+}
+
 namespace Calculator {
 
 // Arithmetic, stack and number-part keys (Arithmetic.cpp)
@@ -116,5 +120,22 @@ void Key4525(); // RCL I
 void Key4530(); // RCL −
 void Key4540(); // RCL +
 void Key4548(); // RCL • n
+
+// The register keys above with their register read once by the runner
+// (Tarvo::ReadyFn): value is the register index the operand names.
+void Key44At(const Tarvo::ReadyOperand& reg);
+void Key45At(const Tarvo::ReadyOperand& reg);
+void Key4448At(const Tarvo::ReadyOperand& reg);
+void Key4548At(const Tarvo::ReadyOperand& reg);
+void Key4410At(const Tarvo::ReadyOperand& reg);
+void Key4414At(const Tarvo::ReadyOperand& reg);
+void Key4420At(const Tarvo::ReadyOperand& reg);
+void Key4430At(const Tarvo::ReadyOperand& reg);
+void Key4440At(const Tarvo::ReadyOperand& reg);
+void Key4510At(const Tarvo::ReadyOperand& reg);
+void Key4514At(const Tarvo::ReadyOperand& reg);
+void Key4520At(const Tarvo::ReadyOperand& reg);
+void Key4530At(const Tarvo::ReadyOperand& reg);
+void Key4540At(const Tarvo::ReadyOperand& reg);
 
 } // namespace Calculator

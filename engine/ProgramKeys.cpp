@@ -3,6 +3,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
 #include "engine/ProgramMemory.h"
+#include "engine/StepDispatch.h"
 
 #include <algorithm>
 #include <array>
@@ -28,12 +29,11 @@ struct Jump {
 constexpr Jump kGto{"[ GTO ] [ ", "ERROR: 'GTO' Label", "Line: ", false};
 constexpr Jump kGsb{"[ GSB ] [ ", "ERROR: 'GSB' Label", "Line ", true};
 
-// The operand is read before the end of entry empties parVal.
-void JumpToLabel(const Jump& jump, EntryRow entry) {
-    if (entry == EntryRow::Log) Tarvo::PrintEntryRow();
+// The jump to the line where label stands (-1: nowhere). label may be parVal:
+// it is read before the end of entry empties parVal.
+void JumpToLine(const Jump& jump, std::string_view label, std::int64_t line) {
     std::string name;
-    if (Global_Variables::bPrint) name = Tarvo::LabelName(parVal);
-    const std::int64_t line = FetchLabel(parVal);
+    if (Global_Variables::bPrint) name = Tarvo::LabelName(label);
     EndOfEditing();
     if (line < 0) {
         Tarvo::PostError(std::string(jump.title), "Label Non-Exist in the program");
@@ -50,6 +50,11 @@ void JumpToLabel(const Jump& jump, EntryRow entry) {
     prgLine = line;
     if (Global_Variables::bPrint)
         PrintRow(std::string(jump.key) + name + " ]→", std::string(jump.shown) + LineText(line));
+}
+
+void JumpToLabel(const Jump& jump, EntryRow entry) {
+    if (entry == EntryRow::Log) Tarvo::PrintEntryRow();
+    JumpToLine(jump, parVal, FetchLabel(parVal));
 }
 
 // The integer part of I, brought into a range where every later use is
@@ -113,6 +118,16 @@ void Key21() {
 void Key22() { JumpToLabel(kGto, EntryRow::Log); }
 
 void Key32() { JumpToLabel(kGsb, EntryRow::Log); }
+
+void Key22At(const Tarvo::ReadyOperand& label) {
+    Tarvo::PrintEntryRow();
+    JumpToLine(kGto, label.text, label.value);
+}
+
+void Key32At(const Tarvo::ReadyOperand& label) {
+    Tarvo::PrintEntryRow();
+    JumpToLine(kGsb, label.text, label.value);
+}
 
 void Key2225() {
     Tarvo::PrintEntryRow();

@@ -271,10 +271,7 @@ void PrgCodeEntry(const std::string& code) {
     if (Global_Variables::bPrint) Tarvo::PrintRow(CodeToKeySeq(code), dspLine);
 }
 
-std::int64_t FetchLabel(const std::string& label) {
-    const std::int64_t start = (prgLine < 0 || prgLine >= Tarvo::kLastLine) ? 1 : prgLine;
-    return labelIndex.Find(label, start);
-}
+std::int64_t FetchLabel(const std::string& label) { return Tarvo::LabelLineFrom(label, prgLine); }
 
 void PrgLinesChanged() {
     labelIndex.MarkStale();
@@ -285,6 +282,34 @@ void PrgLinesChanged() {
 
 namespace Tarvo {
 
+std::int64_t LabelLineFrom(std::string_view label, std::int64_t line) {
+    const std::int64_t start = (line < 0 || line >= kLastLine) ? 1 : line;
+    return Calculator::labelIndex.Find(label, start);
+}
+
+namespace {
+
+// The operand of a step on line as its row's ReadyFn takes it, or nothing: the
+// row has none, or the operand is no register digit (it goes by parVal).
+std::optional<std::int64_t> ReadyValue(const StepMatch& match, std::int64_t line) {
+    if (match.kind != StepKind::Run || match.row->ready == nullptr) return std::nullopt;
+    const std::string_view operand = match.operand;
+    const bool digit = operand.size() == 1 && operand[0] >= '0' && operand[0] <= '9';
+    switch (match.row->prepare) {
+    case Prepare::Register:
+        if (digit) return operand[0] - '0';
+        break;
+    case Prepare::DotRegister:
+        if (digit) return 10 + (operand[0] - '0');
+        break;
+    case Prepare::Label: return LabelLineFrom(operand, line);
+    case Prepare::None: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 const DecodedLine& RedecodeLine(std::int64_t line) {
     DecodedLine& d = decodedLines[static_cast<std::size_t>(line)];
     const std::string& code = Calculator::PrgLst[static_cast<std::size_t>(line)];
@@ -293,6 +318,10 @@ const DecodedLine& RedecodeLine(std::int64_t line) {
         d.code = code;
         d.match = MatchStep(d.code);
     }
+    // A label's line may have moved even when this line did not change.
+    const auto value = ReadyValue(d.match, line);
+    d.ready = value ? d.match.row->ready : nullptr;
+    d.operand = {d.match.operand, value.value_or(0)};
     return d;
 }
 

@@ -27,9 +27,16 @@ std::string LineText(std::int64_t n);
 // operand as it stands otherwise.
 std::string LabelName(std::string_view label);
 
-// A program line as the runner needs it: its StepMatch, decoded once and kept
-// until Calculator::PrgLinesChanged bumps prgEdits. Every writer of PrgLst
-// must call it: a line is not compared with its decoded copy on each step.
+// The line of a label as a step on line finds it: the first holding it at or
+// after line, else the first before (the search wraps), -1 for none. From a
+// line outside 0 to 998 the search starts at line 1.
+std::int64_t LabelLineFrom(std::string_view label, std::int64_t line);
+
+// A program line as the runner needs it: its StepMatch, decoded once, and the
+// operand its row's ReadyFn takes, read once (a label's line depends on the
+// whole memory); kept until Calculator::PrgLinesChanged bumps prgEdits. Every
+// writer of PrgLst must call it: a line is not compared with its decoded copy
+// on each step.
 struct DecodedLine {
     DecodedLine() = default;
     DecodedLine(const DecodedLine&) = delete; // a copy's match would point into the original
@@ -37,6 +44,8 @@ struct DecodedLine {
 
     std::string code; // the text it was decoded from; the match points into it
     StepMatch match;
+    ReadyFn ready = nullptr; // set when the operand was read: run ready(operand) instead of the row's fn
+    ReadyOperand operand;    // its text points into code
     std::uint64_t edits = 0; // prgEdits when code was last checked against PrgLst
 };
 
@@ -44,7 +53,8 @@ struct DecodedLine {
 inline std::uint64_t prgEdits = 1;
 inline std::array<DecodedLine, Calculator::kProgramLines> decodedLines;
 
-// Checks the line against PrgLst after a change and decodes it again if its text differs.
+// Checks the line against PrgLst after a change and decodes it again if its
+// text differs; reads its ready operand again in any case.
 const DecodedLine& RedecodeLine(std::int64_t line);
 
 // line in 0..kLastLine.

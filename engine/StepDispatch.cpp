@@ -24,6 +24,12 @@ constexpr StepRow TwoAny(std::uint8_t first, O operand, KeyFn fn, bool advances 
 constexpr StepRow Three(std::uint8_t first, std::uint8_t second, O operand, KeyFn fn) {
     return {3, first, second, operand, fn, true, false};
 }
+constexpr StepRow Ready(StepRow row, Prepare prepare, ReadyFn ready) {
+    row.prepare = prepare;
+    row.ready = ready;
+    return row;
+}
+using P = Prepare;
 
 // Every step the runner accepts. The digits run Key0_9 (fn nullptr).
 // clang-format off
@@ -38,9 +44,9 @@ constexpr std::array kRows = {
     One(48, C::Key48, true), One(49, C::Key49, true),
 
     StepRow{2, 22, 25, O::Code, C::Key2225, false, false},
-    TwoAny(22, O::Label, C::Key22, false),
+    Ready(TwoAny(22, O::Label, C::Key22, false), P::Label, C::Key22At),
     StepRow{2, 32, 25, O::Code, C::Key3225, false, false},
-    TwoAny(32, O::Label, C::Key32, false),
+    Ready(TwoAny(32, O::Label, C::Key32, false), P::Label, C::Key32At),
 
     Two(42, 0, C::Key4200), Two(42, 1, C::Key4201), Two(42, 2, C::Key4202), Two(42, 3, C::Key4203),
     Two(42, 4, C::Key4204), Two(42, 5, C::Key4205), Two(42, 6, C::Key4206), Two(42, 10, C::Key4210),
@@ -60,26 +66,33 @@ constexpr std::array kRows = {
     Two(43, 35, C::Key4335), Two(43, 36, C::Key4336), Two(43, 40, C::Key4340),
     Two(43, 44, C::Key4344), Two(43, 48, C::Key4348), Two(43, 49, C::Key4349, true),
 
-    TwoAny(44, O::Digit, C::Key44), Two(44, 24, C::Key4424), Two(44, 25, C::Key4425),
-    Two(44, 36, C::Key4436),
-    TwoAny(45, O::Digit, C::Key45), Two(45, 24, C::Key4524), Two(45, 25, C::Key4525),
+    Ready(TwoAny(44, O::Digit, C::Key44), P::Register, C::Key44At),
+    Two(44, 24, C::Key4424), Two(44, 25, C::Key4425), Two(44, 36, C::Key4436),
+    Ready(TwoAny(45, O::Digit, C::Key45), P::Register, C::Key45At),
+    Two(45, 24, C::Key4524), Two(45, 25, C::Key4525),
     Two(45, 36, C::Key4536), Two(45, 49, C::Key4549),
 
     // Flags, formats and register keys take any last field of a loaded step and
-    // refuse a bad one with their own report.
+    // refuse a bad one with their own report; a register digit is read once.
     Three(42, 7, O::Any, C::Key4207), Three(42, 8, O::Any, C::Key4208),
     Three(42, 9, O::Any, C::Key4209), Three(42, 21, O::Label, C::Key4221),
     Three(42, 22, O::Any, C::Key4222),
     Three(43, 4, O::Any, C::Key4304), Three(43, 5, O::Any, C::Key4305),
     Three(43, 6, O::Any, C::Key4306), Three(43, 22, O::Any, C::Key4322),
-    Three(44, 10, O::Any, C::Key4410), Three(44, 14, O::Any, C::Key4414),
-    Three(44, 20, O::Any, C::Key4420), Three(44, 30, O::Any, C::Key4430),
-    Three(44, 40, O::Any, C::Key4440), Three(44, 48, O::Any, C::Key4448),
-    Three(45, 10, O::Any, C::Key4510), Three(45, 14, O::Any, C::Key4514),
-    Three(45, 20, O::Any, C::Key4520), Three(45, 30, O::Any, C::Key4530),
-    Three(45, 40, O::Any, C::Key4540), Three(45, 48, O::Any, C::Key4548),
+    Ready(Three(44, 10, O::Any, C::Key4410), P::Register, C::Key4410At),
+    Ready(Three(44, 14, O::Any, C::Key4414), P::Register, C::Key4414At),
+    Ready(Three(44, 20, O::Any, C::Key4420), P::Register, C::Key4420At),
+    Ready(Three(44, 30, O::Any, C::Key4430), P::Register, C::Key4430At),
+    Ready(Three(44, 40, O::Any, C::Key4440), P::Register, C::Key4440At),
+    Ready(Three(44, 48, O::Any, C::Key4448), P::DotRegister, C::Key4448At),
+    Ready(Three(45, 10, O::Any, C::Key4510), P::Register, C::Key4510At),
+    Ready(Three(45, 14, O::Any, C::Key4514), P::Register, C::Key4514At),
+    Ready(Three(45, 20, O::Any, C::Key4520), P::Register, C::Key4520At),
+    Ready(Three(45, 30, O::Any, C::Key4530), P::Register, C::Key4530At),
+    Ready(Three(45, 40, O::Any, C::Key4540), P::Register, C::Key4540At),
+    Ready(Three(45, 48, O::Any, C::Key4548), P::DotRegister, C::Key4548At),
     // RCL g d: the keyboard stores RCL with a g pressed in between this way.
-    Three(45, 43, O::Digit, C::Key45),
+    Ready(Three(45, 43, O::Digit, C::Key45), P::Register, C::Key45At),
 };
 // clang-format on
 

@@ -14,6 +14,25 @@ namespace Tarvo {
 
 using KeyFn = void (*)();
 
+// A step's operand as written and its value, read once when the step's line
+// is decoded (ProgramMemory.h) and kept until the program changes.
+struct ReadyOperand {
+    std::string_view text;
+    std::int64_t value;
+};
+// A key function that takes its operand so read instead of from parVal. It
+// leaves every state as the key function does with the operand in parVal,
+// parVal included (both end with the end of entry, which empties it).
+using ReadyFn = void (*)(const ReadyOperand&);
+
+// What the runner reads once from an operand for a row's ReadyFn.
+enum class Prepare : std::uint8_t {
+    None,
+    Register,    // a digit operand: the register 0 to 9 (other operands go by parVal)
+    DotRegister, // a digit operand: the register R.0 to R.9 (10 to 19)
+    Label,       // the line of the label, searched from the step's own line (-1: none)
+};
+
 // What the operand (the last field) of a step must be for the step to run.
 enum class StepOperand : std::uint8_t {
     None,  // one-key step: parVal is left alone
@@ -33,6 +52,8 @@ struct StepRow {
     KeyFn fn;            // nullptr for the digit keys, which run Key0_9 with the digit
     bool advances;       // false for GTO and GSB: they choose the next line themselves
     bool keepsSigmaMark; // number entry, Σ+ and Σ− leave LastFn "49" in a run
+    Prepare prepare = Prepare::None;
+    ReadyFn ready = nullptr; // the runner's way in when prepare reads the operand
 };
 
 enum class StepKind : std::uint8_t {

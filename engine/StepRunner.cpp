@@ -53,12 +53,15 @@ void EndOfProgram() {
     const bool run = match.kind == Tarvo::StepKind::Run;
     // In a run only number entry, Σ+ and Σ− carry a series of points on: any
     // other step ends it, as a prefix key does from the keyboard.
-    if (!(run && match.row->keepsSigmaMark) && LastFn.size() == 2 && LastFn == "49") LastFn.clear();
+    // LastFn is tested first: in a run it is nearly always empty.
+    if (LastFn.size() == 2 && LastFn[0] == '4' && LastFn[1] == '9' && !(run && match.row->keepsSigmaMark))
+        LastFn.clear();
 
     bool advance = true;
     if (run) {
         advance = match.row->advances;
-        Tarvo::RunStep(match);
+        if (step.ready != nullptr) step.ready(step.operand);
+        else Tarvo::RunStep(match);
     } else if (match.kind == Tarvo::StepKind::Refused) {
         RefuseStep(line, step.code);
     }

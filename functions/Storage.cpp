@@ -4,6 +4,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/StepDispatch.h"
 #include "functions/Operands.h"
 
 #include <string>
@@ -91,6 +92,11 @@ void Apply(Effect effect, int index) {
     }
 }
 
+void PrintRegisterRow(const RegisterKey& key, const Tarvo::RegisterRef& ref) {
+    const std::string shownX = key.effect == Effect::Store ? "" : Global_Methods::Display(Stk[1]);
+    Tarvo::PrintRow(std::string(key.tapeHead) + TapeIndex(key, ref) + std::string(key.tapeTail), shownX);
+}
+
 void RunRegisterKey(const RegisterKey& key) {
     Tarvo::PrintEntryRow();
     const auto ref = Tarvo::ResolveRegister(key.rule, parVal);
@@ -102,9 +108,16 @@ void RunRegisterKey(const RegisterKey& key) {
         Tarvo::PostError(std::string(key.title), message);
     }
     EndOfEditing();
-    if (!Global_Variables::bPrint) return;
-    const std::string shownX = key.effect == Effect::Store ? "" : Global_Methods::Display(Stk[1]);
-    Tarvo::PrintRow(std::string(key.tapeHead) + TapeIndex(key, ref) + std::string(key.tapeTail), shownX);
+    if (Global_Variables::bPrint) PrintRegisterRow(key, ref);
+}
+
+// The register a digit operand names, read once: Direct, Dot and Arithmetic accept each.
+void RunRegisterKeyAt(const RegisterKey& key, int index) {
+    Tarvo::PrintEntryRow();
+    Apply(key.effect, index);
+    EndOfEditing();
+    if (Global_Variables::bPrint)
+        PrintRegisterRow(key, Tarvo::RegisterRef{index, index, std::to_string(index)});
 }
 
 enum class Direction { Sto, Rcl };
@@ -137,22 +150,20 @@ std::string RegisterText(const std::string& operand) {
     return operand;
 }
 
-// The value refusal of a division, or "" when the divisor is not zero.
-std::string DivisionRefusal(const ArithmeticKey& key, const std::string& indexText, double divisor) {
-    if (key.op != ArithOp::Divide || divisor != 0.0) return "";
+// A division by zero's refusal.
+std::string DivisionRefusal(const ArithmeticKey& key, std::string_view indexText) {
     if (key.direction == Direction::Sto) return "'STO÷' with stack-X = 0.0";
-    return "'RCL÷'. Register  " + indexText + " = 0.0";
+    return "'RCL÷'. Register  " + std::string(indexText) + " = 0.0";
 }
 
 // STO: R = R op X; RCL: X = X op R. Returns false when the value is refused
 // (the report is then posted).
-bool ApplyArithmetic(const ArithmeticKey& key, int index, const std::string& indexText) {
+bool ApplyArithmetic(const ArithmeticKey& key, int index, std::string_view indexText) {
     const bool sto = key.direction == Direction::Sto;
     double& target = sto ? StoReg[index] : Stk[1];
     const double other = sto ? Stk[1] : StoReg[index];
-    const std::string refusal = DivisionRefusal(key, indexText, other);
-    if (!refusal.empty()) {
-        Tarvo::PostError(std::string(key.title), refusal);
+    if (key.op == ArithOp::Divide && other == 0.0) {
+        Tarvo::PostError(std::string(key.title), DivisionRefusal(key, indexText));
         return false;
     }
     switch (key.op) {
@@ -172,6 +183,11 @@ bool ApplyArithmetic(const ArithmeticKey& key, int index, const std::string& ind
     return true;
 }
 
+void PrintArithmeticRow(const ArithmeticKey& key, const std::string& operand) {
+    const std::string shownX = key.direction == Direction::Sto ? "" : Global_Methods::Display(Stk[1]);
+    Tarvo::PrintRow(std::string(key.keyText) + RegisterText(operand) + " ", shownX);
+}
+
 void RunArithmeticKey(const ArithmeticKey& key) {
     Tarvo::PrintEntryRow();
     const std::string operand = parVal;
@@ -183,10 +199,18 @@ void RunArithmeticKey(const ArithmeticKey& key) {
         Tarvo::PostError(std::string(key.title), head + ref.text);
     }
     EndOfEditing();
-    if (!Global_Variables::bPrint) return;
-    const std::string shownX = key.direction == Direction::Sto ? "" : Global_Methods::Display(Stk[1]);
-    Tarvo::PrintRow(std::string(key.keyText) + RegisterText(operand) + " ", shownX);
+    if (Global_Variables::bPrint) PrintArithmeticRow(key, operand);
 }
+
+// The register read once from a digit operand (reg.text), which the rule accepts.
+void RunArithmeticKeyAt(const ArithmeticKey& key, const Tarvo::ReadyOperand& reg) {
+    Tarvo::PrintEntryRow();
+    ApplyArithmetic(key, static_cast<int>(reg.value), reg.text);
+    EndOfEditing();
+    if (Global_Variables::bPrint) PrintArithmeticRow(key, std::string(reg.text));
+}
+
+int IndexOf(const Tarvo::ReadyOperand& reg) { return static_cast<int>(reg.value); }
 
 } // namespace
 
@@ -203,6 +227,11 @@ void Key4525() { RunRegisterKey(kRclI); }
 void Key4225() { RunRegisterKey(kI); }
 void Key4204() { RunRegisterKey(kExchangeI); }
 
+void Key44At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kSto, IndexOf(reg)); }
+void Key45At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRcl, IndexOf(reg)); }
+void Key4448At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kStoDot, IndexOf(reg)); }
+void Key4548At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRclDot, IndexOf(reg)); }
+
 void Key4410() { RunArithmeticKey(kStoDivide); }
 void Key4420() { RunArithmeticKey(kStoMultiply); }
 void Key4430() { RunArithmeticKey(kStoSubtract); }
@@ -213,6 +242,17 @@ void Key4520() { RunArithmeticKey(kRclMultiply); }
 void Key4530() { RunArithmeticKey(kRclSubtract); }
 void Key4540() { RunArithmeticKey(kRclAdd); }
 void Key4514() { RunArithmeticKey(kRclPower); }
+
+void Key4410At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kStoDivide, reg); }
+void Key4420At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kStoMultiply, reg); }
+void Key4430At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kStoSubtract, reg); }
+void Key4440At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kStoAdd, reg); }
+void Key4414At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kStoPower, reg); }
+void Key4510At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kRclDivide, reg); }
+void Key4520At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kRclMultiply, reg); }
+void Key4530At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kRclSubtract, reg); }
+void Key4540At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kRclAdd, reg); }
+void Key4514At(const Tarvo::ReadyOperand& reg) { RunArithmeticKeyAt(kRclPower, reg); }
 
 // CLEAR REG: every register, I included, then every flag; the stack stays.
 void Key4234() {

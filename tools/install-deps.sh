@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the app need; quick
-# when everything is already there. The app speaks through the offline speech plugin and
+# when everything is already there. The app speaks offline with flite's voice and
 # runs natively under Wayland; the install tests validate the desktop entry and metainfo,
 # build the Debian package and speak beside a private sound server (pulseaudio).
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
-          qt6-speech-dev qt6-declarative-dev libgl-dev xvfb xauth fonts-dejavu-core
+          qt6-declarative-dev libgl-dev xvfb xauth fonts-dejavu-core
           fonts-symbola fonts-urw-base35 xdotool x11-utils clang-format libxdamage-dev time
-          at-spi2-core python3-pyatspi dbus-x11 openbox qt6-speech-flite-plugin qt6-wayland
+          at-spi2-core python3-pyatspi dbus-x11 openbox flite1-dev qt6-wayland
           desktop-file-utils appstream dpkg-dev file pulseaudio)
 missing=()
 for p in "${packages[@]}"; do

@@ -341,9 +341,10 @@ TEST_F(EngineTest, fast_slice_runs_nothing_when_stopped_paused_or_failed) {
     EXPECT_EQ(runFrom(true, false, false), 3);
 }
 
-// The runner keeps each line as it decoded it until PrgLinesChanged: every
-// writer of the program memory gives that notice, so a line that already ran
-// runs as it now reads.
+// The runner keeps each line as it decoded it, with a register operand and a
+// label's line read once, until PrgLinesChanged: every writer of the program
+// memory gives that notice, so a line that already ran runs as it now reads,
+// and a jump that already ran finds its label where it now stands.
 TEST_F(EngineTest, a_line_changed_after_a_run_runs_as_it_now_reads) {
     struct Row {
         const char* rule;
@@ -375,11 +376,40 @@ TEST_F(EngineTest, a_line_changed_after_a_run_runs_as_it_now_reads) {
              C::bPrgMode = false;
          }, 0},
         {"memory_reset", {"1"}, [] { C::InitMemory(); }, 0},
+        {"a_register_operand_rewritten", {"7", "44|1", "45|2"}, [] {
+             C::PrgLst[3] = "45|1";
+             C::PrgLinesChanged();
+         }, 7},
+        {"a_dot_register_operand_rewritten", {"7", "44|48|1", "45|48|2"}, [] {
+             C::PrgLst[3] = "45|48|1";
+             C::PrgLinesChanged();
+         }, 7},
+        {"a_register_of_arithmetic_rewritten", {"7", "44|1", "3", "45|40|2"}, [] {
+             C::PrgLst[4] = "45|40|1";
+             C::PrgLinesChanged();
+         }, 10},
+        // The jumping line itself stays as it was.
+        {"labels_of_a_gto_swapped", {"22|11", "42|21|11", "1", "43|32", "42|21|12", "2"}, [] {
+             C::PrgLst[2] = "42|21|12";
+             C::PrgLst[5] = "42|21|11";
+             C::PrgLinesChanged();
+         }, 2},
+        {"labels_of_a_gsb_swapped",
+         {"32|11", "43|32", "42|21|11", "1", "43|32", "42|21|12", "2", "43|32"}, [] {
+             C::PrgLst[3] = "42|21|12";
+             C::PrgLst[6] = "42|21|11";
+             C::PrgLinesChanged();
+         }, 2},
+        {"the_label_of_a_gto_removed", {"22|11", "42|21|11", "1"}, [] {
+             C::PrgLst[2] = "2";
+             C::PrgLinesChanged();
+         }, 0},
     };
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);
         C::InitMemory();
+        G::bError = false; // a missing label leaves one
         Store(row.program);
         RunProgram(1);
         row.change();

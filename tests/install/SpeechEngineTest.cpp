@@ -1,12 +1,14 @@
-// The system voice of the media library with the speech plugin the set-up installs (run beside
-// a sound server with a null output: nothing is heard, the voice's own states tell): an engine
-// is found, and a key's phrase goes from speaking back to ready. The phrases are ones this Qt's
-// offline engine speaks; it fails on a few words ("Enter" among them).
+// The system voice of the media library (run beside a sound server with a null output: nothing
+// is heard, the voice's own states tell): each phrase goes from speaking back to ready. The
+// table holds phrases Qt 6.4's flite plugin failed on ("Audio streaming error": their length
+// is a whole number of its 20 ms chunks) beside ones it spoke.
+#include "app/FliteVoice.h"
 #include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,14 @@
 
 namespace {
 
-// Runs the event loop until done() holds or a generous minute passes (a loaded machine).
+// Runs the event loop until done() holds or a generous minute passes (a loaded machine). It sleeps
+// between events: processEvents with a time limit would spin a core for the whole phrase.
 template <typename Done>
 bool waitFor(Done done) {
     const QDeadlineTimer deadline(60000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTimer tick; // wakes the wait to look at the deadline
+    tick.start(50);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -30,15 +34,20 @@ struct SystemVoice : ::testing::Test {
         Tarvo::MediaModule* media = tarvoMediaModule(); // links the library, so mediaModule() finds it too
         ASSERT_NE(media, nullptr);
         voice = media->systemVoice([this] { ++ready; }, [this] { ++failed; });
-        ASSERT_TRUE(voice->usable()) << "no speech engine: tools/install-deps.sh installs the Qt speech "
-                                        "plugin qt6-speech-flite-plugin";
+        ASSERT_TRUE(voice->usable()) << "no sound output: run beside tests/install/with_null_audio.sh";
     }
-    // Says text and waits for the voice to finish it, either way.
-    void sayAndWait(const char* text) {
+    Tarvo::FliteVoice::State state() const { return static_cast<Tarvo::FliteVoice&>(*voice).state(); }
+    // Says text and waits for the voice to finish it, either way; true when it was heard speaking.
+    bool sayAndWait(const char* text) {
         ready = failed = 0;
+        bool spoke = false;
         voice->say(QString::fromLatin1(text));
-        ASSERT_TRUE(waitFor([this] { return ready > 0 || failed > 0; }))
-            << "the voice never finished " << text;
+        const bool done = waitFor([&] {
+            spoke = spoke || state() == Tarvo::FliteVoice::State::Speaking;
+            return ready > 0 || failed > 0;
+        });
+        EXPECT_TRUE(done) << "the voice never finished " << text;
+        return spoke;
     }
 };
 
@@ -46,6 +55,30 @@ TEST_F(SystemVoice, a_key_phrase_is_spoken_and_the_voice_is_ready_again) {
     sayAndWait("Seven");
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ready, 1) << "the voice went from speaking back to ready once";
+}
+
+TEST_F(SystemVoice, every_phrase_goes_from_speaking_back_to_ready_without_an_error) {
+    for (const char* phrase : {"Enter", "Store ", "Divide", "Set Degrees mode", "X less or equal than Y?",
+                               "Seven", "Plus", "Recall ", "Square Root"}) {
+        SCOPED_TRACE(phrase);
+        EXPECT_TRUE(sayAndWait(phrase)) << "never speaking";
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(ready, 1);
+        EXPECT_EQ(state(), Tarvo::FliteVoice::State::Ready);
+    }
+}
+
+// The plugin could crash when its engine went away just after an error; this voice goes away
+// while it makes a phrase and while it speaks one, and says nothing after.
+TEST_F(SystemVoice, goes_away_while_making_or_speaking_a_phrase) {
+    voice->say(QStringLiteral("Enter"));
+    voice.reset();
+    SetUp();
+    voice->say(QStringLiteral("Divide"));
+    ASSERT_TRUE(waitFor([&] { return state() == Tarvo::FliteVoice::State::Speaking; }));
+    voice.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready + failed, 0);
 }
 
 TEST(SpeechQueueWithSystemVoice, phrases_are_said_one_after_another) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes tarvo-q9x_<version>_<arch>.deb: its files are the install's under /usr,
-# its Depends come from the linked libraries, it recommends the speech plugin and Wayland,
+# its Depends come from the linked libraries (flite's voice among them), it recommends Wayland,
 # and its installed size stays within 15 MiB.
 # Usage: deb_package.sh <build dir>
 set -euo pipefail
@@ -41,10 +41,10 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*//; s/ //g'; }
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6multimedia6 libqt6texttospeech6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libflite1; do
     names "$depends" | grep -qxF "$lib" || fail "Depends does not name $lib"
 done
-for pkg in qt6-speech-flite-plugin qt6-wayland; do
+for pkg in qt6-wayland; do
     names "$recommends" | grep -qxF "$pkg" || fail "Recommends does not name $pkg"
 done
 size=$(dpkg-deb -f "$deb" Installed-Size)
