@@ -20,8 +20,14 @@
 
 namespace Tarvo {
 
-// Full is a picture at its own size: the display characters, read at every start.
-enum class PictureKind { Full, Board, Key, Frame };
+// Full is a picture at its own size: the display characters, read at every start, and the
+// keyboards and the frame, read to make the pictures of a size not made before. Editor is a
+// keyboard stretched as a board for the key-equivalents editor: a kind of its own, so the
+// editor's size never stands for the face's board size last asked for.
+enum class PictureKind { Full, Board, Key, Frame, Editor };
+
+// The key-equivalents editor's keyboard: a quarter of the keyboard's design size.
+inline constexpr QSize kEditorPictureSize(600, 240);
 
 struct PictureId {
     std::string_view source; // a picture of the resource table
@@ -49,10 +55,17 @@ QImage makePicture(const PictureId& id, const QImage& source, QSize device);
 
 // "KxNxN-key07-55x42.pic" and the like.
 QString pictureFileName(const PictureId& id, QSize device);
+// How a file holds its pixels: Plain as they are in memory, read without decoding (the
+// pictures of every start); Runs as runs of equal pixels, compressed, for the mostly flat
+// pictures read less often (the full-size keyboards: half a PNG's decoding time, in a
+// smaller file than the PNG).
+enum class PictureEncoding : std::uint32_t { Plain = 0, Runs = 1 };
+
 // Writes a made picture with its source's stamp and the file's own name, through a
 // temporary file renamed over path; false when the file could not be written, and then
 // path is as it was.
-bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp);
+bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp,
+                      PictureEncoding encoding = PictureEncoding::Plain);
 // Whether a file name is one writePictureFile writes under before its rename; a write cut
 // short by a crash leaves it behind.
 bool isPictureWriteName(const QString& fileName);
@@ -69,5 +82,11 @@ struct SizedPicture {
     QSize device;
 };
 std::vector<SizedPicture> facePicturesAt(double scale);
+// Of those, the ones a View size shows before any f, g or user mode: the boards, the plain
+// keyboard's keys and the frames. The generator writes them for the View menu's sizes.
+std::vector<SizedPicture> unshiftedFacePicturesAt(double scale);
+// The keyboards and the frame at their own size, which every other size is made from: the
+// generator writes them as Runs beside the face's pictures.
+std::vector<SizedPicture> fullSizePictures();
 
 } // namespace Tarvo

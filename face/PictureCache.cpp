@@ -28,8 +28,10 @@ QImage readCachedPicture(const QString& folder, const QString& file, QSize devic
     const QString path = pathIn(folder, file);
     QImage picture = readPictureFile(path, device, stamp, LinkRule::Refuse);
     // The use noted on the name read; a link swapped in since would only get its own time.
+    // The access time only: the modification time tells the read whether to check the file.
+    const timespec used[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
     if (!picture.isNull())
-        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, AT_SYMLINK_NOFOLLOW);
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), used, AT_SYMLINK_NOFOLLOW);
     return picture;
 }
 
@@ -60,7 +62,7 @@ void trimPictureCache(const QString& folder, qint64 bound) {
             if (now - info.st_mtim.tv_sec > kStaleWriteSeconds) ::unlinkat(fd, e->d_name, 0);
             continue;
         }
-        pictures.push_back({info.st_mtim, static_cast<qint64>(info.st_size), e->d_name});
+        pictures.push_back({info.st_atim, static_cast<qint64>(info.st_size), e->d_name});
         total += info.st_size;
     }
     std::sort(pictures.begin(), pictures.end(), [](const Entry& a, const Entry& b) {

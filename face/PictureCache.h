@@ -1,7 +1,7 @@
 #pragma once
 // The user's cache folder of made pictures (DrawnPictures.h decides what goes in). A file's
-// modification time is its last use: a read from the cache renews it. The folder is kept
-// under a bound by removing the files used longest ago.
+// access time is its last use: a write sets it, a read from the cache renews it. The folder
+// is kept under a bound by removing the files used longest ago.
 
 #include "face/FacePictures.h"
 

@@ -1,6 +1,7 @@
 #include "settings/EditorKeyboard.h"
 
 #include "engine/KeyTable.h"
+#include "face/DrawnPictures.h"
 #include "face/Resources.h"
 
 #include <cmath>
@@ -24,7 +25,16 @@ std::pair<int, int> clearWordRows() {
 
 } // namespace
 
-const QImage* editorKeyboardPicture() { return Resources::KxNxN(); }
+QImage editorKeyboardPicture() {
+    static QImage kept;
+    static int keptGeneration = -1;
+    const int generation = Resources::folderGeneration();
+    if (kept.isNull() || keptGeneration != generation) {
+        kept = drawnPicture({"KxNxN", PictureKind::Editor}, kEditorPictureSize);
+        keptGeneration = generation;
+    }
+    return kept;
+}
 
 // The editor draws the face's keyboard area (design rows 440 to 1400) at a quarter size.
 QRect editorFieldRect(int keyIndex) {

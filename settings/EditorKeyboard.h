@@ -8,8 +8,9 @@
 
 namespace Tarvo {
 
-// The face's KxNxN picture, kept once loaded; nullptr while it is missing.
-const QImage* editorKeyboardPicture();
+// The face's KxNxN picture stretched to 600 x 240, as the generator made it ready, else made
+// from the keyboard; kept once found. A null picture while the keyboard is missing.
+QImage editorKeyboardPicture();
 
 // The field of KeyIndex 0..38 on the 600 x 240 picture: left and width a quarter of the
 // key's, top 15 above the key's lower edge, 20 high; each cut toward zero. The row above the

@@ -41,21 +41,12 @@ protected:
         Tarvo::guardHandler([this] {
             QPainter painter(this);
             painter.fillRect(rect(), palette().window());
-            const QImage* picture = Tarvo::editorKeyboardPicture();
-            if (picture == nullptr) return;
-            // A quarter-size copy made once with smoothing: a plain scaled draw drops whole
-            // rows of the thin label strokes.
-            if (picture->cacheKey() != sourceKey_ || scaled_.size() != size()) {
-                scaled_ = picture->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                sourceKey_ = picture->cacheKey();
-            }
-            painter.drawImage(0, 0, scaled_);
+            // Stretched with smoothing when made: a plain scaled draw drops whole rows of the
+            // thin label strokes.
+            const QImage picture = Tarvo::editorKeyboardPicture();
+            if (!picture.isNull()) painter.drawImage(0, 0, picture);
         });
     }
-
-private:
-    QImage scaled_;
-    qint64 sourceKey_ = 0;
 };
 
 } // namespace

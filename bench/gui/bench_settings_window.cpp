@@ -11,6 +11,7 @@
 #include "face/Resources.h"
 #include "settings/SettingsWindow.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QWindow>
 
@@ -52,14 +53,15 @@ SettingsWindow* byGOn() {
     return SettingsWindow::getInstance();
 }
 
-// The built pictures and the face made before any request, as in the program.
+// The built pictures and the face made before any request, as in the program: the
+// editor's keyboard is left for the first request to fetch.
 void prepare() {
     static const bool done = [] {
         Tarvo::Resources::setFolder(QStringLiteral(TARVO_RESOURCES_DIR));
         Settings_Vars::InitSettings();
         Calculator::InitMemory();
         face();
-        return Tarvo::Resources::KxNxN() != nullptr;
+        return QFile::exists(QStringLiteral(TARVO_RESOURCES_DIR "/KxNxN.png"));
     }();
     if (!done) throw std::runtime_error("no keyboard picture in " TARVO_RESOURCES_DIR);
 }
@@ -88,7 +90,7 @@ void BM_AboutWindowShown(benchmark::State& state) { openUntilExposed<WAbout>(sta
 
 } // namespace
 
-// The first opening in the process also loads fonts and the style and makes the editor's
+// The first opening in the process also loads fonts and the style and fetches the editor's
 // quarter-size keyboard: registered first.
 BENCHMARK(BM_GOnToSettingsShown)
     ->Name("BM_GOnToSettingsShown/first")

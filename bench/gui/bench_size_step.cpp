@@ -90,6 +90,36 @@ BENCHMARK(BM_SizeStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The first change of size after a start at the default scale: a View size (Small 25,
+// Medium 40, Large 50, a Maximum of 100) or a corner drag's first new size (37); range(0)
+// is the new scale in hundredths, range(1) 1 when the cache holds its pictures.
+void BM_FirstSizeChange(benchmark::State& state) {
+    qputenv("XDG_CACHE_HOME", cacheHome().path().toLocal8Bit());
+    Tarvo::setRestClock([] { return restClock; });
+    const double to = static_cast<double>(state.range(0)) / 100.0;
+    const bool filled = state.range(1) != 0;
+    clearCache();
+    SizedFace face;
+    if (filled) {
+        face.step(to);
+        rest();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        face.step(0.3);
+        rest(); // lets go of the decoded full-size pictures, as a fresh start has none
+        if (!filled) clearCache();
+        state.ResumeTiming();
+        face.step(to);
+    }
+    clearCache();
+    state.SetLabel(filled ? "cache filled" : "cache empty");
+}
+BENCHMARK(BM_FirstSizeChange)
+    ->ArgsProduct({{25, 40, 50, 100, 37}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 } // namespace
 
 TARVO_QT_BENCHMARK_MAIN()

@@ -1,5 +1,7 @@
 #include "face/DrawnPictures.h"
 
+#include "app/MenuItems.h"
+
 #include "face/FacePictures.h"
 #include "face/Resources.h"
 #include "tests/gui/ResourceFolders.h"
@@ -13,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,32 @@ QImage bandedKeyboard() {
         for (int y = band * 240; y < (band + 1) * 240; ++y)
             for (int x = 0; x < 2400; ++x) image.setPixel(x, y, qRgb(60 * band, 200 - 40 * band, 90));
     return image;
+}
+
+// Ways a picture file goes wrong, each found out by the header or the checksum.
+struct Damage {
+    const char* name;
+    std::function<void(QByteArray&)> apply;
+};
+const Damage kDamages[] = {
+    {"cut_short", [](QByteArray& b) { b.chop(100); }},
+    {"one_pixel_changed", [](QByteArray& b) { b[b.size() - 7] = static_cast<char>(b[b.size() - 7] ^ 0x40); }},
+    {"another_magic", [](QByteArray& b) { b[0] = 'X'; }},
+    {"another_size", [](QByteArray& b) { b[12] = static_cast<char>(b[12] + 1); }},
+    {"another_source_stamp", [](QByteArray& b) { b[16] = static_cast<char>(b[16] + 1); }},
+    {"another_name", [](QByteArray& b) { b[41] = static_cast<char>(b[41] ^ 0x01); }},
+    {"empty", [](QByteArray& b) { b.clear(); }},
+    {"longer", [](QByteArray& b) { b.append("more"); }},
+};
+
+void rewrite(const QString& path, const std::function<void(QByteArray&)>& change) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    change(bytes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
 }
 
 class DrawnPictures : public ::testing::Test {
@@ -65,34 +97,12 @@ TEST_F(DrawnPictures, a_made_picture_is_written_to_the_cache_and_read_back_the_s
 
 TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_again) {
     const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
-    struct Damage {
-        const char* name;
-        std::function<void(QByteArray&)> apply;
-    };
-    const Damage damages[] = {
-        {"cut_short", [](QByteArray& b) { b.chop(100); }},
-        {"one_pixel_changed",
-         [](QByteArray& b) { b[b.size() - 7] = static_cast<char>(b[b.size() - 7] ^ 0x40); }},
-        {"another_magic", [](QByteArray& b) { b[0] = 'X'; }},
-        {"another_size", [](QByteArray& b) { b[12] = static_cast<char>(b[12] + 1); }},
-        {"another_source_stamp", [](QByteArray& b) { b[16] = static_cast<char>(b[16] + 1); }},
-        {"another_name", [](QByteArray& b) { b[41] = static_cast<char>(b[41] ^ 0x01); }},
-        {"empty", [](QByteArray& b) { b.clear(); }},
-        {"longer", [](QByteArray& b) { b.append("more"); }},
-    };
-    for (const Damage& d : damages) {
+    for (const Damage& d : kDamages) {
         SCOPED_TRACE(d.name);
         Tarvo::Resources::setFolder(dir.path());
         ASSERT_TRUE(QDir().mkpath(cache));
         ASSERT_TRUE(Tarvo::writePictureFile(cacheFile(), expected, stamp));
-        QFile file(cacheFile());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        file.close();
-        d.apply(bytes);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        rewrite(cacheFile(), d.apply);
         EXPECT_TRUE(Tarvo::readPictureFile(cacheFile(), kBoardSize, stamp).isNull());
         EXPECT_EQ(Tarvo::drawnPicture(kBoard, kBoardSize), expected) << "made again from the keyboard";
         ASSERT_TRUE(clock.rest());
@@ -132,5 +142,78 @@ TEST(FacePictures, the_generator_wrote_every_picture_of_the_default_scale_as_the
             EXPECT_EQ(written, Tarvo::makePicture(id, board, p.device))
                 << Tarvo::pictureFileName(id, p.device).toStdString();
         }
+    }
+}
+
+// The ready-made pictures beside the resources: the editor's keyboard as it is, the full-size
+// keyboard as runs. A damaged one is passed over and the picture made from the PNG.
+TEST_F(DrawnPictures, a_damaged_ready_made_picture_is_passed_over_and_made_from_the_png) {
+    const QImage png = QImage(dir.path() + "/KxNxN.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Tarvo::PictureId editor{"KxNxN", Tarvo::PictureKind::Editor};
+    const QImage expectedEditor = Tarvo::makePicture(editor, png, Tarvo::kEditorPictureSize);
+    const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
+    const QString editorFile =
+        dir.path() + "/drawn/" + Tarvo::pictureFileName(editor, Tarvo::kEditorPictureSize);
+    const QString fullFile =
+        dir.path() + "/drawn/" + Tarvo::pictureFileName({"KxNxN", Tarvo::PictureKind::Full}, png.size());
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/drawn"));
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        ASSERT_TRUE(Tarvo::writePictureFile(editorFile, expectedEditor, stamp));
+        ASSERT_TRUE(Tarvo::writePictureFile(fullFile, png, stamp, Tarvo::PictureEncoding::Runs));
+        ASSERT_EQ(Tarvo::readPictureFile(fullFile, png.size(), stamp), png);
+        rewrite(editorFile, d.apply);
+        rewrite(fullFile, d.apply);
+        EXPECT_TRUE(Tarvo::readPictureFile(editorFile, Tarvo::kEditorPictureSize, stamp).isNull());
+        EXPECT_TRUE(Tarvo::readPictureFile(fullFile, png.size(), stamp).isNull());
+        Tarvo::Resources::setFolder(dir.path());
+        EXPECT_EQ(Tarvo::Resources::load("KxNxN"), png);
+        EXPECT_EQ(Tarvo::drawnPicture(editor, Tarvo::kEditorPictureSize), expectedEditor);
+        QDir(cache).removeRecursively();
+    }
+}
+
+// Runs whose checksum holds but which fill more or fewer pixels than the header says.
+TEST_F(DrawnPictures, runs_that_do_not_fill_the_picture_exactly_are_refused) {
+    const QImage png = QImage(dir.path() + "/KxNxN.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
+    const Tarvo::PictureId full{"KxNxN", Tarvo::PictureKind::Full};
+    const QString written = dir.path() + '/' + Tarvo::pictureFileName(full, png.size());
+    ASSERT_TRUE(Tarvo::writePictureFile(written, png, stamp, Tarvo::PictureEncoding::Runs));
+    for (const int height : {959, 961}) {
+        SCOPED_TRACE(height);
+        const QSize claimed(2400, height);
+        const QString path = dir.path() + '/' + Tarvo::pictureFileName(full, claimed);
+        ASSERT_TRUE(QFile::copy(written, path));
+        rewrite(path, [&](QByteArray& b) {
+            std::memcpy(b.data() + 12, &height, 4);
+            const QByteArray name = Tarvo::pictureFileName(full, claimed).toUtf8();
+            std::memcpy(b.data() + 40, name.constData(), static_cast<std::size_t>(name.size()));
+        });
+        EXPECT_TRUE(Tarvo::readPictureFile(path, claimed, stamp).isNull());
+    }
+}
+
+// Pixel for pixel what the program would make from the PNGs: the editor's keyboard, the
+// keyboards and frame at their own size, and the unshifted pictures of the View menu's sizes.
+TEST(FacePictures, the_generator_wrote_the_editor_full_size_and_view_size_pictures_as_made_from_the_pngs) {
+    const QString built = TarvoTest::generatedResources();
+    std::vector<Tarvo::SizedPicture> pictures = Tarvo::fullSizePictures();
+    EXPECT_EQ(pictures.size(), 7u);
+    pictures.push_back({{"KxNxN", Tarvo::PictureKind::Editor}, Tarvo::kEditorPictureSize});
+    for (const double scale : {Tarvo::kSmallScale, Tarvo::kMediumScale, Tarvo::kLargeScale})
+        for (const Tarvo::SizedPicture& p : Tarvo::unshiftedFacePicturesAt(scale)) pictures.push_back(p);
+    std::map<std::string_view, QImage> pngs;
+    for (const Tarvo::SizedPicture& p : pictures) {
+        const QString name = Tarvo::pictureFileName(p.id, p.device);
+        SCOPED_TRACE(name.toStdString());
+        const QString source =
+            built + '/' + QString::fromUtf8(p.id.source.data(), p.id.source.size()) + ".png";
+        QImage& png = pngs[p.id.source];
+        if (png.isNull()) png = QImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage written =
+            Tarvo::readPictureFile(built + "/drawn/" + name, p.device, Tarvo::stampOf(source));
+        ASSERT_FALSE(written.isNull());
+        ASSERT_EQ(written, Tarvo::makePicture(p.id, png, p.device));
     }
 }

@@ -5,6 +5,7 @@
 #include "Painters.h"
 #include "PngFile.h"
 
+#include "app/MenuItems.h"
 #include "common/ProgramFiles.h"
 #include "engine/Global_Variables.h"
 #include "face/FacePictures.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 using namespace Tarvo;
 
@@ -46,13 +48,28 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
     return ResGen::writePng(image, dir.filePath(name + ".png"));
 }
 
-// The face's pictures at the scale a first start opens at, read back from the files just
-// written as the program reads them, so a first start decodes no whole keyboard.
+// The face's pictures at the scale a first start opens at and the editor's keyboard, read
+// back from the files just written as the program reads them, so neither a first start nor
+// the settings window decodes a whole keyboard; the face's unshifted pictures at the View
+// menu's three sizes as runs (a tenth of their pixels' bytes), so a View size makes nothing
+// until f, g or user mode; and the keyboards and the frame at their own size as runs, which
+// other sizes are made from more cheaply than from the PNGs.
 bool writeDrawnPictures(const QDir& dir) {
     if (!dir.mkpath(QStringLiteral("drawn"))) return false;
-    const double scale = Global_Variables::scrScale;
+    struct Written {
+        SizedPicture picture;
+        PictureEncoding encoding;
+    };
+    std::vector<Written> all;
+    for (const SizedPicture& p : facePicturesAt(Global_Variables::scrScale))
+        all.push_back({p, PictureEncoding::Plain});
+    for (const double scale : {kSmallScale, kMediumScale, kLargeScale})
+        for (const SizedPicture& p : unshiftedFacePicturesAt(scale))
+            all.push_back({p, PictureEncoding::Runs});
+    all.push_back({{{"KxNxN", PictureKind::Editor}, kEditorPictureSize}, PictureEncoding::Plain});
+    for (const SizedPicture& p : fullSizePictures()) all.push_back({p, PictureEncoding::Runs});
     std::map<std::string_view, QImage> sources;
-    for (const SizedPicture& p : facePicturesAt(scale)) {
+    for (const auto& [p, encoding] : all) {
         const QString source =
             dir.filePath(QString::fromUtf8(p.id.source.data(), static_cast<qsizetype>(p.id.source.size())) +
                          QStringLiteral(".png"));
@@ -61,7 +78,7 @@ bool writeDrawnPictures(const QDir& dir) {
         const QImage made = makePicture(p.id, full, p.device);
         if (made.isNull() ||
             !writePictureFile(dir.filePath(QStringLiteral("drawn/") + pictureFileName(p.id, p.device)), made,
-                              stampOf(source)))
+                              stampOf(source), encoding))
             return false;
     }
     return true;
