@@ -3,6 +3,8 @@
 // connectMenuCommands connects each item to its command, and MainWindow sets each item's
 // enabled state and tick by its rules.
 
+#include "face/ViewScales.h"
+
 #include <cstddef>
 #include <span>
 
@@ -16,11 +18,6 @@ enum class ItemKind { Ordinary, Separator, About, Preferences, Quit };
 
 // What an item's enabled state follows.
 enum class Enabling { Always, PowerOn, PowerOnAndUndo, PowerOnAndClipboardText };
-
-// The preset scales of View's three sizes: the command sets one, the tick shows it.
-inline constexpr double kSmallScale = 0.25;
-inline constexpr double kMediumScale = 0.4;
-inline constexpr double kLargeScale = 0.5;
 
 // What an item's tick shows; None: the item cannot be ticked.
 enum class Tick { None, TapeShown, MemoryShown, SmallSize, MediumSize, LargeSize };

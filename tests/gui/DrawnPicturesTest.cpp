@@ -1,6 +1,6 @@
 #include "face/DrawnPictures.h"
 
-#include "app/MenuItems.h"
+#include "face/ViewScales.h"
 
 #include "face/FacePictures.h"
 #include "face/Resources.h"

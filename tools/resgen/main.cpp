@@ -5,7 +5,7 @@
 #include "Painters.h"
 #include "PngFile.h"
 
-#include "app/MenuItems.h"
+#include "face/ViewScales.h"
 #include "common/ProgramFiles.h"
 #include "engine/Global_Variables.h"
 #include "face/FacePictures.h"
