@@ -42,9 +42,12 @@ done
 [[ -n $matched ]] || fail "the installed copy's window differs from the build tree's (see $home)"
 made=$XDG_CACHE_HOME/TarvoSoftware/Tarvo-Q9X/drawn
 [[ -z $(ls -A "$made" 2>/dev/null) ]] || fail "the first start made pictures: $(ls "$made" | head -3)"
-# X takes window icons up to 128 px; the 256 px one is for the menu.
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || fail "the window has no 16 x 16 icon"
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no 128 x 128 icon"
+# X takes window icons up to 128 px; the 256 px one is for the menu. The icon is set just
+# after the first frame, so it may come a moment after the face.
+icons() { xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)'; }
+for _ in $(seq 50); do icons | grep -q 'Icon (128 x 128)' && break; sleep 0.1; done
+icons | grep -q 'Icon (16 x 16)' || fail "the window has no 16 x 16 icon"
+icons | grep -q 'Icon (128 x 128)' || fail "the window has no 128 x 128 icon"
 
 # A key's click opens the media library.
 library=$dest/usr/lib/tarvo-q9x/libtarvo_media.so
