@@ -6,8 +6,9 @@ set -uo pipefail
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null' EXIT
-# Ready once it names itself on the root window.
-for _ in $(seq 100); do
+# Ready once it names itself on the root window: on a busy machine that can take more than
+# ten seconds.
+for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
