@@ -286,13 +286,15 @@ void MainWindow::Event_Resized() { UpdateLayout(); }
 void MainWindow::fitOnceFramed() {
     if (!fitWhenFramed || !isVisible()) return;
     // No frame yet, or no window manager at all: the fit at opening holds.
-    if (Tarvo::frameMargins(*this).isNull()) return;
-    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), *fitWhenFramed);
-    if (fitted.topLeft() == pos() || ++framedFits > kMaxFramedFits) {
+    const QMargins m = Tarvo::frameMargins(*this);
+    if (m.isNull()) return;
+    const QRect frame = geometry().marginsAdded(m);
+    const QRect fitted = Tarvo::fittedFrame(frame, *fitWhenFramed);
+    if (fitted == frame || ++framedFits > kMaxFramedFits) {
         fitWhenFramed.reset();
         return;
     }
-    move(fitted.topLeft());
+    setGeometry(fitted.marginsRemoved(m));
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -41,12 +41,15 @@ QRect frameCentredIn(const QSize& frame, const QRect& over) {
 }
 
 QMargins frameMargins(const QWidget& window) {
-    if (!window.isVisible()) return {};
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+    // Asked of the native window, which reads them again whenever the window manager changes
+    // them: the widget's own copy (frameGeometry()) is taken only when the window moves or
+    // resizes, and a window manager that frames a window without moving it leaves it empty.
+    const QWindow* handle = window.windowHandle();
+    if (!window.isVisible() || !handle) return {};
+    return handle->frameMargins();
 }
+
+QRect frameOf(const QWidget& window) { return window.geometry().marginsAdded(frameMargins(window)); }
 
 void setMainWindow(QWidget* window) { registered() = window; }
 
@@ -62,7 +65,7 @@ void place(QWidget& window, const QRect& area) {
         if (QWindow* handle = window.windowHandle()) handle->setTransientParent(main->windowHandle());
     }
     const QMargins margins = overMain ? frameMargins(*main) : QMargins();
-    const QRect over = overMain ? main->frameGeometry() : area;
+    const QRect over = overMain ? frameOf(*main) : area;
     const QRect frame = fittedFrame(frameCentredIn(window.size().grownBy(margins), over), area);
     // The window's own rectangle inside that frame: a position given to move() would be taken
     // for the frame's or the window's depending on whether its native window exists yet.

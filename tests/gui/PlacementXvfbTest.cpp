@@ -7,6 +7,7 @@
 #include "app/QtPlatform.h"
 #include "app/WFileData.h"
 #include "common/ShellServices.h"
+#include "common/WindowPlacement.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "settings/SettingsWindow.h"
@@ -224,4 +225,29 @@ TEST_F(PlacementXvfb, typed_keys_reach_the_calculator_from_the_start_without_a_c
     ASSERT_TRUE(TarvoTest::xdotool({"key", "Return"}));
     EXPECT_TRUE(QTest::qWaitFor([] { return Calculator::Stk[1] == 7 && Calculator::Stk[2] == 7; }, 3000))
         << "X " << Calculator::Stk[1] << ", Y " << Calculator::Stk[2];
+}
+
+// The window manager changes the frame while the window itself stays where it is (as when it
+// frames a new window around it, or here when it takes the title bar away): no move tells the
+// widget, yet the margins the placement works with are the window manager's.
+TEST_F(PlacementXvfb, frame_margins_follow_a_frame_that_changes_while_the_window_stays) {
+    QWidget plain;
+    plain.resize(400, 300);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    if (!QTest::qWaitFor([&] { return !TarvoTest::xFrameExtents(&plain).isNull(); }, 5000))
+        GTEST_SKIP() << "needs a window manager that draws a frame (gui_tests_openbox)";
+    QMargins m;
+    const auto sameAsX = [&] {
+        m = Tarvo::frameMargins(plain);
+        return m == TarvoTest::xFrameExtents(&plain);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(sameAsX, 5000));
+    const QMargins framed = TarvoTest::xFrameExtents(&plain);
+    // Asked of the native window alone, as a window manager would do it: the widget is not told.
+    plain.windowHandle()->setFlags(plain.windowHandle()->flags() | Qt::FramelessWindowHint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TarvoTest::xFrameExtents(&plain) != framed; }, 5000))
+        << "the window manager kept the frame";
+    EXPECT_TRUE(QTest::qWaitFor(sameAsX, 5000))
+        << "margins " << m.left() << " " << m.top() << " " << m.right() << " " << m.bottom();
 }

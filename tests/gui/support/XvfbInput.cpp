@@ -56,14 +56,19 @@ QRect xFrame(const QWidget* window) {
     const QRect client(field(info, QStringLiteral("Absolute upper-left X")),
                        field(info, QStringLiteral("Absolute upper-left Y")),
                        field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+    return client.marginsAdded(xFrameExtents(window));
+}
+
+QMargins xFrameExtents(const QWidget* window) {
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; no such property without a frame.
     const QString extents =
-        output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        output(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                         QStringLiteral("_NET_FRAME_EXTENTS")});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    if (!m.hasMatch()) return client;
-    return client.marginsAdded(
-        QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()));
+    if (!m.hasMatch()) return {};
+    return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                    m.captured(4).toInt());
 }
 
 unsigned long xTransientFor(const QWidget* window) {

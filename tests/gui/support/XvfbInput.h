@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QMargins>
 #include <QRect>
 #include <QStringList>
 
@@ -33,6 +34,8 @@ QStringList at(const QPoint& global);
 // window manager announces), asked of the server itself rather than of Qt; empty while the
 // window is not mapped.
 QRect xFrame(const QWidget* window);
+// The frame's extents the window manager announces on the window; none without a frame.
+QMargins xFrameExtents(const QWidget* window);
 // The X window a window is transient for (WM_TRANSIENT_FOR), 0 for none.
 unsigned long xTransientFor(const QWidget* window);
 
