@@ -1,6 +1,7 @@
 #include "about/WAbout.h"
 
 #include "engine/Settings_Vars.h"
+#include "tests/gui/support/UrlCatcher.h"
 #include "tests/gui/support/WindowFakes.h"
 
 #include <QApplication>
@@ -12,31 +13,13 @@
 
 namespace {
 
-// Catches the addresses the links open, in place of a browser and a mail client.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
-    }
-    ~UrlCatcher() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    }
-    std::vector<std::string> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
-};
-
 class AboutTest : public TarvoTest::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));
     }
-    UrlCatcher urls;
+    TarvoTest::UrlCatcher urls;
 };
 
 } // namespace
@@ -118,5 +101,3 @@ TEST_F(AboutTest, links_open_on_release_with_click_sounds_while_clicks_are_on) {
         EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
     }
 }
-
-#include "AboutWindowTest.moc"

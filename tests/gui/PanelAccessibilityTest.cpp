@@ -11,6 +11,7 @@
 #include "tape/TapeContainer.h"
 #include "tape/buToolMaster.h"
 #include "tests/gui/PanelTestSupport.h"
+#include "tests/gui/support/UrlCatcher.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -155,27 +156,9 @@ TEST_F(SettingsAccessibility, popups_are_named_by_their_labels_and_key_fields_by
               QStringLiteral("Key equivalent for ÷"));
 }
 
-// Catches the addresses the links open, in place of a browser and a mail client.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
-    }
-    ~UrlCatcher() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    }
-    QStringList opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
-
 class AboutAccessibility : public TarvoTest::WindowTest {
 protected:
-    UrlCatcher urls;
+    TarvoTest::UrlCatcher urls;
 };
 
 TEST_F(AboutAccessibility, the_links_are_links_followed_as_by_the_mouse) {
@@ -193,10 +176,8 @@ TEST_F(AboutAccessibility, the_links_are_links_followed_as_by_the_mouse) {
         pressByReader(link);
         EXPECT_EQ(fake.With("sound "),
                   (std::vector<std::string>{"sound Click.wav 100", "sound ClickUp.wav 100"}));
-        EXPECT_EQ(urls.opened, QStringList{QString::fromStdString(link->address())});
+        EXPECT_EQ(urls.opened, std::vector<std::string>{link->address()});
     }
 }
 
 } // namespace
-
-#include "PanelAccessibilityTest.moc"
