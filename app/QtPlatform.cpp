@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QLibrary>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
