@@ -139,7 +139,11 @@ void runStartUp() {
     });
     guardHandler(Calculator::DisplayX);
     guardHandler(Panels::drawDisplay);
-    guardHandler(Panels::showMainWindow);
+    guardHandler([] {
+        QWidget* window = Panels::showMainWindow();
+        if (Settings_Vars::bClickSnd || Settings_Vars::bEffSnd || Settings_Vars::bSpeak)
+            openMediaAfterFirstPaint(window);
+    });
     guardHandler([] { G::bPrint = Settings_Vars::bTrace && G::bWinTape; });
 }
 

@@ -7,10 +7,15 @@
 #include "common/WindowPlacement.h"
 #include "face/Resources.h"
 
+#include <QEvent>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 
 #include <dlfcn.h>
+
+#include <thread>
 
 namespace Tarvo {
 
@@ -27,6 +32,37 @@ MediaModule* mediaModule() {
     }();
     return module;
 }
+
+namespace {
+
+// Joined at exit: the process never ends while the loader is still at work.
+struct MediaOpener {
+    std::thread thread;
+    ~MediaOpener() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+class FirstPaintWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After this paint and its flush to the screen.
+            QTimer::singleShot(0, [] {
+                static MediaOpener opener;
+                if (!opener.thread.joinable()) opener.thread = std::thread([] { mediaModule(); });
+            });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void openMediaAfterFirstPaint(QWidget* shown) { shown->installEventFilter(new FirstPaintWatch(shown)); }
 
 QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox)
     : speech_(speech), stopBox_(std::move(stopBox)) {}

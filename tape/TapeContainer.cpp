@@ -76,10 +76,6 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     lbList_->setShowGrid(false);
     lbList_->setWordWrap(false);
     lbList_->setFocusPolicy(Qt::NoFocus);
-    QFont listFont = lbList_->font();
-    listFont.setPixelSize(12);
-    lbList_->setFont(listFont);
-    lbList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
     QPalette listPal = lbList_->palette();
     listPal.setColor(QPalette::Base, QColor(255, 255, 200));
     listPal.setColor(QPalette::AlternateBase, QColor(255, 255, 200));
@@ -134,6 +130,25 @@ buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, 
     return b;
 }
 
+// Asking for the list's font and its metrics loads the font stack: done when the tape is
+// first shown or first prints.
+void TapeContainer::prepareList() {
+    if (listPrepared_) return;
+    listPrepared_ = true;
+    QFont listFont = lbList_->font();
+    listFont.setPixelSize(12);
+    lbList_->setFont(listFont);
+    lbList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
+}
+
+void TapeContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Tarvo::guardHandler([this] {
+        prepareList();
+        loadPending(false);
+    });
+}
+
 // The locks of the design: rectangle and list follow the height, the buttons
 // keep 40 pixels above the bottom, Copy and Clear keep to the right edge.
 void TapeContainer::resizeEvent(QResizeEvent*) {
@@ -152,6 +167,8 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
 }
 
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
+    loadPending(false);
+    prepareList();
     Global_Methods::PlaySound(6);
     model_->append(QString::fromStdString(keyText), QString::fromStdString(displayText));
     // Placing the list's rows costs time in proportion to its length: do it
@@ -171,9 +188,16 @@ void TapeContainer::scrollToNewest() {
 
 QString TapeContainer::CopyText() const { return rows().copyText(); }
 
-const Tarvo::TapeRows& TapeContainer::rows() const { return model_->rows(); }
+const Tarvo::TapeRows& TapeContainer::rows() const {
+    loadPending(false);
+    return model_->rows();
+}
 
-void TapeContainer::clearRows() { model_->clear(); }
+// What the file held is cleared with the rest: it is not read afterwards.
+void TapeContainer::clearRows() {
+    unread_ = false;
+    model_->clear();
+}
 
 void TapeContainer::pressButton(buToolMaster* button, std::int64_t sound) {
     Global_Methods::PlaySound(sound);
@@ -223,7 +247,15 @@ void TapeContainer::tellArchiveFailed(bool dropped) {
     }
 }
 
-void TapeContainer::loadTape(const QString& path) {
+void TapeContainer::loadPending(bool boxNow) const {
+    if (!unread_) return;
+    unread_ = false;
+    const QString path = tapeFolderFile(kTapeFile);
+    // Reading fills the model and may set the file aside: the tape's state, not its look.
+    if (QFile::exists(path)) const_cast<TapeContainer*>(this)->loadTape(path, boxNow);
+}
+
+void TapeContainer::loadTape(const QString& path, bool boxNow) {
     QString text;
     QString why;
     try {
@@ -237,10 +269,14 @@ void TapeContainer::loadTape(const QString& path) {
         keepUnreadable_ = true;
         // The box's first line is the one it always had; what follows names the file, as
         // the state files' boxes do.
-        Tarvo::shell().plainBox(
-            QStringLiteral("Error Loading Paper Tape content\r\r'%1' could not be read: %2.\r"
-                           "It is set aside at quit; the tape starts empty.")
-                .arg(kTapeFile, why));
+        const QString boxText = QStringLiteral("Error Loading Paper Tape content\r\r'%1' could not be read: "
+                                               "%2.\rIt is set aside at quit; the tape starts empty.")
+                                    .arg(kTapeFile, why);
+        // Not from inside a show or a layout: a box waits for the user.
+        if (boxNow) Tarvo::shell().plainBox(boxText);
+        else
+            QTimer::singleShot(0, this,
+                               [boxText] { Tarvo::guardHandler([&] { Tarvo::shell().plainBox(boxText); }); });
         return;
     }
     model_->load(std::move(text));
@@ -252,8 +288,12 @@ void TapeContainer::Event_Open() {
     for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
     clearRows();
     keepUnreadable_ = false;
-    const QString path = tapeFolderFile(kTapeFile);
-    if (QFile::exists(path)) loadTape(path);
+    unread_ = true;
+    // A tape shown from the start is read now, its box before the first frame as always.
+    if (Global_Variables::bWinTape) {
+        prepareList();
+        loadPending(true);
+    }
     Global_Variables::bPrint = Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     buTrace_->update();
@@ -263,6 +303,13 @@ void TapeContainer::Event_Open() {
 void TapeContainer::Event_Close() {
     const QString path = tapeFolderFile(kTapeFile);
     bool saved = true;
+    if (unread_ && QFileInfo::exists(path)) {
+        // Never read, never shown: the file stays exactly as it was.
+        Global_Variables::bPrint = false;
+        emit viewTickChanged(false);
+        return;
+    }
+    unread_ = false;
     if (keepUnreadable_) {
         // A copy set aside at an earlier quit stays: the newer one takes the next free name.
         QString aside = tapeFolderFile(kUnreadableFile);

@@ -6,6 +6,9 @@
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the
 // shell ties viewTickChanged to the View menu. Boxes go through the platform.
+// A tape hidden at opening reads its file, and sets up its list's font, only when it is
+// first shown or its rows are first needed: the first frame does not show them. A tape
+// never read leaves its file as it found it at the quit.
 
 #include "engine/Services.h"
 #include "tape/TapeRows.h"
@@ -43,6 +46,7 @@ public:
 
     // The tape's text with rows joined by a lone carriage return, none at the end.
     QString CopyText() const;
+    // Reads the file first if the tape has not read it yet.
     const Tarvo::TapeRows& rows() const;
     // Deletes every row, as Clear does, without its sound or look.
     void clearRows();
@@ -55,12 +59,17 @@ protected:
     // The application's one tape comes from getInstance.
     explicit TapeContainer(QWidget* parent = nullptr);
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, std::int64_t sound);
     void scrollToNewest();
-    void loadTape(const QString& path);
+    // Reads the file if it waits to be read; a box about an unreadable file is shown now
+    // or, from a show or a query, from the event loop.
+    void loadPending(bool boxNow) const;
+    void loadTape(const QString& path, bool boxNow);
+    void prepareList();
     void tellArchiveFailed(bool dropped);
 
     void buClear_MouseDown();
@@ -79,6 +88,9 @@ private:
     QLabel* lblDisplay_ = nullptr;
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
+    // Opened but not read yet; the list's font not set yet.
+    mutable bool unread_ = false;
+    bool listPrepared_ = false;
     bool scrollPending_ = false;
     // Archive boxes still to show, and whether one is open now.
     std::vector<bool> archiveBoxes_;

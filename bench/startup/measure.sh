@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up to the first shown frame and peak memory of tarvo-q9x beside a bare Qt Widgets
-# window, under Xvfb: the median of RUNS runs each (20 unless set), runs interleaved.
+# window and beside one with a menu bar of three menus and one label (the least a window of its
+# kind draws: menus and text load the font stack, which the bare window never does), under Xvfb: the median of RUNS runs each (20 unless set), runs interleaved.
 # Each run starts on fresh data, settings and cache folders, lives LINGER_MS after its first
 # frame (1000 unless set) and is then closed through its window, as a user would. tarvo-q9x
 # then starts a second time on the folders its quit wrote (tarvo-q9x-second).
@@ -21,15 +22,15 @@ if [[ -z ${TARVO_BENCH_UNDER_XVFB:-} ]]; then
 fi
 
 first_frame=$build/bench/startup/first_frame
-programs=("$build/bench/startup/bare_qt_window" "$build/tarvo-q9x")
-names=(bare_qt_window tarvo-q9x)
+programs=("$build/bench/startup/bare_qt_window" "$build/bench/startup/menu_bar_window" "$build/tarvo-q9x")
+names=(bare_qt_window menu_bar_window tarvo-q9x)
 if [[ -n ${BASELINE:-} ]]; then
     programs+=("$BASELINE/tarvo-q9x")
     names+=(baseline)
 fi
 if [[ -n ${TAPE_ROWS:-} ]]; then
     for k in "${!names[@]}"; do
-        [[ ${names[$k]} == bare_qt_window ]] && continue
+        [[ ${names[$k]} == bare_qt_window || ${names[$k]} == menu_bar_window ]] && continue
         for n in 0 "$TAPE_ROWS"; do
             programs+=("${programs[$k]}")
             names+=("${names[$k]}-tape$n")
@@ -70,20 +71,22 @@ for ((i = 1; i <= runs; i++)); do
             continue
         fi
         measure "$p" "$name"
-        [[ $name != bare_qt_window ]] && measure "$p" "$name-second"
+        [[ $name != bare_qt_window && $name != menu_bar_window ]] && measure "$p" "$name-second"
     done
 done
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 bare_ms=$(median "$work/bare_qt_window.ms") bare_kb=$(median "$work/bare_qt_window.kb")
-echo "median of $runs runs under Xvfb"
-printf '%-18s %10s %14s %12s %12s\n' program "frame (ms)" "peak RSS (KiB)" "time ratio" "memory ratio"
-for name in bare_qt_window tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
+menu_ms=$(median "$work/menu_bar_window.ms") menu_kb=$(median "$work/menu_bar_window.kb")
+echo "median of $runs runs under Xvfb; ratios to the bare window and to the window with a menu bar"
+printf '%-18s %10s %14s %10s %10s %10s %10s\n' program "frame (ms)" "peak RSS (KiB)" "time/bare" "time/menu" \
+    "mem/bare" "mem/menu"
+for name in bare_qt_window menu_bar_window tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
     ms=$(median "$work/$name.ms") kb=$(median "$work/$name.kb")
-    awk -v n="$name" -v a="$ms" -v b="$bare_ms" -v c="$kb" -v d="$bare_kb" \
-        'BEGIN { printf "%-18s %10s %14s %11.2fx %11.2fx\n", n, a, c, a / b, c / d }'
+    awk -v n="$name" -v a="$ms" -v b="$bare_ms" -v m="$menu_ms" -v c="$kb" -v d="$bare_kb" -v e="$menu_kb" \
+        'BEGIN { printf "%-18s %10s %14s %9.2fx %9.2fx %9.2fx %9.2fx\n", n, a, c, a / b, a / m, c / d, c / e }'
 done
-echo "goals: time 1.3x, memory 1.5x"
+echo "goals: time 1.3x the bare window and 1.05x the window with a menu bar, memory 1.5x the bare window"
 if [[ -n ${TAPE_ROWS:-} ]]; then
     for build_name in tarvo-q9x ${BASELINE:+baseline}; do
         for n in 0 "$TAPE_ROWS"; do

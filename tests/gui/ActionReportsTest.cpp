@@ -121,7 +121,9 @@ TEST_F(StartedProgram, actions_that_cannot_be_done_say_so_and_a_cancel_says_noth
         {"paper tape that is a folder",
          [this] {
              ASSERT_TRUE(QDir().mkpath(supportFile("PaperData.txt")));
-             Tarvo::runStartUp(); // the tape's file is read as the program starts
+             Tarvo::runStartUp(); // the hidden tape's file is read as it is first shown
+             MainMenuBar::instance()->item("mViewTape")->trigger();
+             QCoreApplication::processEvents(); // the box comes from the event loop
          },
          {"plain Error Loading Paper Tape content\r\r'PaperData.txt' could not be read: "
           "'<support>/PaperData.txt' is not a regular file.\rIt is set aside at quit; the tape starts empty."}},

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Rows = std::vector<Tarvo::TapeLine>;
@@ -36,6 +38,8 @@ protected:
     }
     void TearDown() override {
         tape->hide();
+        Global_Variables::bWinTape = false;
+        QCoreApplication::processEvents(); // a box still queued is this test's
         ticks.reset();
         PanelTest::TearDown();
     }
@@ -251,6 +255,7 @@ TEST_F(TapeGui, cleared_tape_saves_an_empty_file) {
 TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_aside) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
     Settings_Vars::bTrace = true;
+    Global_Variables::bWinTape = true; // shown from the start: read, and told, at opening
     tape->Event_Open();
     EXPECT_EQ(boxes(), std::vector<std::string>{
                            "box Error Loading Paper Tape content\r\r'PaperData.txt' could not be read: '" +
@@ -269,6 +274,7 @@ TEST_F(TapeGui, unreadable_file_is_reported_once_opening_goes_on_and_it_is_kept_
 
 TEST_F(TapeGui, a_file_of_too_many_rows_is_refused_like_an_unreadable_one) {
     writeFile(QByteArray(1'000'000, '\n'));
+    Global_Variables::bWinTape = true;
     tape->Event_Open();
     EXPECT_EQ(boxes(), std::vector<std::string>{
                            "box Error Loading Paper Tape content\r\r'PaperData.txt' could not be read: it "
@@ -292,10 +298,96 @@ TEST_F(TapeGui, a_tape_printing_without_end_keeps_its_newest_rows_within_bounds)
 TEST_F(TapeGui, a_copy_set_aside_earlier_is_never_deleted_by_the_next_one) {
     writeFile("PaperData.unreadable.txt", "older\tkept\n");
     ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
+    Global_Variables::bWinTape = true;
     tape->Event_Open();
     tape->Event_Close();
     EXPECT_EQ(readFile("PaperData.unreadable.txt"), QByteArray("older\tkept\n"));
     EXPECT_TRUE(QFileInfo(file("PaperData.unreadable-2.txt")).isDir());
+}
+
+// A tape hidden at opening reads its file only when it is first shown or its rows are first
+// needed, and a quit before that leaves the file exactly as it was, however it is written.
+TEST_F(TapeGui, a_hidden_tape_reads_its_file_when_first_needed_and_a_quit_before_leaves_it_untouched) {
+    const QByteArray file = "a\tb\r\nc\td\te\n";
+    const Rows parsed = {{"a", "b"}, {"c", "d"}};
+    struct Row {
+        const char* name;
+        std::function<void(TapeContainer*)> use; // null: never shown nor asked
+        bool rewritten;
+    };
+    const Row table[] = {
+        {"never shown", nullptr, false},
+        {"shown", [](TapeContainer* t) { t->show(); }, true},
+        {"printed while hidden", [](TapeContainer* t) { t->PrintKey("p", "q"); }, true},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        writeFile("old\tfile\n");
+        open();
+        writeFile(file); // after the opening: only a deferred read sees it
+        if (r.use) {
+            r.use(tape);
+            Rows expected = parsed;
+            if (std::string(r.name) == "printed while hidden") expected.push_back({"p", "q"});
+            EXPECT_EQ(rows(), expected);
+        }
+        tape->Event_Close();
+        EXPECT_EQ(ticks->last().at(0).toBool(), false);
+        if (r.rewritten) EXPECT_NE(readFile(), file);
+        else EXPECT_EQ(readFile(), file);
+        tape->hide();
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The unreadable file's box comes when the tape is first shown, from the event loop; a tape
+// never shown says nothing and leaves the file where it is.
+TEST_F(TapeGui, an_unreadable_file_is_told_when_the_hidden_tape_is_first_shown) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
+    open();
+    tape->Event_Close();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(QFileInfo::exists(file("PaperData.unreadable.txt")));
+    EXPECT_TRUE(QFileInfo(file("PaperData.txt")).isDir());
+
+    open();
+    tape->show();
+    EXPECT_TRUE(boxes().empty()) << "not from inside the show";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(
+        boxes()[0].starts_with("box Error Loading Paper Tape content\r\r'PaperData.txt' could not be read"));
+    EXPECT_TRUE(rows().empty());
+    tape->PrintKey("new", "row");
+    tape->Event_Close();
+    EXPECT_TRUE(QFileInfo(file("PaperData.unreadable.txt")).isDir());
+    EXPECT_EQ(readFile(), QByteArray("new\trow\n"));
+}
+
+// Read at opening or later, a long tape keeps the same rows, sheds the same rows to the archive
+// at its first print and writes the same file at the quit.
+TEST_F(TapeGui, a_long_tape_read_late_trims_and_saves_as_one_read_at_opening) {
+    QByteArray longFile;
+    for (int i = 0; i < Tarvo::kTapeKeptRows + 5; ++i)
+        longFile += QByteArray::number(i) + "\t" + QByteArray::number(i % 7) + "\n";
+    std::vector<std::pair<QByteArray, QByteArray>> results; // tape file, archive
+    for (const bool shownFromStart : {true, false}) {
+        SCOPED_TRACE(shownFromStart);
+        QFile::remove(file("PaperData.archive.txt"));
+        writeFile(longFile);
+        Global_Variables::bWinTape = shownFromStart;
+        open();
+        if (!shownFromStart) tape->show();
+        EXPECT_EQ(tape->rows().size(), Tarvo::kTapeKeptRows + 5);
+        EXPECT_EQ(tape->rows().at(0), (Tarvo::TapeLine{"0", "0"}));
+        tape->PrintKey("last", "row");
+        tape->Event_Close();
+        results.emplace_back(readFile(), readFile("PaperData.archive.txt"));
+        tape->hide();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_TRUE(results[1].first.endsWith("last\trow\n"));
+    EXPECT_TRUE(results[1].second.startsWith("0\t0\n"));
 }
 
 // Makes the folder refuse new files, for root too where the file system allows it.
