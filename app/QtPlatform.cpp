@@ -2,12 +2,12 @@
 
 #include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
+#include "common/FirstFrame.h"
 #include "common/ProgramFiles.h"
 #include "common/ShellServices.h"
 #include "common/WindowPlacement.h"
 #include "face/Resources.h"
 
-#include <QEvent>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QTimer>
@@ -43,26 +43,14 @@ struct MediaOpener {
     }
 };
 
-class FirstPaintWatch : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After this paint and its flush to the screen.
-            QTimer::singleShot(0, [] {
-                static MediaOpener opener;
-                if (!opener.thread.joinable()) opener.thread = std::thread([] { mediaModule(); });
-            });
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-void openMediaAfterFirstPaint(QWidget* shown) { shown->installEventFilter(new FirstPaintWatch(shown)); }
+void openMediaAfterFirstPaint(QWidget* shown) {
+    afterFirstFrame(shown, [] {
+        static MediaOpener opener;
+        if (!opener.thread.joinable()) opener.thread = std::thread([] { mediaModule(); });
+    });
+}
 
 QtPlatform::QtPlatform(SpeechQueue* speech, StopBox stopBox)
     : speech_(speech), stopBox_(std::move(stopBox)) {}
