@@ -10,7 +10,6 @@
 
 #include <QLibrary>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
 #include <dlfcn.h>
