@@ -6,7 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
-#include <sys/select.h>
+#include "XWait.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,30 +20,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Windows vanish while we watch them (InputOnly helpers, closed windows): their errors
-// are expected and harmless here.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+using Clock = xwait::Clock;
+using xwait::ignoreErrors;
+using xwait::nextEvent;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Waits for the next event up to the deadline; false when the time ran out.
-bool nextEvent(Display* dpy, XEvent& ev, Clock::time_point deadline) {
-    while (!XPending(dpy)) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(ConnectionNumber(dpy), &fds);
-        timeval tv{static_cast<time_t>(left.count() / 1000000),
-                   static_cast<suseconds_t>(left.count() % 1000000)};
-        select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
-    }
-    XNextEvent(dpy, &ev);
-    return true;
 }
 
 void closeWindow(Display* dpy, Window w) {

@@ -10,7 +10,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
-#include <sys/select.h>
+#include "XWait.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +26,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = xwait::Clock;
+using xwait::ignoreErrors;
 constexpr int kQuietMs = 300;
 // Past this an action counts as never settling (a caret blinking for ever).
 constexpr int kCapMs = 10000;
-
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -50,18 +50,8 @@ struct Watcher {
 
     // Handles events until the deadline; false when the time ran out.
     bool pump(Clock::time_point deadline) {
-        while (!XPending(dpy)) {
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
-            fd_set fds;
-            FD_ZERO(&fds);
-            FD_SET(ConnectionNumber(dpy), &fds);
-            timeval tv{static_cast<time_t>(left.count() / 1000000),
-                       static_cast<suseconds_t>(left.count() % 1000000)};
-            select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &tv);
-        }
         XEvent ev;
-        XNextEvent(dpy, &ev);
+        if (!xwait::nextEvent(dpy, ev, deadline)) return false;
         if (ev.type == CreateNotify) {
             watch(ev.xcreatewindow.window);
         } else if (ev.type == damageEvent + XDamageNotify) {
