@@ -3,7 +3,19 @@
 # Needs: app (path to tarvo-q9x). Gives: pid, home, support, win, fail, fresh_folders, start_app,
 # keys_settled, await_quit, expect_xy.
 home=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+# A program still running at the end takes its quit road (a SIGTERM saves, as a logout does):
+# wait for it to finish writing before its folders go. The script's status stays its own.
+# end_session [status]: the status to end with, the last command's by default.
+end_session() {
+    local status=${1:-$?}
+    if [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; then
+        for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$home"
+    exit "$status"
+}
+trap end_session EXIT
 export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache QT_QPA_PLATFORM=xcb
 support=$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X
 

@@ -32,6 +32,6 @@ done
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 /usr/bin/python3 -c 'import pyatspi' || { echo "FAIL: no pyatspi (tools/install-deps.sh installs it)"; exit 1; }
 source "$here/app_session.sh"
-trap 'kill "$pid" "$bus_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'status=$?; kill "$bus_pid" 2>/dev/null || true; end_session "$status"' EXIT
 start_app
 /usr/bin/python3 "$here/atspi_keys.py" "$pid" || fail "the screen reader's view is not as expected"
