@@ -7,17 +7,23 @@
 #include <flite/flite.h>
 
 #include <chrono>
-
-extern "C" cst_voice* register_cmu_us_awb(const char* voxdir);
+#include <dlfcn.h>
 
 namespace Tarvo {
 namespace {
 
-// The voice the Qt plugin chose on this system, so speech sounds as it did.
+// The voice the Qt plugin chose on this system, so speech sounds as it did. Its library is
+// opened at the first spoken word, not with the media library: loading it costs 1.5 MiB,
+// and the media library opens at every start with sounds on. Missing, it is silence.
 cst_voice* fliteVoice() {
-    static cst_voice* const voice = [] {
+    static cst_voice* const voice = []() -> cst_voice* {
+        void* library = ::dlopen("libflite_cmu_us_awb.so.1", RTLD_NOW | RTLD_LOCAL);
+        using Register = cst_voice* (*)(const char*);
+        const auto enroll =
+            library ? reinterpret_cast<Register>(::dlsym(library, "register_cmu_us_awb")) : nullptr;
+        if (!enroll) return nullptr;
         flite_init();
-        return register_cmu_us_awb(nullptr);
+        return enroll(nullptr);
     }();
     return voice;
 }
@@ -57,7 +63,8 @@ void FliteVoice::say(const QString& text) {
     maker_ = std::thread([this, inbox, utf8 = text.toUtf8()] {
         QByteArray samples;
         int rate = 0;
-        if (cst_wave* wave = flite_text_to_wave(utf8.constData(), fliteVoice())) {
+        cst_voice* voice = fliteVoice();
+        if (cst_wave* wave = voice ? flite_text_to_wave(utf8.constData(), voice) : nullptr) {
             if (wave->num_channels == 1)
                 samples = QByteArray(reinterpret_cast<const char*>(wave->samples),
                                      qsizetype(wave->num_samples) * qsizetype(sizeof(short)));
