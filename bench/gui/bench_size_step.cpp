@@ -58,20 +58,28 @@ private:
     CalcContainer face_;
 };
 
+// A face on an empty cache of its own, at the default scale, on the test's rest clock.
+SizedFace freshFace() {
+    qputenv("XDG_CACHE_HOME", cacheHome().path().toLocal8Bit());
+    Tarvo::setRestClock([] { return restClock; });
+    clearCache();
+    return SizedFace();
+}
+
+// The cache holds the pictures of scale to.
+void fillCache(SizedFace& face, double to) {
+    face.step(to);
+    rest();
+}
+
 // range(0): the scale before the step, in hundredths; range(1): +1 for Increase Size,
 // -1 for Decrease Size; range(2): 1 when the cache holds the new size's pictures.
 void BM_SizeStep(benchmark::State& state) {
-    qputenv("XDG_CACHE_HOME", cacheHome().path().toLocal8Bit());
-    Tarvo::setRestClock([] { return restClock; });
     const double from = static_cast<double>(state.range(0)) / 100.0;
     const double to = from + 0.05 * static_cast<double>(state.range(1));
     const bool filled = state.range(2) != 0;
-    clearCache();
-    SizedFace face;
-    if (filled) {
-        face.step(to);
-        rest();
-    }
+    SizedFace face = freshFace();
+    if (filled) fillCache(face, to);
     for (auto _ : state) {
         state.PauseTiming();
         if (!filled) clearCache();
@@ -94,16 +102,10 @@ BENCHMARK(BM_SizeStep)
 // Medium 40, Large 50, a Maximum of 100) or a corner drag's first new size (37); range(0)
 // is the new scale in hundredths, range(1) 1 when the cache holds its pictures.
 void BM_FirstSizeChange(benchmark::State& state) {
-    qputenv("XDG_CACHE_HOME", cacheHome().path().toLocal8Bit());
-    Tarvo::setRestClock([] { return restClock; });
     const double to = static_cast<double>(state.range(0)) / 100.0;
     const bool filled = state.range(1) != 0;
-    clearCache();
-    SizedFace face;
-    if (filled) {
-        face.step(to);
-        rest();
-    }
+    SizedFace face = freshFace();
+    if (filled) fillCache(face, to);
     for (auto _ : state) {
         state.PauseTiming();
         face.step(0.3);

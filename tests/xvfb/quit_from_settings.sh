@@ -10,12 +10,7 @@ source "$(dirname "$0")/app_session.sh"
 start_app
 xdotool type --delay 60 12
 xdotool key --delay 60 Return
-xdotool type --delay 60 gq
-for _ in $(seq 50); do settings_shown && break; sleep 0.1; done
-settings_shown || fail "g ON did not open the settings window"
-xdotool key Escape
-for _ in $(seq 50); do settings_shown || break; sleep 0.1; done
-settings_shown && fail "Escape did not close the settings window"
+keys_settled
 sleep 0.3
 # 34 after the settings window closed: X = 34, Y = 12.
 xdotool type --delay 60 34
