@@ -15,6 +15,9 @@
 #include "tape/TapeContainer.h"
 
 #include <QCheckBox>
+#include <QPointer>
+
+#include <mutex>
 
 namespace Tarvo::Panels {
 
@@ -24,12 +27,14 @@ void makePanels() {
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;
     Global_Variables::objMem = memory;
-    // Start-up may run again in tests: the single panels keep one set of connections.
-    if (tape->property("shellWired").toBool()) return;
-    tape->setProperty("shellWired", true);
-    connectPanels(tape, memory);
-    // The ON key's power switch hides the menus; f ON, g ON and ON-to-quit reach the shell.
-    connectFaceRequests(*CalcContainer::getInstance());
+    // The panels live as long as the process and start-up may run again (tests): one set
+    // of connections.
+    static std::once_flag wired;
+    std::call_once(wired, [&] {
+        connectPanels(tape, memory);
+        // The ON key's power switch hides the menus; f ON, g ON and ON-to-quit reach the shell.
+        connectFaceRequests(*CalcContainer::getInstance());
+    });
 }
 
 void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
@@ -64,9 +69,11 @@ void drawDisplay() {
 QWidget* showMainWindow() {
     MainWindow* window = MainWindow::instance();
     MainMenuBar* bar = MainMenuBar::instance();
-    if (!bar->property("commandsConnected").toBool()) {
+    // Once per bar: start-up may run again (tests), and a bar deleted is made anew.
+    static QPointer<MainMenuBar> commandsOn;
+    if (commandsOn != bar) {
         connectMenuCommands(bar);
-        bar->setProperty("commandsConnected", true);
+        commandsOn = bar;
     }
     window->setPanels(CalcContainer::getInstance(), TapeContainer::getInstance(),
                       MemoryContainer::getInstance());

@@ -127,7 +127,10 @@ TEST(PatternFormat, sections_parse_at_compile_time) {
     static_assert(probe.exponentDigits == 3 && probe.maxDecimals == 9 && !probe.grouping);
     constexpr Tarvo::PatternSection all = Tarvo::ParseSection("-0.0##");
     static_assert(all.sign == '-' && all.minDecimals == 1 && all.maxDecimals == 3);
-    SUCCEED();
+    // A pattern parsed at compile time writes as the same text parsed at run time.
+    constexpr Tarvo::NumberPattern compiled("#,###,###,###,###,##0.000");
+    EXPECT_EQ(compiled.Format(1234567.25), "1,234,567.250");
+    EXPECT_EQ(compiled.Format(-0.5), FormatPattern(-0.5, "#,###,###,###,###,##0.000"));
 }
 
 TEST(DecimalDigits, rounding_keeps_the_exponent_right) {

@@ -10,12 +10,23 @@ namespace {
 using TarvoTest::EngineTest;
 
 TEST(ProcessStart, services_are_silent_no_ops) {
+    namespace G = Global_Variables;
+    // A recorder an earlier test left installed would hear every call below.
+    TarvoTest::Recorder earlier;
+    earlier.Install();
     TarvoTest::RestoreProcessStart();
-    Calculator::InitMemory(); // redraws through objCalc: must not crash
-    Global_Variables::objTape->PrintKey("[x]", "1");
-    Global_Variables::platform->PlaySound("Click.wav", 100);
-    Global_Variables::platform->ShowStopBox("t", "m");
-    SUCCEED();
+    EXPECT_EQ(G::objCalc, &Tarvo::NullFace());
+    EXPECT_EQ(G::objTape, &Tarvo::NullTape());
+    EXPECT_EQ(G::objMem, &Tarvo::NullMemory());
+    EXPECT_EQ(G::platform, &Tarvo::NullPlatform());
+    Calculator::InitMemory(); // redraws through objCalc
+    G::objTape->PrintKey("[x]", "1");
+    G::objMem->UpdValues();
+    G::platform->PlaySound("Click.wav", 100);
+    G::platform->Speak("Enter");
+    G::platform->ShowStopBox("t", "m");
+    EXPECT_TRUE(earlier.events.empty());
+    EXPECT_FALSE(G::bError);
 }
 
 TEST_F(EngineTest, memory_reset_clears_calculator_state_and_keeps_modes) {

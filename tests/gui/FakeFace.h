@@ -89,19 +89,21 @@ public:
     Tarvo::KeyDriver driver;
 };
 
-// Fresh state, printing on, and the journal recorder installed as the platform, around a
-// stand-in face.
+// Fresh state, printing on, and the journal recorder installed as the platform and emptied.
+inline void startWithJournal(JournalRecorder& rec) {
+    RestoreProcessStart();
+    rec.Install();
+    Settings_Vars::InitSettings();
+    Calculator::InitMemory();
+    Global_Variables::bPrint = true;
+    rec.log.clear();
+    rec.Clear();
+}
+
+// startWithJournal around a stand-in face.
 class FakeFaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RestoreProcessStart();
-        rec.Install();
-        Settings_Vars::InitSettings();
-        Calculator::InitMemory();
-        Global_Variables::bPrint = true;
-        log.clear();
-        rec.Clear();
-    }
+    void SetUp() override { startWithJournal(rec); }
     void TearDown() override { RestoreProcessStart(); }
 
     std::vector<std::string> log;

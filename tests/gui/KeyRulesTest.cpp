@@ -5,11 +5,11 @@
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
-#include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "tests/gui/FakeFace.h"
 #include "tests/gui/support/FaceFixture.h"
 #include "tests/support/FreshState.h"
+#include "tests/support/KeyIndex.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string_view>
+#include <optional>
 
 namespace {
 
@@ -25,24 +25,37 @@ namespace C = Calculator;
 namespace G = Global_Variables;
 using Log = std::vector<std::string>;
 
-// The KeyIndex of the key with this label on its cap.
-constexpr int key(std::string_view label) {
-    return std::ranges::find(Tarvo::kKeyTable, label, &Tarvo::KeyRow::label)->index;
-}
-constexpr int kDiv = key("÷"), kReciprocal = key("1/x"), kRS = key("R/S"), kOn = key("ON"), kF = key("f"),
-              kG = key("g");
+using TarvoTest::keyIndex;
+constexpr int kDiv = keyIndex("÷"), kReciprocal = keyIndex("1/x"), kRS = keyIndex("R/S"),
+              kOn = keyIndex("ON"), kF = keyIndex("f"), kG = keyIndex("g");
 
 // The stand-in face of FakeFace.h; its journal holds the face's drawing and timers and the
 // platform's sounds, speech, tape rows and boxes, in order.
-class FakeRig : public TarvoTest::FakeFaceTest {
+class FakeRig : public ::testing::Test {
 protected:
     static constexpr bool kJournal = true;
-    Tarvo::KeyDriver& driver() { return face.driver; }
-    void down(int index) { face.driver.kbdDown(index); }
-    void up(int index) { face.driver.kbdUp(index); }
-    bool keyDrawnDown(int index) const { return face.keyDown[static_cast<std::size_t>(index)]; }
-    bool displayShown() const { return face.visible; }
-    QTimer& runTimer() { return face.runTimer; }
+    void SetUp() override { fresh(); }
+    void TearDown() override {
+        face.reset();
+        TarvoTest::RestoreProcessStart();
+    }
+    // A new stand-in face on fresh state: the start of a test and of each row of a table.
+    void fresh() {
+        face.reset();
+        TarvoTest::startWithJournal(rec);
+        face.emplace(log);
+    }
+
+    Tarvo::KeyDriver& driver() { return face->driver; }
+    void down(int index) { face->driver.kbdDown(index); }
+    void up(int index) { face->driver.kbdUp(index); }
+    bool keyDrawnDown(int index) const { return face->keyDown[static_cast<std::size_t>(index)]; }
+    bool displayShown() const { return face->visible; }
+    QTimer& runTimer() { return face->runTimer; }
+
+    Log log;
+    TarvoTest::JournalRecorder rec{log};
+    std::optional<TarvoTest::FakeFace> face;
 };
 
 // The real face on the test keyboards; its journal holds the platform's part only.
@@ -51,16 +64,17 @@ protected:
     static constexpr bool kJournal = false;
     void SetUp() override {
         FaceFixture::SetUp();
-        rec.Install();
-        G::objCalc = face.get();
-        log.clear();
-        rec.Clear();
+        listen();
     }
     void TearDown() override {
-        face->RSTimer()->stop();
-        face->PSETimer()->stop();
-        C::bPrgRun = false;
+        stop();
         FaceFixture::TearDown();
+    }
+    // A new face on fresh state: the start of a test and of each row of a table.
+    void fresh() {
+        stop();
+        freshFace();
+        listen();
     }
 
     Tarvo::KeyDriver& driver() { return face->driver(); }
@@ -72,6 +86,19 @@ protected:
 
     Log log;
     TarvoTest::JournalRecorder rec{log};
+
+private:
+    void listen() {
+        rec.Install();
+        G::objCalc = face.get();
+        log.clear();
+        rec.Clear();
+    }
+    void stop() {
+        face->RSTimer()->stop();
+        face->PSETimer()->stop();
+        C::bPrgRun = false;
+    }
 };
 
 template <class Rig>
@@ -81,11 +108,6 @@ protected:
         this->down(index);
         this->up(index);
     }
-    // Back to the fixture's fresh start, for the next row of a table.
-    void restart() {
-        this->TearDown();
-        this->SetUp();
-    }
 };
 
 using Faces = ::testing::Types<FakeRig, FaceRig>;
@@ -94,7 +116,7 @@ TYPED_TEST_SUITE(KeyRules, Faces);
 TYPED_TEST(KeyRules, a_press_during_a_run_only_stops_it_and_its_release_still_redraws) {
     for (int index : {kOn, 5}) {
         SCOPED_TRACE(index);
-        this->restart();
+        this->fresh();
         C::bPrgRun = true;
         this->runTimer().start();
         C::LastFn = "44";
@@ -125,7 +147,7 @@ TYPED_TEST(KeyRules, an_error_is_shown_once_at_the_release_never_at_the_press) {
     };
     for (const Row& row : {Row{kDiv, 5}, Row{kReciprocal, 1}}) {
         SCOPED_TRACE(row.key);
-        this->restart();
+        this->fresh();
         C::Stk[1] = 0;
         this->down(row.key);
         ASSERT_TRUE(G::bError);

@@ -2,6 +2,8 @@
 #include "app/SpeechQueue.h"
 
 #include <QAbstractButton>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -66,10 +68,15 @@ TEST(SpeechQueue, a_voice_in_error_is_silence_and_drops_what_waits) {
 }
 
 TEST(SpeechQueue, system_voice_without_an_engine_is_silent) {
+    // The tests run with no sound server (GuiMain.cpp): the voice has nothing to speak into.
+    ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull());
     auto queue = Tarvo::SpeechQueue::withSystemVoice();
     queue->enqueue(QStringLiteral("Exit"));
+    queue->enqueue(QStringLiteral("Enter"));
+    EXPECT_EQ(queue->waiting(), 0u) << "a working voice says the first and keeps the second";
     queue->voiceReady();
-    SUCCEED();
+    queue->enqueue(QStringLiteral("Store "));
+    EXPECT_EQ(queue->waiting(), 0u);
 }
 
 TEST(QtPlatform, speech_goes_through_the_queue_and_the_stop_box_through_its_seam) {

@@ -1,6 +1,7 @@
 // Start-up and quit: the fourteen steps under a temporary data home, bad and
 // unwritable state files, the one quit road.
 #include "app/App.h"
+#include "app/MainMenuBar.h"
 #include "app/QtPlatform.h"
 #include "app/Panels.h"
 #include "common/ShellServices.h"
@@ -15,7 +16,9 @@
 #include "engine/Settings_Vars.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/gui/support/WindowFakes.h"
+#include "tests/support/KeyIndex.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -247,6 +250,22 @@ TEST_F(StartUp, the_memory_view_loads_and_saves_through_the_shell) {
     EXPECT_TRUE(dialog->cbStk->isChecked());
     EXPECT_FALSE(dialog->cbRegs->isChecked() || dialog->cbPrgm->isChecked() || dialog->cbPref->isChecked());
     delete dialog;
+}
+
+TEST_F(StartUp, a_second_start_up_ties_each_request_to_its_command_once) {
+    Tarvo::runStartUp();
+    Tarvo::runStartUp();
+    // Each of these asks the shell once: a file chooser (cancelled) or the help address.
+    MainMenuBar::instance()->item("mFileLoad")->trigger();
+    EXPECT_EQ(shell.chooserCalls.size(), 1) << "File > Open...";
+    emit MemoryContainer::getInstance()->loadFileRequested();
+    EXPECT_EQ(shell.chooserCalls.size(), 2) << "the memory view's Load File...";
+    CalcContainer* face = CalcContainer::getInstance();
+    for (int key : {TarvoTest::keyIndex("f"), TarvoTest::keyIndex("ON")}) {
+        face->kbdDown(key);
+        face->kbdUp(key);
+    }
+    EXPECT_EQ(shell.urls.size(), 1) << "f ON";
 }
 
 TEST_F(StartUp, state_survives_quit_and_start) {

@@ -55,14 +55,19 @@ void copyDisplayPictures(const QString& folder) {
 }
 
 void FaceFixture::SetUp() {
-    TarvoTest::RestoreProcessStart();
-    Settings_Vars::InitSettings();
-    Calculator::InitMemory();
     copyDisplayPictures(dir.path());
     writeKeyboards(dir.path());
     Tarvo::Resources::setFolder(dir.path());
     Tarvo::Resources::setMissingReport(
         [this](const QStringList& names) { missingReports << names.join(','); });
+    freshFace();
+}
+
+void FaceFixture::freshFace() {
+    face.reset();
+    TarvoTest::RestoreProcessStart();
+    Settings_Vars::InitSettings();
+    Calculator::InitMemory();
     face = std::make_unique<RecordingFace>();
     face->Event_Open();
     layout(0.3);

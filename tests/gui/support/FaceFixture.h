@@ -39,6 +39,9 @@ class FaceFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The face made anew on fresh calculator state, laid out and opened: the end of SetUp,
+    // and the start of each row of a table. The pictures stay.
+    void freshFace();
     void layout(double scale);
     // The face as drawn now.
     QImage shot();
