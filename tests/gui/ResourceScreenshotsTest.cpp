@@ -2,6 +2,7 @@
 // and keyboard put together from them at full size and at the default scale.
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "common/Colors.h"
 #include "face/DisplayPanel.h"
 #include "face/ResourceTable.h"
 #include "tests/gui/ResourceFolders.h"
