@@ -4,7 +4,7 @@
 #include "engine/Settings_Vars.h"
 #include "common/Colors.h"
 #include "face/DisplayPanel.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "tests/gui/ResourceFolders.h"
 
 #include <QDir>
