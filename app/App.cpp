@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/MediaLoader.h"
 #include "app/Panels.h"
 #include "app/QtPlatform.h"
 #include "common/ShellServices.h"

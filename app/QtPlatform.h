@@ -10,16 +10,10 @@
 #include <memory>
 
 class QMessageBox;
-class QWidget;
 
 namespace Tarvo {
 
 class SpeechQueue;
-
-// Opens the media library on a thread of its own once `shown` has painted its first frame,
-// so that the first sound or spoken word does not wait for it and the start does not either.
-// A first sound before it is open waits for that thread; a library missing stays silence.
-void openMediaAfterFirstPaint(QWidget* shown);
 
 class QtPlatform : public PlatformServices {
 public:

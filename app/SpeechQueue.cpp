@@ -1,6 +1,7 @@
 #include "app/SpeechQueue.h"
 
-#include "app/MediaModule.h"
+#include "app/MediaLoader.h"
+#include "media/MediaModule.h"
 
 namespace Tarvo {
 namespace {

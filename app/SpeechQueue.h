@@ -4,6 +4,8 @@
 // reports it is ready again. No voice, or a voice in
 // its error state, is silence.
 
+#include "media/Voice.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,14 +13,6 @@
 #include <memory>
 
 namespace Tarvo {
-
-// The little the queue needs of a speech engine; tests give a fake.
-class Voice {
-public:
-    virtual ~Voice() = default;
-    virtual bool usable() const = 0;
-    virtual void say(const QString& text) = 0;
-};
 
 class SpeechQueue : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "face/DesignGeometry.h"
 #include "face/DisplayRender.h"
 #include "common/Accessibility.h"
+#include "common/Colors.h"
 #include "common/HandlerGuard.h"
 #include "common/PasteReader.h"
 #include "face/Resources.h"
@@ -43,8 +44,6 @@ DisplayMenuChooser& chooser() {
 }
 
 } // namespace
-
-QColor toQColor(const Color& c) { return QColor(c.r, c.g, c.b); }
 
 QRect displayGeometry(std::int64_t nDigits, double scale) {
     return scaledRect({90, 120, stripWidth(nDigits) + 80, 160}, scale);

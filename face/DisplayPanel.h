@@ -18,8 +18,6 @@
 
 namespace Tarvo {
 
-QColor toQColor(const Color& c);
-
 // Where the display canvas lies on the face: design (90, 120), (n x 100 + 160) x 160,
 // each side scaled and cut on its own. n is brought into 10..16.
 QRect displayGeometry(std::int64_t nDigits, double scale);

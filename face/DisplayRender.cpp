@@ -1,6 +1,6 @@
 #include "face/DisplayRender.h"
 
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "face/Resources.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "engine/KeyTable.h"
 #include "face/DisplayRender.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "face/SmoothScaled.h"
 #include "common/ReplaceFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/ProgramFiles.h"
 #include "face/FacePictures.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "common/WindowPlacement.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "engine/Global_Variables.h"
 #include "engine/PatternFormat.h"
 #include "engine/ProgramMemory.h"
-#include "face/DisplayPanel.h"
+#include "common/Colors.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "memoryview/MemoryList.h"

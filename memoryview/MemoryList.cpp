@@ -1,7 +1,7 @@
 #include "memoryview/MemoryList.h"
 
 #include "engine/Global_Variables.h"
-#include "face/DisplayPanel.h"
+#include "common/Colors.h"
 #include "common/HandlerGuard.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayPanel.h"
+#include "common/Colors.h"
 #include "common/AppendFile.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"

@@ -1,7 +1,7 @@
 // What the generator wrote for this build, read back from the files.
 #include "engine/KeyTable.h"
 #include "face/DisplayPanel.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "tests/gui/ResourceFolders.h"
 #include "tools/resgen/LabelFont.h"
 #include "tools/resgen/Palette.h"

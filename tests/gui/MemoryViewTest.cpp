@@ -2,7 +2,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
-#include "face/DisplayPanel.h"
+#include "common/Colors.h"
 #include "memoryview/MemoryContainer.h"
 #include "tests/gui/PanelTestSupport.h"
 #include "tests/support/Keys.h"

@@ -2,7 +2,7 @@
 // Resource folders for GUI tests: the one the build generated, and temporary
 // folders of solid-colour display characters whose drawings are easy to read back.
 
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "face/Resources.h"
 
 #include <QColor>

@@ -2,8 +2,9 @@
 // and keyboard put together from them at full size and at the default scale.
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "common/Colors.h"
 #include "face/DisplayPanel.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 #include "tests/gui/ResourceFolders.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "face/Resources.h"
 
+#include "media/ResourceSounds.h"
 #include "tests/gui/ResourceFolders.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,15 @@
 namespace Resources = Tarvo::Resources;
 
 namespace {
+
+// The media library's sound store in the folder the pictures are read from, as the program
+// hands it over.
+QSoundEffect* sound(std::string_view name) {
+    return Tarvo::Sounds::effect(Resources::folder(), Resources::folderGeneration(), name);
+}
+void playSound(const std::string& file, std::int64_t volume) {
+    Tarvo::Sounds::play(Resources::folder(), Resources::folderGeneration(), file, volume);
+}
 
 class ResourcesTest : public ::testing::Test {
 protected:
@@ -44,19 +54,18 @@ TEST_F(ResourcesTest, every_call_returns_the_same_kept_objects) {
     EXPECT_EQ(first->format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(Resources::d07(), first);
     EXPECT_EQ(Resources::picture("d07"), first);
-    QSoundEffect* click = Resources::Click();
+    QSoundEffect* click = sound("Click");
     ASSERT_NE(click, nullptr);
-    EXPECT_EQ(Resources::Click(), click);
-    EXPECT_EQ(Resources::sound("Click"), click);
+    EXPECT_EQ(sound("Click"), click);
 }
 
 TEST_F(ResourcesTest, a_sound_is_looked_for_once) {
-    EXPECT_EQ(Resources::Glass(), nullptr);
+    EXPECT_EQ(sound("Glass"), nullptr);
     copyGenerated("Glass.wav");
-    EXPECT_EQ(Resources::Glass(), nullptr);
+    EXPECT_EQ(sound("Glass"), nullptr);
     // A folder change starts over, as a new process would.
     Resources::setFolder(dir.path());
-    EXPECT_NE(Resources::Glass(), nullptr);
+    EXPECT_NE(sound("Glass"), nullptr);
 }
 
 TEST_F(ResourcesTest, a_missing_picture_is_looked_for_again_and_kept_once_found) {
@@ -84,10 +93,10 @@ TEST_F(ResourcesTest, missing_pictures_are_reported_once_each_after_the_event) {
 }
 
 TEST_F(ResourcesTest, missing_or_unknown_sounds_play_as_silence) {
-    Resources::playSound("Click.wav", 50);
-    Resources::playSound("Nonsense.wav", 50);
-    Resources::playSound("", 50);
-    EXPECT_EQ(Resources::Click(), nullptr);
+    playSound("Click.wav", 50);
+    playSound("Nonsense.wav", 50);
+    playSound("", 50);
+    EXPECT_EQ(sound("Click"), nullptr);
     EXPECT_EQ(Resources::picture("Click"), nullptr); // a sound name is no picture
     QCoreApplication::processEvents();
     EXPECT_TRUE(reports.empty());
@@ -95,11 +104,11 @@ TEST_F(ResourcesTest, missing_or_unknown_sounds_play_as_silence) {
 
 TEST_F(ResourcesTest, a_play_asked_while_loading_is_heard_once_ready) {
     copyGenerated("Click.wav");
-    QSoundEffect* click = Resources::Click();
+    QSoundEffect* click = sound("Click");
     ASSERT_NE(click, nullptr);
     ASSERT_NE(click->status(), QSoundEffect::Ready) << "the load is asynchronous";
     QSignalSpy playing(click, &QSoundEffect::playingChanged);
-    Resources::playSound("Click.wav", 100);
+    playSound("Click.wav", 100);
     for (int i = 0; i < 50 && !click->isPlaying(); ++i) playing.wait(100);
     EXPECT_EQ(click->status(), QSoundEffect::Ready);
     EXPECT_TRUE(click->isPlaying());
@@ -107,9 +116,9 @@ TEST_F(ResourcesTest, a_play_asked_while_loading_is_heard_once_ready) {
 
 TEST_F(ResourcesTest, a_play_sets_the_shared_volume_from_0_to_100) {
     copyGenerated("Error.wav");
-    Resources::playSound("Error.wav", 40);
-    ASSERT_NE(Resources::Error(), nullptr);
-    EXPECT_FLOAT_EQ(Resources::Error()->volume(), 0.4f);
-    Resources::playSound("Error.wav", 250);
-    EXPECT_FLOAT_EQ(Resources::Error()->volume(), 1.0f);
+    playSound("Error.wav", 40);
+    ASSERT_NE(sound("Error"), nullptr);
+    EXPECT_FLOAT_EQ(sound("Error")->volume(), 0.4f);
+    playSound("Error.wav", 250);
+    EXPECT_FLOAT_EQ(sound("Error")->volume(), 1.0f);
 }

@@ -2,9 +2,9 @@
 // is heard, the voice's own states tell): each phrase goes from speaking back to ready. The
 // table holds phrases Qt 6.4's flite plugin failed on ("Audio streaming error": their length
 // is a whole number of its 20 ms chunks) beside ones it spoke.
-#include "app/FliteVoice.h"
-#include "app/MediaModule.h"
 #include "app/SpeechQueue.h"
+#include "media/FliteVoice.h"
+#include "media/MediaModule.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 // The generator's painters, one per kind of resource. Each returns the finished
-// picture or sound for a name of face/ResourceTable.h.
+// picture or sound for a name of common/ResourceTable.h.
 
 #include "LabelFont.h"
 

@@ -9,7 +9,7 @@
 #include "common/ProgramFiles.h"
 #include "engine/Global_Variables.h"
 #include "face/FacePictures.h"
-#include "face/ResourceTable.h"
+#include "common/ResourceTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // chunks, about one in four ("Enter", "Store ", "Divide"); asked to speak again at once after
 // such an error it may crash. Built into the media library only.
 
-#include "app/SpeechQueue.h"
+#include "media/Voice.h"
 
 #include <QObject>
 #include <QTimer>

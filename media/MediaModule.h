@@ -1,7 +1,8 @@
 #pragma once
 // Sound and speech live in a library of their own, tarvo_media beside the executable,
-// opened on the first sound or spoken word: the start then links none of the multimedia,
-// speech and network modules. A library that cannot be opened is silence.
+// which the program opens on the first sound or spoken word (app/MediaLoader.h): the start
+// then links none of the multimedia, speech and network modules. This is all the program
+// sees of it.
 
 #include <QString>
 
@@ -17,16 +18,13 @@ class Voice;
 class MediaModule {
 public:
     virtual ~MediaModule() = default;
-    // Resources::playSound of the library's sound store.
+    // Sounds::play of the library's sound store (media/ResourceSounds.h).
     virtual void playSound(const QString& folder, int generation, const std::string& file,
                            std::int64_t volume) = 0;
     // The system voice, made on its first use; it calls ready when it is ready for the next
     // text and failed when it fails. Never null; unusable when the platform has no voice.
     virtual std::unique_ptr<Voice> systemVoice(std::function<void()> ready, std::function<void()> failed) = 0;
 };
-
-// The library's module, opened on the first call; nullptr when it cannot be opened.
-MediaModule* mediaModule();
 
 } // namespace Tarvo
 

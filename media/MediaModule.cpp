@@ -1,9 +1,9 @@
-// The media library (tarvo_media): the sound store of face/ResourceSounds.cpp and the
+// The media library (tarvo_media): the sound store of media/ResourceSounds.cpp and the
 // system voice, behind the one entry point the program looks up when it opens the library.
-#include "app/MediaModule.h"
+#include "media/MediaModule.h"
 
-#include "app/FliteVoice.h"
-#include "face/Resources.h"
+#include "media/FliteVoice.h"
+#include "media/ResourceSounds.h"
 
 namespace Tarvo {
 namespace {
@@ -12,7 +12,7 @@ class QtMediaModule : public MediaModule {
 public:
     void playSound(const QString& folder, int generation, const std::string& file,
                    std::int64_t volume) override {
-        Resources::playSound(folder, generation, file, volume);
+        Sounds::play(folder, generation, file, volume);
     }
     std::unique_ptr<Voice> systemVoice(std::function<void()> ready, std::function<void()> failed) override {
         return std::make_unique<FliteVoice>(std::move(ready), std::move(failed));

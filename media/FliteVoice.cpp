@@ -1,4 +1,4 @@
-#include "app/FliteVoice.h"
+#include "media/FliteVoice.h"
 
 #include <QAudioSink>
 #include <QMediaDevices>

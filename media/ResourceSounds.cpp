@@ -1,9 +1,7 @@
-// The sound half of Resources.h, built into the media library: one QSoundEffect per sound
-// of the table, looked for once per folder (and per folder change).
-#include "face/ResourceTable.h"
-#include "face/Resources.h"
+#include "media/ResourceSounds.h"
 
-#include <QCoreApplication>
+#include "common/ResourceTable.h"
+
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
@@ -12,7 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace Tarvo::Resources {
+namespace Tarvo::Sounds {
 namespace {
 
 struct Sound {
@@ -63,7 +61,7 @@ void playWhenReady(QSoundEffect* effect, Sound& slot) {
 
 } // namespace
 
-QSoundEffect* sound(const QString& folder, int generation, std::string_view name) {
+QSoundEffect* effect(const QString& folder, int generation, std::string_view name) {
     const auto row = rowOf(name);
     if (!row) return nullptr;
     Sound& slot = storeFor(folder, generation).entries[*row];
@@ -81,17 +79,17 @@ QSoundEffect* sound(const QString& folder, int generation, std::string_view name
     return slot.effect;
 }
 
-void playSound(const QString& folder, int generation, const std::string& file, std::int64_t volume) {
+void play(const QString& folder, int generation, const std::string& file, std::int64_t volume) {
     std::string_view name = file;
     if (name.size() > 4 && name.substr(name.size() - 4) == ".wav") name.remove_suffix(4);
-    QSoundEffect* effect = sound(folder, generation, name);
-    if (!effect) return;
-    effect->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
-    switch (effect->status()) {
-    case QSoundEffect::Ready: effect->play(); break;
+    QSoundEffect* sound = effect(folder, generation, name);
+    if (!sound) return;
+    sound->setVolume(static_cast<float>(std::clamp<std::int64_t>(volume, 0, 100)) / 100.0f);
+    switch (sound->status()) {
+    case QSoundEffect::Ready: sound->play(); break;
     case QSoundEffect::Error: break;
     default: store().entries[*rowOf(name)].playPending = true; break;
     }
 }
 
-} // namespace Tarvo::Resources
+} // namespace Tarvo::Sounds

@@ -1,7 +1,8 @@
 #pragma once
 // The picture and sound files of the resources folder beside the executable.
-// The generator writes one file per row; the accessors in Resources.h open them
-// by the same rows. Pictures are "<name>.png", sounds "<name>.wav".
+// The generator writes one file per row; the face's pictures (face/Resources.h) and the
+// media library's sounds (media/ResourceSounds.h) open them by the same rows. Pictures
+// are "<name>.png", sounds "<name>.wav".
 
 #include <array>
 #include <string_view>
