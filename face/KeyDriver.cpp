@@ -5,6 +5,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/KeyTable.h"
 #include "engine/ProgramMemory.h"
 #include "engine/Settings_Vars.h"
 
@@ -17,7 +18,7 @@ namespace C = Calculator;
 namespace G = Global_Variables;
 using Global_Methods::Sound;
 
-constexpr std::int64_t kOnKey = 41;
+constexpr std::int64_t kOnKey = keyByLabel("ON").code;
 
 // The step on a line; a line outside the memory has none.
 std::string StepAt(std::int64_t line) {
