@@ -31,6 +31,7 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> entries_;
 };
 
+// The state before InitSettings runs, not the factory values: nDecs and iEffVol differ on purpose.
 inline bool bClickSnd = true;
 inline bool bEffSnd = true;
 inline bool bFast = false;
