@@ -16,6 +16,8 @@
 const char* const WAbout::kHomeHost = "tarvo-software.example";
 const char* const WAbout::kSupportMail = "support@tarvo-software.example";
 
+using Global_Methods::Sound;
+
 namespace {
 
 // "4.0" from the application's version "4.0.0".
@@ -60,14 +62,14 @@ void AboutLink::click() {
 
 void AboutLink::pressDown() {
     pressed_ = true;
-    Tarvo::guardHandler([] { Global_Methods::PlaySound(0); });
+    Tarvo::guardHandler([] { Global_Methods::PlaySound(Sound::Click); });
 }
 
 void AboutLink::releaseUp() {
     if (!pressed_) return;
     pressed_ = false;
     Tarvo::guardHandler([this] {
-        Global_Methods::PlaySound(1);
+        Global_Methods::PlaySound(Sound::ClickUp);
         Tarvo::openAddress(QString::fromStdString(address_));
     });
 }

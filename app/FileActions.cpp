@@ -113,7 +113,7 @@ void FileSave(const Ftypes::FileType& fileType, const QString& defaultName,
                              QStringLiteral("Can't write '%1': %2").arg(path, error));
 }
 
-Tarvo::JsonWriter MemoryFile(const MemoryParts& parts) {
+Tarvo::JsonWriter MemoryFile(const Tarvo::MemoryParts& parts) {
     namespace C = Calculator;
     Tarvo::JsonWriter root;
     root.addString("ID", kId).addString("TYPE", kType).addString("LOGIC", kLogic);

@@ -6,6 +6,7 @@
 // entry and refresh the face afterwards.
 
 #include "app/Ftypes.h"
+#include "common/MemoryParts.h"
 #include "engine/JsonWriter.h"
 
 #include <QJsonObject>
@@ -27,16 +28,8 @@ QJsonObject FileLoad(const Ftypes::FileType& fileType);
 // old file then stays whole).
 void FileSave(const Ftypes::FileType& fileType, const QString& defaultName, const Tarvo::JsonWriter& content);
 
-// The parts a calculator file carries; the save dialog ticks them.
-struct MemoryParts {
-    bool stack = true;
-    bool registers = true;
-    bool program = true;
-    bool settings = true;
-};
-
 // The calculator file of the chosen parts, read from the state now.
-Tarvo::JsonWriter MemoryFile(const MemoryParts& parts);
+Tarvo::JsonWriter MemoryFile(const Tarvo::MemoryParts& parts);
 
 // Asks for a calculator file and loads it; a damaged file's failure names it.
 void MemoryLoad();

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 
+using Global_Methods::Sound;
+
 namespace {
 
 constexpr double kFaceW = Tarvo::kFaceWidth;
@@ -373,15 +375,15 @@ void MainWindow::efKeyInput_KeyDown(int code) {
     }
     const int index = mappedIndex(code);
     if (index >= 0 && face) face->kbdDown(index);
-    else Global_Methods::PlaySound(-1);
+    else Global_Methods::PlaySound(Sound::Error);
 }
 
 void MainWindow::efKeyInput_KeyUp(int code) {
-    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(Sound::ClickUp);
     if (code != 32) {
         const int index = mappedIndex(code);
         if (index >= 0 && face) face->kbdUp(index);
-        else Global_Methods::PlaySound(-1);
+        else Global_Methods::PlaySound(Sound::Error);
     }
     Event_EnableMenuItems();
 }

@@ -16,7 +16,6 @@
 #include "tape/TapeContainer.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -110,9 +109,7 @@ bool App::_mFileAbout_Action() {
 }
 
 bool App::_mFileSave_Action() {
-    WFileData* dialog = WFileData::instance();
-    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref})
-        box->setChecked(true);
+    WFileData::instance()->setParts(Tarvo::MemoryParts{}); // the whole file
     return true;
 }
 

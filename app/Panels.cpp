@@ -14,7 +14,6 @@
 #include "memoryview/MemoryContainer.h"
 #include "tape/TapeContainer.h"
 
-#include <QCheckBox>
 #include <QPointer>
 
 #include <mutex>
@@ -47,14 +46,8 @@ void connectPanels(TapeContainer* tape, MemoryContainer* memory) {
     // "Load File..." does what File > Open... does; the view's closing step follows.
     QObject::connect(memory, &MemoryContainer::loadFileRequested, memory,
                      [] { guardHandler(&App::_mFileLoad_Action); });
-    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const SaveParts& parts) {
-        guardHandler([&] {
-            WFileData* dialog = WFileData::instance();
-            dialog->cbStk->setChecked(parts.stk);
-            dialog->cbRegs->setChecked(parts.regs);
-            dialog->cbPrgm->setChecked(parts.prgm);
-            dialog->cbPref->setChecked(parts.pref);
-        });
+    QObject::connect(memory, &MemoryContainer::saveFileRequested, memory, [](const MemoryParts& parts) {
+        guardHandler([&] { WFileData::instance()->setParts(parts); });
     });
 }
 

@@ -76,12 +76,12 @@ WFileData::WFileData() {
     title->setFont(titleFont);
 
     line(this, "Line4", 30);
-    cbStk = box(this, "cbStk", QStringLiteral("Stack Registers"), 40);
-    cbRegs = box(this, "cbRegs", QStringLiteral("Storage Registers"), 70);
+    cbStk_ = box(this, "cbStk", QStringLiteral("Stack Registers"), 40);
+    cbRegs_ = box(this, "cbRegs", QStringLiteral("Storage Registers"), 70);
     line(this, "Line1", 100);
-    cbPrgm = box(this, "cbPrgm", QStringLiteral("Program Memory"), 110);
+    cbPrgm_ = box(this, "cbPrgm", QStringLiteral("Program Memory"), 110);
     line(this, "Line2", 140);
-    cbPref = box(this, "cbPref", QStringLiteral("Settings Data"), 150);
+    cbPref_ = box(this, "cbPref", QStringLiteral("Settings Data"), 150);
     line(this, "Line3", 180);
     buCancel = button(this, "buCancel", QStringLiteral("Cancel"), 10);
     buOk = button(this, "buOk", QStringLiteral("Ok"), 110);
@@ -89,10 +89,10 @@ WFileData::WFileData() {
     buOk->setAutoDefault(true);
     buCancel->setAutoDefault(false);
 
-    setTabOrder(cbRegs, cbPrgm);
-    setTabOrder(cbPrgm, cbStk);
-    setTabOrder(cbStk, cbPref);
-    setTabOrder(cbPref, buOk);
+    setTabOrder(cbRegs_, cbPrgm_);
+    setTabOrder(cbPrgm_, cbStk_);
+    setTabOrder(cbStk_, cbPref_);
+    setTabOrder(cbPref_, buOk);
     setTabOrder(buOk, buCancel);
 
     connect(buOk, &QPushButton::clicked, this, [this] { Tarvo::guardHandler([this] { buOk_Action(); }); });
@@ -100,7 +100,7 @@ WFileData::WFileData() {
 }
 
 void WFileData::buOk_Action() {
-    if (!cbStk->isChecked() && !cbRegs->isChecked() && !cbPrgm->isChecked() && !cbPref->isChecked()) {
+    if (!parts().any()) {
         Tarvo::shell().plainBox(QStringLiteral("At least One data type should be selected"));
         return;
     }
@@ -110,7 +110,15 @@ void WFileData::buOk_Action() {
 
 void WFileData::buCancel_Action() { close(); }
 
-Tarvo::JsonWriter WFileData::buildFile() const {
-    return File_Actions::MemoryFile(
-        {cbStk->isChecked(), cbRegs->isChecked(), cbPrgm->isChecked(), cbPref->isChecked()});
+void WFileData::setParts(const Tarvo::MemoryParts& parts) {
+    cbStk_->setChecked(parts.stack);
+    cbRegs_->setChecked(parts.registers);
+    cbPrgm_->setChecked(parts.program);
+    cbPref_->setChecked(parts.settings);
 }
+
+Tarvo::MemoryParts WFileData::parts() const {
+    return {cbStk_->isChecked(), cbRegs_->isChecked(), cbPrgm_->isChecked(), cbPref_->isChecked()};
+}
+
+Tarvo::JsonWriter WFileData::buildFile() const { return File_Actions::MemoryFile(parts()); }

@@ -2,7 +2,9 @@
 // The save dialog: four boxes choose the parts of a calculator file (stack,
 // registers, program, settings); Ok builds the file and asks where to save
 // it. One instance at a time, not modal, deleted when closed; callers show it
-// through instance() and then set the boxes.
+// through instance() and then set the boxes with setParts.
+
+#include "common/MemoryParts.h"
 
 #include <QDialog>
 
@@ -21,10 +23,10 @@ public:
     // The open dialog or nullptr, without making one.
     static WFileData* current();
 
-    QCheckBox* cbStk = nullptr;
-    QCheckBox* cbRegs = nullptr;
-    QCheckBox* cbPrgm = nullptr;
-    QCheckBox* cbPref = nullptr;
+    // The four boxes: ticked where parts says so; what is ticked now.
+    void setParts(const Tarvo::MemoryParts& parts);
+    Tarvo::MemoryParts parts() const;
+
     QPushButton* buOk = nullptr;
     QPushButton* buCancel = nullptr;
 
@@ -39,4 +41,9 @@ public:
 
 private:
     WFileData();
+
+    QCheckBox* cbStk_ = nullptr;
+    QCheckBox* cbRegs_ = nullptr;
+    QCheckBox* cbPrgm_ = nullptr;
+    QCheckBox* cbPref_ = nullptr;
 };

@@ -35,7 +35,7 @@ QString copyText(double x) {
 bool pasteIntoX() {
     const std::optional<double> value = readPastedNumber(QGuiApplication::clipboard()->text());
     if (!value) {
-        Global_Methods::PlaySound(-1);
+        Global_Methods::PlaySound(Global_Methods::Sound::Error);
         return false;
     }
     // An open entry ends first, so the keyed number is kept (and lifted) and the next digit

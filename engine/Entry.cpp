@@ -23,7 +23,7 @@ void clearLastFnKeepingMarker() {
     if (!LastFn.empty() && LastFn != kSigmaMarker) LastFn.clear();
 }
 
-void playErrorSound() { Global_Methods::PlaySound(-1); }
+void playErrorSound() { Global_Methods::PlaySound(Global_Methods::Sound::Error); }
 
 // A text of only a sign, or a mantissa without digits, reads as 0.
 double entryValue(std::string_view text) {

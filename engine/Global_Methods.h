@@ -18,9 +18,21 @@ std::string FormatENG(double x);
 std::string FormatALL(double x);
 
 // Error report and sounds (ErrorReport.cpp).
-// n: 0 Click, 1 ClickUp, 2 Glass, 3 RunStop, 4 StaplerDown, 5 Swift,
-// 6 TypeReturn, anything else Error. Never fails.
+// The calculator's sounds by their numbers. Click and ClickUp sound only while
+// key clicks are on, Error always, the others while effect sounds are on.
+enum class Sound : std::int64_t {
+    Click = 0,       // a key or button goes down
+    ClickUp = 1,     // a key or button goes up
+    Glass = 2,       // a program run stops, a pause step
+    RunStop = 3,     // no caller asks for it
+    StaplerDown = 4, // preview of the effect-sound settings
+    Swift = 5,       // no caller asks for it
+    TypeReturn = 6,  // a tape row is printed
+    Error = -1,      // every number outside 0 to 6 plays it
+};
+// Plays sound n: any number outside 0 to 6 is Error. Never fails.
 void PlaySound(std::int64_t n);
+inline void PlaySound(Sound sound) { PlaySound(static_cast<std::int64_t>(sound)); }
 // Shows the pending report in the stop box, logs and speaks it, clears bError.
 void ShowErrorMessage();
 

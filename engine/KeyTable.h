@@ -140,6 +140,13 @@ constexpr const KeyRow* keyByCode(long code) {
     return nullptr;
 }
 
+// The row of the key with this label on its cap; a label no key carries does not compile.
+consteval const KeyRow& keyByLabel(std::string_view label) {
+    for (const KeyRow& k : kKeyTable)
+        if (k.label == label) return k;
+    throw "no key carries this label";
+}
+
 // The row of a KeyIndex, or nullptr outside 0..38.
 constexpr const KeyRow* keyByIndex(long index) {
     return index >= 0 && index < kKeyCount ? &kKeyTable[static_cast<std::size_t>(index)] : nullptr;

@@ -31,6 +31,7 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> entries_;
 };
 
+// The state before InitSettings runs, not the factory values: nDecs and iEffVol differ on purpose.
 inline bool bClickSnd = true;
 inline bool bEffSnd = true;
 inline bool bFast = false;
@@ -142,11 +143,13 @@ void SetFromItem(const SettingRow& row, int i);
 
 // nDigits and nDecs brought into their rows' ranges (10 to 16, 0 to 15): every
 // count of cells, digits, blanks or nines is made from these, never from the raw
-// values, which a calculator file may set unchecked.
-inline std::int64_t nDigitsInRange() {
+// values, which a calculator file may set unchecked. digitsInRange does it for
+// any digit count a caller was handed.
+inline std::int64_t digitsInRange(std::int64_t count) {
     constexpr const SettingRow& row = Setting("NDIG");
-    return nDigits < row.low ? row.low : (nDigits > row.high ? row.high : nDigits);
+    return count < row.low ? row.low : (count > row.high ? row.high : count);
 }
+inline std::int64_t nDigitsInRange() { return digitsInRange(nDigits); }
 inline std::int64_t nDecsInRange() {
     constexpr const SettingRow& row = Setting("DECS");
     return nDecs < row.low ? row.low : (nDecs > row.high ? row.high : nDecs);

@@ -3,10 +3,11 @@
 // design units: nDigits x 100 + 80 wide, 138 high, transparent wherever no
 // character is drawn. The display canvas scales it to the window.
 
+#include "engine/Settings_Vars.h"
+
 #include <QImage>
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -15,10 +16,10 @@ namespace Tarvo {
 // Strip height in design units; the cells take the top 120, separators reach 8 below.
 inline constexpr int kStripHeight = 138;
 
-// nDigits is brought into 10..16 first, so a wild count from a file draws a sane strip.
-// Cells of 80 with a gap of 20 after each but the last.
+// nDigits is brought into the setting's range first, so a wild count from a file draws a
+// sane strip. Cells of 80 with a gap of 20 after each but the last.
 inline int stripWidth(std::int64_t nDigits) {
-    return static_cast<int>(std::clamp<std::int64_t>(nDigits, 10, 16)) * 100 + 80;
+    return static_cast<int>(Settings_Vars::digitsInRange(nDigits)) * 100 + 80;
 }
 
 // Draws text with the character pictures of the resources folder: "0".."9", "-", "E",

@@ -5,6 +5,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/KeyFrame.h"
+#include "engine/KeyTable.h"
 #include "engine/ProgramMemory.h"
 #include "engine/Settings_Vars.h"
 
@@ -15,8 +16,9 @@ namespace {
 
 namespace C = Calculator;
 namespace G = Global_Variables;
+using Global_Methods::Sound;
 
-constexpr std::int64_t kOnKey = 41;
+constexpr std::int64_t kOnKey = keyByLabel("ON").code;
 
 // The step on a line; a line outside the memory has none.
 std::string StepAt(std::int64_t line) {
@@ -41,7 +43,7 @@ void KeyDriver::kbdDown(int index) {
         C::bPrgRun = false;
         return;
     }
-    Global_Methods::PlaySound(0);
+    Global_Methods::PlaySound(Sound::Click);
     C::lblSeq.clear();
     if (G::bOFF && *code != kOnKey) return;
     face_.drawKey(index, true);
@@ -82,7 +84,7 @@ void KeyDriver::kbdUp(int index) {
 }
 
 void KeyDriver::completeOnRelease() {
-    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(Sound::ClickUp);
     G::buUpEvent = false;
     const bool sst = C::LastFn == "SST";
     if (sst) C::LastFn.clear();
@@ -136,7 +138,7 @@ void KeyDriver::stopRun() {
     chain_.stop();
     PrintRow("→STOP", "");
     C::EndOfEditing();
-    Global_Methods::PlaySound(2);
+    Global_Methods::PlaySound(Sound::Glass);
     face_.stopRunTimer();
     face_.UpdateDisplay();
     face_.setDisplayVisible(true);
@@ -144,7 +146,7 @@ void KeyDriver::stopRun() {
 
 void KeyDriver::pauseIfAsked() {
     if (!C::bPause) return;
-    Global_Methods::PlaySound(2);
+    Global_Methods::PlaySound(Sound::Glass);
     face_.DspNumber(C::dspLine);
     face_.setDisplayVisible(true);
     face_.startPauseTimer();

@@ -7,6 +7,7 @@
 // Its controls are made when it is first shown or looked at: most sessions never show it.
 // Listing and layout live in MemoryContainer.cpp, editing in MemoryEditing.cpp.
 
+#include "common/MemoryParts.h"
 #include "engine/Services.h"
 
 #include <QString>
@@ -26,15 +27,6 @@ class MemoryListModel;
 
 enum class MemList { Reg, Stk, Prg };
 enum class MemItem { Insert, Delete, Copy, Paste, Clear, Load, Save, Reset, RollUp, RollDown };
-
-// The parts the save dialog offers ticked.
-struct SaveParts {
-    bool stk = false;
-    bool regs = false;
-    bool prgm = false;
-    bool pref = false;
-    bool operator==(const SaveParts&) const = default;
-};
 } // namespace Tarvo
 
 class MemoryContainer : public QWidget, public Tarvo::MemoryServices {
@@ -83,7 +75,7 @@ signals:
     void viewTickChanged(bool ticked);
     void keyInputFocusRequested();
     void loadFileRequested();
-    void saveFileRequested(const Tarvo::SaveParts& parts);
+    void saveFileRequested(const Tarvo::MemoryParts& parts);
 
 protected:
     void showEvent(QShowEvent* event) override;

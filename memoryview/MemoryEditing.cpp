@@ -197,7 +197,7 @@ bool MemoryContainer::RunItem(MemList list, MemItem item, int row) {
             *value = *pasted;
             break;
         }
-        Global_Methods::PlaySound(-1); // refused as Edit > Paste refuses it
+        Global_Methods::PlaySound(Global_Methods::Sound::Error); // refused as Edit > Paste refuses it
         return false;
     case MemItem::Load: emit loadFileRequested(); break;
     case MemItem::Save:

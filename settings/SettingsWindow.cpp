@@ -20,6 +20,8 @@
 
 #include <string>
 
+using Global_Methods::Sound;
+
 namespace {
 
 struct GroupRow {
@@ -256,22 +258,22 @@ void SettingsWindow::showDigitCount() {
 // The previews play after the write: at the new volume, silent when just switched off.
 void SettingsWindow::ppClkSound_Change(int i) {
     popupRows()[ClkSound].take(i);
-    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(Sound::ClickUp);
 }
 
 void SettingsWindow::ppClkVol_Change(int i) {
     popupRows()[ClkVol].take(i);
-    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(Sound::ClickUp);
 }
 
 void SettingsWindow::ppEffSound_Change(int i) {
     popupRows()[EffSound].take(i);
-    Global_Methods::PlaySound(4);
+    Global_Methods::PlaySound(Sound::StaplerDown);
 }
 
 void SettingsWindow::ppEffVol_Change(int i) {
     popupRows()[EffVol].take(i);
-    Global_Methods::PlaySound(4);
+    Global_Methods::PlaySound(Sound::StaplerDown);
 }
 
 void SettingsWindow::ppInsPrgm_Change(int i) {

@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 
+using Global_Methods::Sound;
+
 namespace {
 
 constexpr int kPanelWidth = 250;
@@ -169,7 +171,7 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     loadPending(false);
     prepareList();
-    Global_Methods::PlaySound(6);
+    Global_Methods::PlaySound(Sound::TypeReturn);
     model_->append(QString::fromStdString(keyText), QString::fromStdString(displayText));
     // Placing the list's rows costs time in proportion to its length: do it
     // once per turn of the event loop, however many rows a program run prints.
@@ -199,24 +201,24 @@ void TapeContainer::clearRows() {
     model_->clear();
 }
 
-void TapeContainer::pressButton(buToolMaster* button, std::int64_t sound) {
+void TapeContainer::pressButton(buToolMaster* button, Global_Methods::Sound sound) {
     Global_Methods::PlaySound(sound);
     button->down = true;
     button->update();
 }
 
 void TapeContainer::buClear_MouseDown() {
-    pressButton(buClear_, 0);
+    pressButton(buClear_, Sound::Click);
     clearRows();
 }
 
 void TapeContainer::buCopy_MouseDown() {
-    pressButton(buCopy_, 0);
+    pressButton(buCopy_, Sound::Click);
     QGuiApplication::clipboard()->setText(CopyText());
 }
 
 void TapeContainer::buPrintDsp_MouseDown() {
-    pressButton(buPrintDsp_, 6);
+    pressButton(buPrintDsp_, Sound::TypeReturn);
     if (Calculator::bPrgMode) {
         PrintKey(Calculator::dspLine, "L");
         return;
@@ -226,7 +228,7 @@ void TapeContainer::buPrintDsp_MouseDown() {
 }
 
 void TapeContainer::buTrace_MouseDown() {
-    pressButton(buTrace_, 0);
+    pressButton(buTrace_, Sound::Click);
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;

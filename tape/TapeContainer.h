@@ -10,6 +10,7 @@
 // first shown or its rows are first needed: the first frame does not show them. A tape
 // never read leaves its file as it found it at the quit.
 
+#include "engine/Global_Methods.h"
 #include "engine/Services.h"
 #include "tape/TapeRows.h"
 
@@ -63,7 +64,7 @@ protected:
 
 private:
     buToolMaster* makeButton(const char* name, const QString& title, int left);
-    void pressButton(buToolMaster* button, std::int64_t sound);
+    void pressButton(buToolMaster* button, Global_Methods::Sound sound);
     void scrollToNewest();
     // Reads the file if it waits to be read; a box about an unreadable file is shown now
     // or, from a show or a query, from the event loop.

@@ -82,7 +82,7 @@ void buToolMaster::Event_MouseExit() {
 }
 
 void buToolMaster::Event_MouseUp() {
-    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(Global_Methods::Sound::ClickUp);
     down = false;
     update();
 }

@@ -353,7 +353,7 @@ TEST_F(MemoryClicks, a_program_row_click_makes_it_current_before_the_menu) {
     EXPECT_EQ(C::prgLine, 5);
     EXPECT_EQ(faceUpdates(), 2u) << "one refresh before the menu, one after the item";
     ASSERT_EQ(saves.size(), 1);
-    EXPECT_EQ(saves.at(0).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{false, false, true, false}));
+    EXPECT_EQ(saves.at(0).at(0).value<Tarvo::MemoryParts>(), (Tarvo::MemoryParts{false, false, true, false}));
     EXPECT_EQ(pick.seen, (std::vector<QString>{"Load File...", "Save File...", "-", "Insert Line",
                                                "Delete Line", "Clear Line", "-", "Reset Program"}));
     fake.log.clear();
@@ -503,8 +503,8 @@ TEST_F(MemoryGui, save_presets_the_list_own_part) {
     view->RunItem(MemList::Reg, MemItem::Save, 0);
     view->RunItem(MemList::Stk, MemItem::Save, 0);
     ASSERT_EQ(saves.size(), 2);
-    EXPECT_EQ(saves.at(0).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{false, true, false, false}));
-    EXPECT_EQ(saves.at(1).at(0).value<Tarvo::SaveParts>(), (Tarvo::SaveParts{true, false, false, false}));
+    EXPECT_EQ(saves.at(0).at(0).value<Tarvo::MemoryParts>(), (Tarvo::MemoryParts{false, true, false, false}));
+    EXPECT_EQ(saves.at(1).at(0).value<Tarvo::MemoryParts>(), (Tarvo::MemoryParts{true, false, false, false}));
 }
 
 // At either width the picture shows the current program line lit and the other lines

@@ -235,12 +235,10 @@ TEST_F(MenuCommands, save_always_opens_with_all_four_boxes_ticked) {
     App::_mFileSave_Action();
     WFileData* dialog = WFileData::current();
     ASSERT_NE(dialog, nullptr);
-    dialog->cbRegs->setChecked(false);
-    dialog->cbPref->setChecked(false);
+    dialog->setParts({true, false, true, false});
     App::_mFileSave_Action();
     EXPECT_EQ(WFileData::current(), dialog);
-    for (QCheckBox* box : {dialog->cbStk, dialog->cbRegs, dialog->cbPrgm, dialog->cbPref})
-        EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(dialog->parts(), (Tarvo::MemoryParts{true, true, true, true}));
     dialog->close();
     QApplication::processEvents();
 }

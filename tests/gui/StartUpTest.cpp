@@ -244,11 +244,11 @@ TEST_F(StartUp, the_memory_view_loads_and_saves_through_the_shell) {
     emit MemoryContainer::getInstance()->loadFileRequested();
     EXPECT_EQ(C::Stk[1], 42.0);
 
-    emit MemoryContainer::getInstance()->saveFileRequested(Tarvo::SaveParts{true, false, false, false});
+    emit MemoryContainer::getInstance()->saveFileRequested(Tarvo::MemoryParts{true, false, false, false});
     WFileData* dialog = WFileData::current();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->cbStk->isChecked());
-    EXPECT_FALSE(dialog->cbRegs->isChecked() || dialog->cbPrgm->isChecked() || dialog->cbPref->isChecked());
+    EXPECT_TRUE(dialog->parts().stack);
+    EXPECT_FALSE(dialog->parts().registers || dialog->parts().program || dialog->parts().settings);
     delete dialog;
 }
 

@@ -38,10 +38,10 @@ protected:
         ShellTest::TearDown();
     }
     static void tick(WFileData* d, bool stk, bool regs, bool prgm, bool pref) {
-        d->cbStk->setChecked(stk);
-        d->cbRegs->setChecked(regs);
-        d->cbPrgm->setChecked(prgm);
-        d->cbPref->setChecked(pref);
+        d->setParts({stk, regs, prgm, pref});
+    }
+    static QCheckBox* box(WFileData* d, const char* name) {
+        return d->findChild<QCheckBox*>(QLatin1String(name));
     }
     static bool isOpen() {
         QApplication::processEvents();
@@ -93,7 +93,7 @@ TEST_F(SaveDialog, layout_texts_names_and_focus_order) {
         }
     }
     EXPECT_TRUE(d->buOk->isDefault());
-    QWidget* focus = d->cbRegs;
+    QWidget* focus = box(d, "cbRegs");
     QStringList order;
     for (int i = 0; i < 6; ++i, focus = focus->nextInFocusChain()) {
         while (focus->focusPolicy() == Qt::NoFocus) focus = focus->nextInFocusChain();
@@ -105,14 +105,14 @@ TEST_F(SaveDialog, layout_texts_names_and_focus_order) {
 
 TEST_F(SaveDialog, one_instance_raised_again_and_fresh_after_closing) {
     WFileData* d = WFileData::instance();
-    d->cbStk->setChecked(false);
+    tick(d, false, true, true, true);
     EXPECT_EQ(WFileData::instance(), d);
-    EXPECT_FALSE(d->cbStk->isChecked());
+    EXPECT_FALSE(d->parts().stack);
     d->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WFileData::current());
-    EXPECT_TRUE(WFileData::instance()->cbStk->isChecked());
+    EXPECT_TRUE(WFileData::instance()->parts().stack);
 }
 
 TEST_F(SaveDialog, ok_with_no_box_shows_the_plain_box_and_stays_open) {
@@ -124,7 +124,7 @@ TEST_F(SaveDialog, ok_with_no_box_shows_the_plain_box_and_stays_open) {
     EXPECT_TRUE(rec.events.empty()); // no tape row, no speech, no stop box
     EXPECT_TRUE(shell.chooserCalls.isEmpty());
     EXPECT_TRUE(isOpen());
-    d->cbPref->setChecked(true);
+    tick(d, false, false, false, true);
     shell.saveAnswers = {tempFile("saved.q9x")};
     QTest::mouseClick(d->buOk, Qt::LeftButton);
     EXPECT_EQ(savedFile().keys(), (QStringList{"ID", "LOGIC", "SETT", "TYPE"}));
@@ -248,16 +248,16 @@ TEST_F(SaveDialog, return_saves_and_escape_cancels) {
     WFileData* d = WFileData::instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
     shell.saveAnswers = {tempFile("saved.q9x")};
-    d->cbStk->setFocus();
-    QTest::keyClick(d->cbStk, Qt::Key_Return);
+    box(d, "cbStk")->setFocus();
+    QTest::keyClick(box(d, "cbStk"), Qt::Key_Return);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(savedFile().size(), 7);
 
     QFile::remove(tempFile("saved.q9x"));
     d = WFileData::instance();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-    d->cbStk->setFocus();
-    QTest::keyClick(d->cbStk, Qt::Key_Escape);
+    box(d, "cbStk")->setFocus();
+    QTest::keyClick(box(d, "cbStk"), Qt::Key_Escape);
     EXPECT_FALSE(isOpen());
     EXPECT_FALSE(QFile::exists(tempFile("saved.q9x")));
     EXPECT_EQ(shell.chooserCalls.size(), 1);
