@@ -1,7 +1,7 @@
 #pragma once
 // The calculator face: the display band (frame, display, annunciators) over the keyboard
 // (two whole-keyboard canvases under 39 key controls), and the two run timers. Every
-// control keeps its design rectangle on the 2400 x 1400 face; UpdateLayout places them at
+// control keeps its design rectangle on the face (common/Layout.h); UpdateLayout places them at
 // Global_Variables::scrScale. The face owns its KeyDriver, which does the key dispatch and the
 // run timers' work through the face's controls; this class guards the handlers and draws.
 
@@ -30,9 +30,6 @@ public:
     // Public for tests, which build faces of their own; the program uses getInstance.
     explicit CalcContainer(QWidget* parent = nullptr);
     ~CalcContainer() override;
-
-    static constexpr std::int64_t oW = 2400;
-    static constexpr std::int64_t oH = 1400;
 
     // Control accessors.
     Tarvo::BackFrame* backFrame() const { return backFrame_; }
