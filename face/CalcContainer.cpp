@@ -45,6 +45,7 @@ CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
 CalcContainer::~CalcContainer() {
     if (CalcObj == this) CalcObj = nullptr;
     if (Global_Variables::objCalc == this) Global_Variables::objCalc = &Tarvo::NullFace();
+    if (&Tarvo::faceAccess() == this) Tarvo::setFaceAccess(nullptr);
 }
 
 // Creation order is stacking order, bottom to top.

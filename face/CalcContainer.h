@@ -5,6 +5,7 @@
 // Global_Variables::scrScale. The face owns its KeyDriver, which does the key dispatch and the
 // run timers' work through the face's controls; this class guards the handlers and draws.
 
+#include "common/FaceAccess.h"
 #include "engine/Services.h"
 #include "face/DisplayPanel.h"
 #include "face/ImgCanvas.h"
@@ -20,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-class CalcContainer : public QWidget, public Tarvo::FaceServices {
+class CalcContainer : public QWidget, public Tarvo::FaceServices, public Tarvo::FaceAccess {
     Q_OBJECT
 public:
     // The one face of the process, created on the first call and installed as
@@ -64,7 +65,7 @@ public:
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
-    // For the settings window and its key-equivalents editor.
+    // For the settings window, its key-equivalents editor and the memory view.
     void ShowDisplayLine(const std::string& line) override { DspNumber(line); }
     void RepaintBackFrame() override;
     void SetKeyHelpTag(int keyIndex, const std::string& text) override;
