@@ -6,9 +6,9 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/KeyEventCode.h"
+#include "common/Layout.h"
 #include "common/WindowPlacement.h"
 #include "face/CalcContainer.h"
 #include "memoryview/MemoryContainer.h"
@@ -30,15 +30,17 @@ using Global_Methods::Sound;
 
 namespace {
 
+using Tarvo::kMaxContentSize;
+using Tarvo::kMemoryHeight;
+using Tarvo::kMinFaceWidth;
+using Tarvo::kTapeWidth;
+
 constexpr double kFaceW = Tarvo::kFaceWidth;
 constexpr double kFaceH = Tarvo::kFaceHeight;
 constexpr double kFaceRatio = kFaceW / kFaceH;
-constexpr int kTapeWidth = MainWindow::kTapeWidth;
-constexpr int kMemoryHeight = MainWindow::kMemoryHeight;
-constexpr QSize kMaxContent(4800, 2700);
 
-int faceWidth(double s) { return static_cast<int>(std::max(600.0, kFaceW * s)); }
-int faceHeight(double s) { return static_cast<int>(std::max(340.0, kFaceH * s)); }
+int faceWidth(double s) { return static_cast<int>(std::max<double>(kMinFaceWidth, kFaceW * s)); }
+int faceHeight(double s) { return static_cast<int>(std::max<double>(Tarvo::kMinFaceHeight, kFaceH * s)); }
 
 // The KeyIndex a typed code maps to, or -1 when the table has none in 0..38.
 int mappedIndex(int code) {
@@ -117,13 +119,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, QColor(50, 50, 50));
     central->setPalette(pal);
-    central->setMinimumSize(600, 338);
-    central->setMaximumSize(kMaxContent);
+    central->setMinimumSize(Tarvo::kMinContentSize);
+    central->setMaximumSize(kMaxContentSize);
     central->installEventFilter(this);
     setCentralWidget(central);
     keyField = new KeyInputField(this, central);
     setFocusProxy(keyField);
-    resizeContent(QSize(1200, 675));
+    resizeContent(Tarvo::kFirstContentSize);
 
     resizeEnd.setSingleShot(true);
     resizeEnd.setInterval(150);
@@ -171,7 +173,7 @@ void MainWindow::setPanels(CalcContainer* calc, TapeContainer* paper, MemoryCont
 }
 
 void MainWindow::Event_Open(const QRect& available) {
-    double s = std::max(0.25, std::min(1.0, Global_Variables::scrScale));
+    double s = std::max(Tarvo::kMinScale, std::min(Tarvo::kMaxScale, Global_Variables::scrScale));
     Global_Variables::scrScale = s;
     const int w = static_cast<int>(kFaceW * s);
     const int h = static_cast<int>(kFaceH * s);
@@ -184,11 +186,11 @@ void MainWindow::Event_Open(const QRect& available) {
         face->Event_Open();
     }
     if (tape) {
-        tape->setGeometry(Tarvo::kFaceWidth, 0, 250, Tarvo::kFaceHeight);
+        tape->setGeometry(Tarvo::kFaceWidth, 0, kTapeWidth, Tarvo::kFaceHeight);
         tape->Event_Open();
     }
     if (memory) {
-        memory->setGeometry(0, Tarvo::kFaceHeight, 850, 300);
+        memory->setGeometry(0, Tarvo::kFaceHeight, Tarvo::kMemoryWidth, kMemoryHeight);
         memory->Event_Open();
     }
     UpdateLayout();
@@ -215,9 +217,10 @@ void MainWindow::UpdateLayout() {
     const int H = faceHeight(s);
     const bool tapeOn = Global_Variables::bWinTape;
     const bool memOn = Global_Variables::bWinMem;
-    if (tapeOn && tape) tape->setGeometry(W, 0, kTapeWidth, memOn && W > 600 ? H + kMemoryHeight : H);
+    if (tapeOn && tape)
+        tape->setGeometry(W, 0, kTapeWidth, memOn && W > kMinFaceWidth ? H + kMemoryHeight : H);
     if (memOn && memory) {
-        memory->setGeometry(0, H, tapeOn && W == 600 ? W + kTapeWidth : W, kMemoryHeight);
+        memory->setGeometry(0, H, tapeOn && W == kMinFaceWidth ? W + kTapeWidth : W, kMemoryHeight);
         memory->UpdLayout();
     }
     auto showPanels = [&] {
@@ -254,7 +257,7 @@ void MainWindow::resizeContent(const QSize& size) {
     const bool resizing = central->size() != size;
     if (resizing) {
         // The content's own limit does not bound the frame; without this the window grows past it.
-        setMaximumSize(kMaxContent.width(), kMaxContent.height() + menuHeight);
+        setMaximumSize(kMaxContentSize.width(), kMaxContentSize.height() + menuHeight);
         central->resize(size);
     }
     if (centring) {
@@ -274,7 +277,7 @@ void MainWindow::Event_Resizing() {
     const double w = size.width();
     const double h = size.height();
     double s = w / h < kFaceRatio ? w / kFaceW : h / kFaceH;
-    s = std::min(std::max(0.25, s), 1.0);
+    s = std::min(std::max(Tarvo::kMinScale, s), Tarvo::kMaxScale);
     Global_Variables::scrScale = s;
     UpdateLayout();
     resizeEnd.start();

@@ -28,10 +28,6 @@ public:
     // The three panels it places; any may be missing (tests). Typed keys go to the face.
     void setPanels(CalcContainer* face, TapeContainer* tape, MemoryContainer* memory);
 
-    // The panels' extents beside and below the face, at every scale.
-    static constexpr int kTapeWidth = 250;
-    static constexpr int kMemoryHeight = 300;
-
     // available: the primary screen's area left free by the system's bars.
     void Event_Open(const QRect& available);
     void UpdateLayout();

@@ -9,8 +9,8 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
-#include "engine/KeyTable.h"
 #include "common/HandlerGuard.h"
+#include "common/Layout.h"
 #include "common/PasteReader.h"
 #include "settings/SettingsWindow.h"
 #include "tape/TapeContainer.h"
@@ -49,20 +49,20 @@ bool App::_mViewFull_Action() {
     const QRect area = Tarvo::shell().availableScreenArea();
     const QSize chrome = MainWindow::instance()->chromeSize();
     const double width =
-        area.width() - chrome.width() - (Global_Variables::bWinTape ? MainWindow::kTapeWidth : 0);
+        area.width() - chrome.width() - (Global_Variables::bWinTape ? Tarvo::kTapeReserve : 0);
     const double height =
-        area.height() - chrome.height() - (Global_Variables::bWinMem ? MainWindow::kMemoryHeight : 0);
+        area.height() - chrome.height() - (Global_Variables::bWinMem ? Tarvo::kMemoryReserve : 0);
     return presetSize(std::min(width / Tarvo::kFaceWidth, height / Tarvo::kFaceHeight));
 }
 
 bool App::_mViewMinus5_Action() {
-    Global_Variables::scrScale = std::max(Global_Variables::scrScale - 0.05, 0.25);
+    Global_Variables::scrScale = std::max(Global_Variables::scrScale - Tarvo::kScaleStep, Tarvo::kMinScale);
     layout();
     return true;
 }
 
 bool App::_mViewPlus5_Action() {
-    Global_Variables::scrScale = Global_Variables::scrScale + 0.05;
+    Global_Variables::scrScale = Global_Variables::scrScale + Tarvo::kScaleStep;
     layout();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/FileActions.h"
 #include "app/MainMenuBar.h"
 #include "app/MainWindow.h"
+#include "common/FaceAccess.h"
 #include "common/ShellServices.h"
 #include "app/WFileData.h"
 #include "engine/Calculator.h"
@@ -22,6 +23,7 @@ namespace Tarvo::Panels {
 
 void makePanels() {
     Global_Variables::objCalc = CalcContainer::getInstance();
+    Tarvo::setFaceAccess(CalcContainer::getInstance());
     TapeContainer* tape = TapeContainer::getInstance();
     MemoryContainer* memory = MemoryContainer::getInstance();
     Global_Variables::objTape = tape;

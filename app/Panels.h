@@ -11,7 +11,8 @@ class TapeContainer;
 namespace Tarvo::Panels {
 
 // Makes the face, the tape and the memory view once each and puts them in
-// Global_Variables::objCalc, objTape, objMem.
+// Global_Variables::objCalc, objTape, objMem; the face is also what the other windows
+// reach through Tarvo::faceAccess.
 void makePanels();
 // Ties the panels' signals to the View menu ticks, the key field, the
 // calculator file loader and the save dialog.

@@ -4,6 +4,8 @@
 // media library's sounds (media/ResourceSounds.h) open them by the same rows. Pictures
 // are "<name>.png", sounds "<name>.wav".
 
+#include "common/Layout.h"
+
 #include <array>
 #include <string_view>
 
@@ -55,13 +57,13 @@ inline constexpr std::array<ResourceRow, 39> kResourceTable = {{
     {"cBlank",      ResourceKind::Picture, 80,   120},
     {"dpoint",      ResourceKind::Picture, 20,   36},
     {"dcoma",       ResourceKind::Picture, 20,   36},
-    {"DspFrm",      ResourceKind::Picture, 2400, 440},
-    {"KxNxN",       ResourceKind::Picture, 2400, 960},
-    {"KxUxN",       ResourceKind::Picture, 2400, 960},
-    {"KxNxF",       ResourceKind::Picture, 2400, 960},
-    {"KxUxF",       ResourceKind::Picture, 2400, 960},
-    {"KxNxG",       ResourceKind::Picture, 2400, 960},
-    {"KxUxG",       ResourceKind::Picture, 2400, 960},
+    {"DspFrm",      ResourceKind::Picture, kBackFrameWidth, kBackFrameHeight},
+    {"KxNxN",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
+    {"KxUxN",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
+    {"KxNxF",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
+    {"KxUxF",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
+    {"KxNxG",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
+    {"KxUxG",       ResourceKind::Picture, kFaceWidth,      kKeyboardHeight},
     {"buBlack",     ResourceKind::Picture, 60,   60},
     {"buGreen",     ResourceKind::Picture, 60,   60},
 }};

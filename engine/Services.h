@@ -1,7 +1,10 @@
 #pragma once
-// The engine's only ways out. The Qt layer installs real implementations at
-// start-up; until then (and in engine tests) every service is a silent no-op,
-// so the engine library runs bare in a test or a tool.
+// The engine's ways out: the face, the paper tape and the platform, each holding what the
+// engine calls. Beside them the memory view, which the engine only holds
+// (Global_Variables::objMem) so that the face, a layer below it, can refresh it. The Qt
+// layer installs real implementations at start-up; until then (and in engine tests) every
+// service is a silent no-op, so the engine library runs bare in a test or a tool. What the
+// other windows ask of the face is common/FaceAccess.h.
 
 #include <cstdint>
 #include <string>
@@ -18,15 +21,6 @@ public:
     virtual void RepaintKeyboards() {}
     // Cut the key pictures again (USER pictures follow Calculator::bUser).
     virtual void UpdKeyImgs() {}
-    // Draw a DisplayLine on the display at once.
-    virtual void ShowDisplayLine(const std::string& line) { (void)line; }
-    // Repaint the display frame: its fill follows colorDsp, its width nDigits.
-    virtual void RepaintBackFrame() {}
-    // Help tag of the face key at KeyIndex 0..38 (empty for none); other indexes are ignored.
-    virtual void SetKeyHelpTag(int keyIndex, const std::string& text) {
-        (void)keyIndex;
-        (void)text;
-    }
 };
 
 // What the engine asks of the paper tape. Callers test Global_Variables::bPrint first.

@@ -5,6 +5,7 @@
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
+#include "common/Layout.h"
 #include "face/HelpTags.h"
 #include "face/KeyAccessible.h"
 #include "engine/DisplayColor.h"
@@ -35,7 +36,7 @@ CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CalcContainer"));
     setAccessibleName(QStringLiteral("Calculator"));
     setFocusPolicy(Qt::NoFocus);
-    resize(static_cast<int>(oW), static_cast<int>(oH));
+    resize(Tarvo::kFaceWidth, Tarvo::kFaceHeight);
     // Before the controls: a reader already listening asks for them as they are made.
     Tarvo::installFaceAccessibility();
     createControls();
@@ -44,12 +45,13 @@ CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
 CalcContainer::~CalcContainer() {
     if (CalcObj == this) CalcObj = nullptr;
     if (Global_Variables::objCalc == this) Global_Variables::objCalc = &Tarvo::NullFace();
+    if (&Tarvo::faceAccess() == this) Tarvo::setFaceAccess(nullptr);
 }
 
 // Creation order is stacking order, bottom to top.
 void CalcContainer::createControls() {
     auto* frame = new Tarvo::BackFrame(this);
-    frame->setGeometry(0, 0, 2400, 440);
+    frame->setGeometry(0, 0, Tarvo::kBackFrameWidth, Tarvo::kBackFrameHeight);
     backFrame_ = frame;
     lblSequence_ = new Tarvo::CustLabel(frame, QStringLiteral("lblSequence"), QStringLiteral("STO+_"),
                                         annunciator(850, 180));
@@ -185,7 +187,7 @@ void CalcContainer::DriverControls::stopPauseTimer() { face_.PSETimer_->stop(); 
 void CalcContainer::UpdateLayout() {
     const double s = Global_Variables::scrScale;
 
-    backFrame_->setGeometry(scaledRect({0, 0, 2400, 440}, s));
+    backFrame_->setGeometry(scaledRect({0, 0, Tarvo::kBackFrameWidth, Tarvo::kBackFrameHeight}, s));
     backFrame_->repaint();
     Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, s));
     Display_->repaint();

@@ -1,10 +1,11 @@
 #pragma once
 // The calculator face: the display band (frame, display, annunciators) over the keyboard
 // (two whole-keyboard canvases under 39 key controls), and the two run timers. Every
-// control keeps its design rectangle on the 2400 x 1400 face; UpdateLayout places them at
+// control keeps its design rectangle on the face (common/Layout.h); UpdateLayout places them at
 // Global_Variables::scrScale. The face owns its KeyDriver, which does the key dispatch and the
 // run timers' work through the face's controls; this class guards the handlers and draws.
 
+#include "common/FaceAccess.h"
 #include "engine/Services.h"
 #include "face/DisplayPanel.h"
 #include "face/ImgCanvas.h"
@@ -20,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-class CalcContainer : public QWidget, public Tarvo::FaceServices {
+class CalcContainer : public QWidget, public Tarvo::FaceServices, public Tarvo::FaceAccess {
     Q_OBJECT
 public:
     // The one face of the process, created on the first call and installed as
@@ -30,9 +31,6 @@ public:
     // Public for tests, which build faces of their own; the program uses getInstance.
     explicit CalcContainer(QWidget* parent = nullptr);
     ~CalcContainer() override;
-
-    static constexpr std::int64_t oW = 2400;
-    static constexpr std::int64_t oH = 1400;
 
     // Control accessors.
     Tarvo::BackFrame* backFrame() const { return backFrame_; }
@@ -67,7 +65,7 @@ public:
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
-    // For the settings window and its key-equivalents editor.
+    // For the settings window, its key-equivalents editor and the memory view.
     void ShowDisplayLine(const std::string& line) override { DspNumber(line); }
     void RepaintBackFrame() override;
     void SetKeyHelpTag(int keyIndex, const std::string& text) override;

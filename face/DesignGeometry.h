@@ -1,5 +1,5 @@
 #pragma once
-// Design rectangles of the face's scaled controls, in units of the 2400 x 1400 face.
+// Design rectangles of the face's scaled controls, in units of the face at scale 1 (common/Layout.h).
 // Each of left, top, width and height is scaled on its own and cut toward zero, so a
 // control's right edge is scaled(oX) + scaled(oW), never scaled(oX + oW).
 

@@ -4,6 +4,7 @@
 #include "face/DisplayRender.h"
 #include "common/ResourceTable.h"
 #include "face/SmoothScaled.h"
+#include "common/Layout.h"
 #include "common/ReplaceFile.h"
 
 #include <QFile>
@@ -23,9 +24,6 @@
 
 namespace Tarvo {
 namespace {
-
-constexpr int kFrameWidth = 2400;
-constexpr int kFrameHeight = 440;
 
 // The file: this header, then the pixels as its encoding holds them: Plain, the rows of
 // premultiplied ARGB pixels; Runs, qCompress of (16-bit count, pixel) pairs in row order. The
@@ -207,13 +205,13 @@ QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits) {
                             {130 + w, 130, 1220, 130},
                             {260 + w, 1710 - w, 1400, 20},
                             {1970, 430, 1970, 430}};
-    QImage frame(kFrameWidth, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage frame(kBackFrameWidth, kBackFrameHeight, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const Slice& s : slices)
-        p.drawImage(QRect(s.targetX, 0, s.targetWidth, kFrameHeight), dspFrm,
-                    QRect(s.sourceX, 0, s.sourceWidth, kFrameHeight));
+        p.drawImage(QRect(s.targetX, 0, s.targetWidth, kBackFrameHeight), dspFrm,
+                    QRect(s.sourceX, 0, s.sourceWidth, kBackFrameHeight));
     return frame;
 }
 
@@ -344,14 +342,14 @@ std::vector<SizedPicture> facePicturesAt(double scale) {
             if (row.name == g.picture)
                 all.push_back({{g.picture, PictureKind::Full}, {row.width, row.height}});
     }
-    const QSize board = scaledRect({0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}, scale).size();
+    const QSize board = scaledRect({0, kKeyboardTop, kFaceWidth, kKeyboardHeight}, scale).size();
     for (std::string_view name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF"})
         all.push_back({{name, PictureKind::Board, 0}, board});
     for (std::string_view name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF", "KxNxG", "KxUxG"})
         for (const KeyRow& k : kKeyTable)
             all.push_back(
                 {{name, PictureKind::Key, k.index}, scaledRect({k.oX, k.oY, k.oW, k.oH}, scale).size()});
-    const QSize frame = scaledRect({0, 0, kFrameWidth, kFrameHeight}, scale).size();
+    const QSize frame = scaledRect({0, 0, kBackFrameWidth, kBackFrameHeight}, scale).size();
     for (int digits = 10; digits <= 16; ++digits)
         all.push_back({{"DspFrm", PictureKind::Frame, digits}, frame});
     return all;

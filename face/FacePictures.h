@@ -48,7 +48,7 @@ SourceStamp stampOf(const QString& path);
 // A key's rectangle of a keyboard picture, at design size; transparent where the
 // picture is missing.
 QImage cutKey(const QImage* keyboard, const DesignGeometry& key);
-// The frame picture for a digit count: five slices of dspFrm composed into 2400 x 440.
+// The frame picture for a digit count: five slices of dspFrm composed into the back frame's size.
 QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits);
 // The picture id made from source (its full-size picture) at device pixels.
 QImage makePicture(const PictureId& id, const QImage& source, QSize device);

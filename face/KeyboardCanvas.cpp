@@ -1,8 +1,8 @@
 #include "face/KeyboardCanvas.h"
 
 #include "engine/Calculator.h"
-#include "engine/KeyTable.h"
 #include "common/HandlerGuard.h"
+#include "common/Layout.h"
 #include "face/Resources.h"
 
 #include <QPaintEvent>
@@ -11,7 +11,7 @@
 namespace Tarvo {
 
 KeyboardCanvas::KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer)
-    : ImgCanvas(parent, name, {0, kKeyboardTop, kFaceWidth, kFaceHeight - kKeyboardTop}), layer_(layer) {}
+    : ImgCanvas(parent, name, {0, kKeyboardTop, kFaceWidth, kKeyboardHeight}), layer_(layer) {}
 
 std::string_view KeyboardCanvas::currentBoard() const {
     const bool user = Calculator::bUser;

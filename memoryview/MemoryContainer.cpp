@@ -8,6 +8,7 @@
 #include "engine/ProgramMemory.h"
 #include "common/Colors.h"
 #include "common/HandlerGuard.h"
+#include "common/Layout.h"
 #include "common/PanelLook.h"
 #include "memoryview/MemoryList.h"
 
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kDesignWidth = 850;
-constexpr int kHeight = 300;
 const QColor kTitleColor(0xFA, 0xFA, 0xFA);
 constexpr const char* kStackLabels[] = {"T", "Z", "Y", "X", "Lst"};
 constexpr int kXRow = 3;
@@ -49,7 +48,7 @@ MemoryContainer::MemoryContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("MemoryContainer");
     setAccessibleName("Memory Content");
     Tarvo::fillWith(this, Tarvo::kPanelGrey);
-    resize(kDesignWidth, kHeight);
+    resize(Tarvo::kMemoryWidth, Tarvo::kMemoryHeight);
 }
 
 void MemoryContainer::setVisible(bool visible) {
@@ -160,10 +159,10 @@ QCheckBox* MemoryContainer::cbFlag(int n) const {
 void MemoryContainer::UpdLayout() {
     build(); // called only for a view about to show
     const int w = width();
-    const int prgWidth = static_cast<int>(w * 290.0 / kDesignWidth);
-    bckPrg_->setGeometry(0, 0, prgWidth, kHeight);
-    bckReg_->setGeometry(w - prgWidth, 0, prgWidth, kHeight);
-    bckStkFin_->setGeometry(prgWidth, 0, w - prgWidth - bckReg_->width(), kHeight);
+    const int prgWidth = static_cast<int>(w * 290.0 / Tarvo::kMemoryWidth);
+    bckPrg_->setGeometry(0, 0, prgWidth, Tarvo::kMemoryHeight);
+    bckReg_->setGeometry(w - prgWidth, 0, prgWidth, Tarvo::kMemoryHeight);
+    bckStkFin_->setGeometry(prgWidth, 0, w - prgWidth - bckReg_->width(), Tarvo::kMemoryHeight);
     stxPrgMem_->setGeometry(10, 0, prgWidth - 20, 20);
     lbPrg_->setGeometry(10, 20, stxPrgMem_->width(), 270);
     const int stkLeft = bckStkFin_->x();

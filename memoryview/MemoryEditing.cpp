@@ -6,6 +6,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/ProgramMemory.h"
+#include "common/FaceAccess.h"
 #include "common/PasteReader.h"
 #include "memoryview/MemoryList.h"
 
@@ -155,7 +156,7 @@ void MemoryContainer::lbPrg_CellClick(int row) {
     Calculator::prgLine = row;
     if (Calculator::bPrgMode) {
         Calculator::DisplayPrg();
-        Global_Variables::objCalc->ShowDisplayLine(Calculator::dspLine);
+        Tarvo::faceAccess().ShowDisplayLine(Calculator::dspLine);
     }
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();

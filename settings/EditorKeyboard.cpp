@@ -1,6 +1,6 @@
 #include "settings/EditorKeyboard.h"
 
-#include "engine/KeyTable.h"
+#include "common/Layout.h"
 #include "face/DrawnPictures.h"
 #include "face/Resources.h"
 
@@ -36,13 +36,13 @@ QImage editorKeyboardPicture() {
     return kept;
 }
 
-// The editor draws the face's keyboard area (design rows 440 to 1400) at a quarter size.
+// The editor draws the face's keyboard area (design rows kKeyboardTop to kFaceHeight) at a quarter size.
 QRect editorFieldRect(int keyIndex) {
     if (keyIndex < 0 || keyIndex >= kKeyCount) return {};
     const KeyRow& key = kKeyTable[static_cast<std::size_t>(keyIndex)];
     const auto left = static_cast<int>(0.25 * key.oX);
     const std::int64_t bottom = std::int64_t{key.oY} - kKeyboardTop + key.oH;
-    const auto top = static_cast<int>(static_cast<double>(bottom * 240) / 960.0 - 15.0);
+    const auto top = static_cast<int>(static_cast<double>(bottom * 240) / kKeyboardHeight - 15.0);
     const auto width = static_cast<int>(0.25 * key.oW);
     QRect field(left, top, width, 20);
     // The fields of the row above the clearing keys would reach down over the printed word

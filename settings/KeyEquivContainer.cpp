@@ -5,6 +5,7 @@
 #include "engine/KeyNames.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
+#include "common/FaceAccess.h"
 #include "common/HandlerGuard.h"
 #include "common/KeyEventCode.h"
 #include "common/PanelLook.h"
@@ -187,7 +188,7 @@ void KeyEquivContainer::UpdKeyEquiv() {
     for (int i = 0; i < kKeys; ++i) {
         const std::int64_t code = keyAscii[static_cast<std::size_t>(i)];
         setField(i, code);
-        Global_Variables::objCalc->SetKeyHelpTag(i, code >= 0 ? editorName(code) : std::string());
+        Tarvo::faceAccess().SetKeyHelpTag(i, code >= 0 ? editorName(code) : std::string());
     }
 }
 

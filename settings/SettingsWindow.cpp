@@ -5,6 +5,7 @@
 #include "engine/Global_Methods.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "common/FaceAccess.h"
 #include "common/HandlerGuard.h"
 #include "common/PanelLook.h"
 #include "settings/KeyEquivContainer.h"
@@ -54,7 +55,7 @@ void speak(const std::string& text) {
     if (Settings_Vars::bSpeak) Global_Variables::platform->Speak(text);
 }
 
-void drawDisplayLine() { Global_Variables::objCalc->ShowDisplayLine(Calculator::dspLine); }
+void drawDisplayLine() { Tarvo::faceAccess().ShowDisplayLine(Calculator::dspLine); }
 
 // Format, decimals and separator show X even in program mode.
 void showX() {
@@ -246,7 +247,7 @@ void SettingsWindow::ppNdigits_Change(int i) {
 
 // Only the digits choice keeps the program line in program mode: its width changed.
 void SettingsWindow::showDigitCount() {
-    Global_Variables::objCalc->RepaintBackFrame();
+    Tarvo::faceAccess().RepaintBackFrame();
     if (Calculator::bPrgMode) {
         Calculator::DisplayPrg();
     } else {
@@ -312,7 +313,7 @@ void SettingsWindow::buDefault_Action() {
 void SettingsWindow::ppDspBrght_Change(int i) {
     popupRows()[DspBrght].take(i);
     Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
-    Global_Variables::objCalc->RepaintBackFrame();
+    Tarvo::faceAccess().RepaintBackFrame();
 }
 
 // The face applies the highlight at its next display update.

@@ -7,6 +7,7 @@
 #include "common/Colors.h"
 #include "common/AppendFile.h"
 #include "common/HandlerGuard.h"
+#include "common/Layout.h"
 #include "common/PanelLook.h"
 #include "common/ShellServices.h"
 #include "face/Resources.h"
@@ -33,7 +34,6 @@ using Global_Methods::Sound;
 
 namespace {
 
-constexpr int kPanelWidth = 250;
 const QString kTapeFile = QStringLiteral("PaperData.txt");
 const QString kUnreadableFile = QStringLiteral("PaperData.unreadable.txt");
 const QString kArchiveFile = QStringLiteral("PaperData.archive.txt");
@@ -55,7 +55,7 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     setObjectName("TapeContainer");
     setAccessibleName("Paper Tape");
     Tarvo::fillWith(this, Tarvo::kPanelGrey);
-    resize(kPanelWidth, 500);
+    resize(Tarvo::kTapeWidth, 500);
 
     bckRect_ = Tarvo::makeRimmedPane(this, "bckRect", Qt::white, Qt::black);
 
@@ -164,8 +164,8 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
     lbList_->setColumnWidth(0, static_cast<int>(inner * 0.45));
     buPrintDsp_->move(10, h - 40);
     buTrace_->move(70, h - 40);
-    buCopy_->move(w - kPanelWidth + 130, h - 40);
-    buClear_->move(w - kPanelWidth + 190, h - 40);
+    buCopy_->move(w - Tarvo::kTapeWidth + 130, h - 40);
+    buClear_->move(w - Tarvo::kTapeWidth + 190, h - 40);
 }
 
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {

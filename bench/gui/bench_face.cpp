@@ -4,6 +4,7 @@
 #include "bench/gui/QtBenchMain.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "common/Layout.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
 #include "face/CalcContainer.h"
@@ -31,7 +32,7 @@ QString pictureFolder() {
     }
     if (QFileInfo::exists(d.filePath(QStringLiteral("resources/KxNxN.png")))) return d.filePath("resources");
     for (const char* name : {"KxNxN", "KxUxN", "KxNxF", "KxUxF", "KxNxG", "KxUxG"}) {
-        QImage img(2400, 960, QImage::Format_ARGB32);
+        QImage img(Tarvo::kFaceWidth, Tarvo::kKeyboardHeight, QImage::Format_ARGB32);
         img.fill(QColor(60, 60, 70));
         QPainter p(&img);
         for (const Tarvo::KeyRow& k : Tarvo::kKeyTable)
@@ -54,7 +55,7 @@ void BM_FaceRender(benchmark::State& state) {
     prepare(scale);
     CalcContainer face;
     face.Event_Open();
-    face.resize(Tarvo::scaledValue(2400, scale), Tarvo::scaledValue(1400, scale));
+    face.resize(Tarvo::scaledValue(Tarvo::kFaceWidth, scale), Tarvo::scaledValue(Tarvo::kFaceHeight, scale));
     face.UpdateLayout();
     Calculator::LastFn = state.range(1) != 0 ? "43" : "";
     face.UpdateDisplay();
@@ -79,7 +80,7 @@ void BM_FaceRenderPart(benchmark::State& state) {
     prepare(1.0);
     CalcContainer face;
     face.Event_Open();
-    face.resize(2400, 1400);
+    face.resize(Tarvo::kFaceWidth, Tarvo::kFaceHeight);
     face.UpdateLayout();
     Calculator::LastFn = "43";
     face.UpdateDisplay();

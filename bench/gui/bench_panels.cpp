@@ -1,6 +1,7 @@
 // The memory view refreshes after every face redraw (twice per key press) and
 // must stay within a frame; the tape must append and load long tapes quickly.
 #include "bench/gui/QtBenchMain.h"
+#include "common/Layout.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "memoryview/MemoryContainer.h"
@@ -38,7 +39,7 @@ BENCHMARK(BM_UpdValues_FullMemory)->Unit(benchmark::kMillisecond);
 void BM_UpdValues_Repaint(benchmark::State& state) {
     FullMemory();
     MemoryContainer view;
-    view.resize(static_cast<int>(state.range(0)), 300);
+    view.resize(static_cast<int>(state.range(0)), Tarvo::kMemoryHeight);
     view.UpdLayout();
     view.Event_Open();
     view.show();
@@ -52,7 +53,7 @@ BENCHMARK(BM_UpdValues_Repaint)->Arg(720)->Arg(1200)->Unit(benchmark::kMilliseco
 TapeContainer* ShownTape(const QString& folder) {
     Global_Variables::AppFolder = folder.toStdString();
     TapeContainer* tape = TapeContainer::getInstance();
-    tape->resize(250, 720);
+    tape->resize(Tarvo::kTapeWidth, 720);
     tape->show();
     return tape;
 }

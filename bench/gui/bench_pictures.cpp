@@ -2,6 +2,7 @@
 // its PNG or from the generator's runs, the editor's keyboard made from the full-size one or
 // read ready-made, and a made picture read with and without its pixels summed.
 #include "bench/gui/QtBenchMain.h"
+#include "common/Layout.h"
 #include "face/FacePictures.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 const QString kFolder = QStringLiteral(TARVO_RESOURCES_DIR);
 const Tarvo::PictureId kFull{"KxNxN", Tarvo::PictureKind::Full};
 const Tarvo::PictureId kEditor{"KxNxN", Tarvo::PictureKind::Editor};
-const QSize kFullSize(2400, 960);
+const QSize kFullSize(Tarvo::kFaceWidth, Tarvo::kKeyboardHeight);
 
 QImage fromPng() {
     return QImage(kFolder + "/KxNxN.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,7 @@
 // visited) and filled (the size visited before and rested at).
 
 #include "bench/gui/QtBenchMain.h"
+#include "common/Layout.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
@@ -49,7 +50,8 @@ public:
     // the keyboard at once), then the event loop's turn that paints the rest.
     void step(double scale) {
         Global_Variables::scrScale = scale;
-        face_.resize(Tarvo::scaledValue(2400, scale), Tarvo::scaledValue(1400, scale));
+        face_.resize(Tarvo::scaledValue(Tarvo::kFaceWidth, scale),
+                     Tarvo::scaledValue(Tarvo::kFaceHeight, scale));
         face_.UpdateLayout();
         QCoreApplication::processEvents();
     }

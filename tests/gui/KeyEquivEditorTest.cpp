@@ -1,5 +1,6 @@
 #include "settings/KeyEquivContainer.h"
 
+#include "common/FaceAccess.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "settings/SettingsWindow.h"
@@ -308,10 +309,11 @@ TEST_F(EditorTest, the_canvas_shows_the_keyboard_picture_stretched_or_stays_clea
     EXPECT_EQ(pixels(), std::vector<QColor>(3, QColor(20, 160, 60)));
 }
 
-// With the real face as the engine's face: the editor shows the face's keyboard picture
-// and a capture sets the face keys' help tags.
+// With the real face installed as start-up installs it: the editor shows the face's keyboard
+// picture and a capture sets the face keys' help tags.
 TEST_F(FaceFixture, settings_window_draws_on_the_face_and_names_its_keys) {
     Global_Variables::objCalc = face.get();
+    Tarvo::setFaceAccess(face.get());
     QPointer<SettingsWindow> window = SettingsWindow::showInstance();
     KeyEquivContainer* editor = window->kbdEquiv();
     const QImage canvas = editor->keyboard()->grab().toImage();

@@ -1,5 +1,6 @@
 #include "Painters.h"
 #include "Palette.h"
+#include "common/Layout.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -62,12 +63,12 @@ void drawNameplate(QPainter& p) {
 } // namespace
 
 QImage drawDisplayFrame() {
-    QImage frame = canvas(2400, 440);
+    QImage frame = canvas(kBackFrameWidth, kBackFrameHeight);
     QPainter p(&frame);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(frame.rect(), Palette::kBody);
-    p.fillRect(QRect(0, 0, 2400, 4), Palette::kBody.lighter(150));
+    p.fillRect(QRect(0, 0, kBackFrameWidth, 4), Palette::kBody.lighter(150));
     drawPlate(p);
     drawNameplate(p);
     return frame;

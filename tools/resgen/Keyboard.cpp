@@ -21,7 +21,7 @@ constexpr int kShiftedSize = 36;
 constexpr int kFaceInset = 10;  // top face of a cap inside the key rectangle
 constexpr int kBandHeight = 37; // the cap's lower band, carrying the g label
 
-// A key's rectangle in the keyboard picture, which starts at the face's y 440.
+// A key's rectangle in the keyboard picture, which starts at the face's kKeyboardTop.
 QRect keyRect(const KeyRow& k) { return {k.oX, k.oY - kKeyboardTop, k.oW, k.oH}; }
 
 QRectF topFace(const QRect& r) {

@@ -13,11 +13,11 @@ namespace Tarvo::ResGen {
 
 // Display characters: 80 x 120 cells and 20 x 36 separators; null for another name.
 QImage drawDisplayGlyph(std::string_view name);
-// The display frame, 2400 x 440.
+// The display frame, the back frame's size (common/Layout.h).
 QImage drawDisplayFrame();
 // Tool-button background pills, 60 x 60: "buBlack" or "buGreen".
 QImage drawButton(std::string_view name);
-// The six keyboards "KxNxN" ... "KxUxG", 2400 x 960; null for another name.
+// The six keyboards "KxNxN" ... "KxUxG", kFaceWidth x kKeyboardHeight; null for another name.
 QImage drawKeyboard(std::string_view name);
 // The program's icon, size x size pixels.
 QImage drawIcon(int size);

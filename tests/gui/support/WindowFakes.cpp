@@ -14,6 +14,7 @@ namespace TarvoTest {
 
 void WindowLog::Install() {
     Global_Variables::objCalc = this;
+    Tarvo::setFaceAccess(this);
     Global_Variables::objTape = this;
     Global_Variables::platform = this;
     Tarvo::setShell(nullptr);
@@ -52,6 +53,7 @@ void WindowTest::TearDown() {
     // A fixture that skipped before SetUp saved nothing to put back.
     if (shellPanelFlagsApplier) SettingsWindow::setPanelFlagsApplier(std::move(*shellPanelFlagsApplier));
     RestoreProcessStart();
+    Tarvo::setFaceAccess(nullptr);
     Tarvo::setShell(nullptr);
 }
 

@@ -3,6 +3,7 @@
 // text, box, drawn display line, frame repaint and key help tag lands in one ordered log
 // of short texts, so a test reads the exact sequence a user would see and hear.
 
+#include "common/FaceAccess.h"
 #include "common/ShellServices.h"
 #include "engine/Services.h"
 #include "tests/support/FreshState.h"
@@ -21,6 +22,7 @@
 namespace TarvoTest {
 
 class WindowLog : public Tarvo::FaceServices,
+                  public Tarvo::FaceAccess,
                   public Tarvo::TapeServices,
                   public Tarvo::PlatformServices,
                   public Tarvo::ShellServices {
