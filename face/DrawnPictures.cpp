@@ -138,6 +138,17 @@ QImage readMade(const QString& file, QSize device, SourceStamp stamp, const Made
     return made;
 }
 
+// An opaque picture is handed on as one, with the same pixels: the pixmap made of it on the
+// GUI thread then neither looks for see-through pixels nor converts them.
+void markOpaque(QImage& picture) {
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied) return;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (!std::all_of(row, row + picture.width(), [](QRgb p) { return qAlpha(p) == 255; })) return;
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 // Runs work(i) for every i below count, on this thread and up to three more. A failure
 // leaves that one undone: its paint gets it the ordinary way.
 template <typename Work>
@@ -245,6 +256,7 @@ void prepareDrawnPictures(const std::vector<WantedPicture>& wanted) {
     const MadeFolders folders;
     atOnce(jobs.size(), [&](std::size_t i) {
         jobs[i].picture = readMade(jobs[i].file, jobs[i].device, jobs[i].stamp, folders);
+        markOpaque(jobs[i].picture);
     });
     // Full-size pictures are decoded here, once each; the making shares them read-only.
     std::vector<Job*> toMake;
@@ -257,6 +269,7 @@ void prepareDrawnPictures(const std::vector<WantedPicture>& wanted) {
     }
     atOnce(toMake.size(), [&](std::size_t i) {
         toMake[i]->picture = makePicture(toMake[i]->id, *toMake[i]->source, toMake[i]->device);
+        markOpaque(toMake[i]->picture);
     });
     for (Job& j : jobs) {
         if (j.picture.isNull()) continue;

@@ -27,7 +27,8 @@ struct WantedPicture {
     QSize device;
 };
 // Gets the pictures a new size is about to draw all at once, on a few threads: each read or
-// made as drawnPicture() would, and handed to its next drawnPicture(). A size step draws its
+// made as drawnPicture() would, and handed to its next drawnPicture() (an opaque one with the
+// same pixels in the opaque format). A size step draws its
 // forty pictures in about the time of the largest rather than of all of them in turn.
 void prepareDrawnPictures(const std::vector<WantedPicture>& wanted);
 

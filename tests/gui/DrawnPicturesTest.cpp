@@ -120,12 +120,12 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
     const Tarvo::PictureId frame{"DspFrm", Tarvo::PictureKind::Frame, 10}; // no such picture here
     const std::vector<Tarvo::WantedPicture> wanted = {
         {kBoard, kBoardSize}, {kBoard, {1200, 480}}, {key, {55, 111}}, {frame, {720, 132}}};
-    const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
     enum class Cache { Empty, Filled, Damaged };
     for (const Cache state : {Cache::Empty, Cache::Filled, Cache::Damaged}) {
         SCOPED_TRACE(static_cast<int>(state));
         if (!QFile::exists(dir.path() + "/KxNxN.png")) bandedKeyboard().save(dir.path() + "/KxNxN.png");
         Tarvo::Resources::setFolder(dir.path()); // nothing decoded, made or got ahead
+        const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
         QDir(cache).removeRecursively();
         if (state != Cache::Empty) {
             ASSERT_TRUE(QDir().mkpath(cache));
@@ -147,7 +147,9 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
         }
         for (const auto& w : wanted) {
             if (w.id.source != "KxNxN") continue;
-            EXPECT_EQ(Tarvo::drawnPicture(w.id, w.device), Tarvo::makePicture(w.id, keyboard, w.device))
+            EXPECT_EQ(
+                Tarvo::drawnPicture(w.id, w.device).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                Tarvo::makePicture(w.id, keyboard, w.device))
                 << Tarvo::pictureFileName(w.id, w.device).toStdString();
         }
         QStringList reported;
