@@ -186,21 +186,45 @@ void CalcContainer::DriverControls::stopPauseTimer() { face_.PSETimer_->stop(); 
 // texts and timers stay as they are, so calling it again changes nothing.
 void CalcContainer::UpdateLayout() {
     const double s = Global_Variables::scrScale;
+    bool changed = false;
+    auto place = [&changed](QWidget* w, const QRect& r) {
+        if (w->geometry() == r) return;
+        w->setGeometry(r);
+        changed = true;
+    };
 
-    backFrame_->setGeometry(scaledRect({0, 0, Tarvo::kBackFrameWidth, Tarvo::kBackFrameHeight}, s));
-    backFrame_->repaint();
-    Display_->setGeometry(Tarvo::displayGeometry(Settings_Vars::nDigits, s));
-    Display_->repaint();
-
+    place(backFrame_, scaledRect({0, 0, Tarvo::kBackFrameWidth, Tarvo::kBackFrameHeight}, s));
+    place(Display_, Tarvo::displayGeometry(Settings_Vars::nDigits, s));
     for (Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_}) {
-        label->setGeometry(scaledRect(*label, s));
-        label->setTextPixelSize(Tarvo::CustLabel::kFontSize * s);
+        place(label, scaledRect(*label, s));
+        const double px = Tarvo::CustLabel::kFontSize * s;
+        if (label->textPixelSize() != px) {
+            label->setTextPixelSize(px);
+            changed = true;
+        }
     }
-    for (KbdKeyMaster* key : keys_) key->setGeometry(scaledRect(*key, s));
-    for (Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) {
-        canvas->setGeometry(scaledRect(*canvas, s));
-        canvas->repaint();
-    }
+    for (KbdKeyMaster* key : keys_) place(key, scaledRect(*key, s));
+    for (Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) place(canvas, scaledRect(*canvas, s));
+    // The face is drawn at once, in one paint: a paint per control hands the window system a
+    // frame each. A layout that moves nothing leaves the face as it is drawn.
+    if (!changed) return;
+    preparePictures();
+    repaint();
+}
+
+// What the paint after a new size draws, got at once rather than one widget after another.
+void CalcContainer::preparePictures() {
+    if (!isVisible()) return;
+    std::vector<Tarvo::WantedPicture> wanted;
+    const qreal dpr = devicePixelRatioF();
+    const auto want = [&](const QWidget* w, const Tarvo::PictureId& id) {
+        if (!id.source.empty() && w->isVisibleTo(this))
+            wanted.push_back({id, Tarvo::devicePixels(w->size(), dpr)});
+    };
+    want(backFrame_, Tarvo::BackFrame::shownPicture());
+    for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) want(canvas, canvas->shownPicture());
+    for (const KbdKeyMaster* key : keys_) want(key, key->shownPicture());
+    Tarvo::prepareDrawnPictures(wanted);
 }
 
 void CalcContainer::refreshFrame() {

@@ -108,6 +108,7 @@ private:
     void createControls();
     // The frame repainted, the display as wide as the digit count asks.
     void refreshFrame();
+    void preparePictures();
 
     Tarvo::BackFrame* backFrame_ = nullptr;
     Tarvo::CustLabel* lblSequence_ = nullptr;

@@ -68,15 +68,17 @@ BackFrame::BackFrame(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+PictureId BackFrame::shownPicture() {
+    return {"DspFrm", PictureKind::Frame, static_cast<int>(Settings_Vars::nDigitsInRange())};
+}
+
 // Without its picture the frame is the plain display colour.
 void BackFrame::paintEvent(QPaintEvent*) {
     guardHandler([this] {
         QPainter p(this);
         p.fillRect(rect(), toQColor(Global_Variables::colorDsp));
         // The frame drawn into the canvas's size once per digit count and size.
-        const PictureId frame{"DspFrm", PictureKind::Frame,
-                              static_cast<int>(Settings_Vars::nDigitsInRange())};
-        p.drawPixmap(0, 0, drawn_.get(frame, size(), devicePixelRatioF()));
+        p.drawPixmap(0, 0, drawn_.get(shownPicture(), size(), devicePixelRatioF()));
     });
 }
 

@@ -26,6 +26,8 @@ class BackFrame : public QWidget {
     Q_OBJECT
 public:
     explicit BackFrame(QWidget* parent = nullptr);
+    // What its next paint draws: the frame for the digit count.
+    static PictureId shownPicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

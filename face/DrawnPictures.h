@@ -13,12 +13,27 @@
 #include <QSize>
 
 #include <functional>
+#include <vector>
 
 namespace Tarvo {
 
 // The picture at device pixels; null while its full-size picture is missing (the
 // resources report it).
 QImage drawnPicture(const PictureId& id, QSize device);
+
+// A picture a paint is about to ask for, at device pixels.
+struct WantedPicture {
+    PictureId id;
+    QSize device;
+};
+// Gets the pictures a new size is about to draw all at once, on a few threads: each read or
+// made as drawnPicture() would, and handed to its next drawnPicture() (an opaque one with the
+// same pixels in the opaque format). A size step draws its
+// forty pictures in about the time of the largest rather than of all of them in turn.
+void prepareDrawnPictures(const std::vector<WantedPicture>& wanted);
+
+// The device pixels of a widget's size at a pixel ratio, as a paint asks for them.
+QSize devicePixels(QSize size, qreal dpr);
 
 // The folder of made pictures in the user's cache; for tests.
 QString drawnPictureCache();
@@ -40,6 +55,8 @@ class DrawnPicture {
 public:
     // The picture at size logical pixels and dpr; an empty pixmap while it is missing.
     const QPixmap& get(const PictureId& id, QSize size, qreal dpr);
+    // Whether get() with these would fetch the picture again.
+    bool stale(const PictureId& id, QSize size, qreal dpr) const;
     void clear() { cached_ = QPixmap(); }
 
 private:

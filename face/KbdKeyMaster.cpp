@@ -35,6 +35,12 @@ void KbdKeyMaster::click() {
     emit mouseUp();
 }
 
+// While g is pending every key but f shows its highlighted picture.
+Tarvo::PictureId KbdKeyMaster::shownPicture() const {
+    const bool highlighted = Calculator::LastFn == "43" && Code != kFCode;
+    return {highlighted ? highlightedBoard_ : normalBoard_, Tarvo::PictureKind::Key, index_};
+}
+
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     Tarvo::guardHandler([this] {
         if (normalBoard_.empty()) return; // before the face names the boards there is nothing to show

@@ -36,6 +36,8 @@ public:
     void setBoards(std::string_view normal, std::string_view highlighted);
 
     int index() const { return index_; }
+    // The picture its next paint draws first; an empty source before the face names the boards.
+    Tarvo::PictureId shownPicture() const;
     // A click made without a mouse (a screen reader's press): the press and the release, in
     // the order and through the signals a mouse click takes.
     void click();

@@ -28,7 +28,7 @@ void KeyboardCanvas::paintEvent(QPaintEvent*) {
         // already erased to what lies beneath it.
         if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(rect(), palette().window());
         // A missing picture leaves the canvas cleared; the resources report the name.
-        const QPixmap& pm = drawn_.get({currentBoard(), PictureKind::Board}, size(), devicePixelRatioF());
+        const QPixmap& pm = drawn_.get(shownPicture(), size(), devicePixelRatioF());
         if (!pm.isNull()) p.drawPixmap(0, 0, pm);
     });
 }

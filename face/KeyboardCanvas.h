@@ -18,6 +18,8 @@ public:
 
     // The keyboard picture the canvas draws now, by name.
     std::string_view currentBoard() const;
+    // What its next paint draws.
+    PictureId shownPicture() const { return {currentBoard(), PictureKind::Board}; }
     // That picture at full size (none while it cannot be loaded); for tests.
     const QImage* currentPicture() const;
 

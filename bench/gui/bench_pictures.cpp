@@ -62,11 +62,11 @@ void BM_EditorKeyboardReadyMade(benchmark::State& state) {
 BENCHMARK(BM_EditorKeyboardReadyMade)->Unit(benchmark::kMillisecond);
 
 // range(0): 1 when the file's time is no longer its write's, so the read sums its pixels.
-// The board of scale 0.5 (1200 x 480).
+// range(1): the board's width: 1200 at scale 0.5, 2976 at Maximum Size on a screen 2000 high.
 void BM_ReadMadeBoard(benchmark::State& state) {
     static QTemporaryDir dir;
     const Tarvo::PictureId board{"KxNxN", Tarvo::PictureKind::Board};
-    const QSize size(1200, 480);
+    const QSize size(static_cast<int>(state.range(1)), static_cast<int>(state.range(1) * 2 / 5));
     const Tarvo::SourceStamp stamp{1, 1000};
     const QString path = dir.path() + '/' + Tarvo::pictureFileName(board, size);
     Tarvo::writePictureFile(path, Tarvo::makePicture(board, fromPng(), size), stamp);
@@ -78,7 +78,7 @@ void BM_ReadMadeBoard(benchmark::State& state) {
     }
     state.SetLabel(state.range(0) != 0 ? "summed" : "time kept: not summed");
 }
-BENCHMARK(BM_ReadMadeBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMadeBoard)->Args({0, 1200})->Args({1, 1200})->Args({0, 2976})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -110,6 +110,63 @@ TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_agai
     }
 }
 
+// Pictures got ahead of their paints, several at once, are those the paints would get: made,
+// read from the cache, or made again over a damaged cache file; a missing one is left to its
+// paint, which reports it.
+TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_would_get) {
+    const QImage keyboard =
+        QImage(dir.path() + "/KxNxN.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Tarvo::PictureId key{"KxNxN", Tarvo::PictureKind::Key, 30};
+    const Tarvo::PictureId frame{"DspFrm", Tarvo::PictureKind::Frame, 10}; // no such picture here
+    const std::vector<Tarvo::WantedPicture> wanted = {
+        {kBoard, kBoardSize}, {kBoard, {1200, 480}}, {key, {55, 111}}, {frame, {720, 132}}};
+    enum class Cache { Empty, Filled, Damaged };
+    for (const Cache state : {Cache::Empty, Cache::Filled, Cache::Damaged}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        if (!QFile::exists(dir.path() + "/KxNxN.png")) bandedKeyboard().save(dir.path() + "/KxNxN.png");
+        Tarvo::Resources::setFolder(dir.path()); // nothing decoded, made or got ahead
+        const Tarvo::SourceStamp stamp = Tarvo::stampOf(dir.path() + "/KxNxN.png");
+        QDir(cache).removeRecursively();
+        if (state != Cache::Empty) {
+            ASSERT_TRUE(QDir().mkpath(cache));
+            for (const auto& w : wanted) {
+                if (w.id.source != "KxNxN") continue;
+                ASSERT_TRUE(Tarvo::writePictureFile(cache + '/' + Tarvo::pictureFileName(w.id, w.device),
+                                                    Tarvo::makePicture(w.id, keyboard, w.device), stamp));
+            }
+        }
+        // The last size asked for of a picture is the one the rest writes.
+        const QSize large(1200, 480);
+        const QString largeFile = cache + '/' + Tarvo::pictureFileName(kBoard, large);
+        if (state == Cache::Damaged) rewrite(largeFile, [](QByteArray& b) { b.chop(100); });
+        Tarvo::prepareDrawnPictures(wanted);
+        // Got ahead, the cache and the keyboard can go: what was got is what the paint gets.
+        if (state == Cache::Filled) {
+            QDir(cache).removeRecursively();
+            QFile::remove(dir.path() + "/KxNxN.png");
+        }
+        for (const auto& w : wanted) {
+            if (w.id.source != "KxNxN") continue;
+            EXPECT_EQ(
+                Tarvo::drawnPicture(w.id, w.device).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                Tarvo::makePicture(w.id, keyboard, w.device))
+                << Tarvo::pictureFileName(w.id, w.device).toStdString();
+        }
+        QStringList reported;
+        Tarvo::Resources::setMissingReport([&](const QStringList& names) { reported += names; });
+        EXPECT_TRUE(Tarvo::drawnPicture(frame, {720, 132}).isNull());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reported, QStringList{"DspFrm"});
+        Tarvo::Resources::setMissingReport(nullptr);
+        if (state == Cache::Damaged) {
+            ASSERT_TRUE(clock.rest());
+            EXPECT_EQ(Tarvo::readPictureFile(largeFile, large, stamp),
+                      Tarvo::makePicture(kBoard, keyboard, large))
+                << "the cache mended";
+        }
+    }
+}
+
 TEST_F(DrawnPictures, a_cache_file_without_its_picture_is_not_used) {
     ASSERT_EQ(Tarvo::drawnPicture(kBoard, kBoardSize), expected);
     QStringList reported;

@@ -2,7 +2,11 @@
 
 #include "engine/Global_Variables.h"
 
+#include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
+
+#include <map>
 
 using FaceTest::FaceFixture;
 
@@ -13,6 +17,21 @@ struct GeometryRow {
     double scale;
     const char* control; // objectName
     QRect rect;
+};
+
+// Paints of each watched widget.
+struct PaintCount : QObject {
+    explicit PaintCount(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets) {
+            w->installEventFilter(this);
+            counts[w] = 0;
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++counts[watched];
+        return false;
+    }
+    std::map<QObject*, int> counts;
 };
 
 QRect geometryOf(CalcContainer& face, const char* name) {
@@ -76,6 +95,24 @@ TEST_F(FaceFixture, layout_changes_only_geometry_and_repeats_exactly) {
     EXPECT_EQ(face->lblSequence()->text(), "GTO");
     EXPECT_FALSE(face->RSTimer()->isActive());
     EXPECT_FALSE(face->PSETimer()->isActive());
+}
+
+// A new size is drawn whole before the layout returns, each control once, not once per control
+// laid out; a layout that moves nothing draws nothing, so the end of a resize adds no frame.
+TEST_F(FaceFixture, a_layout_draws_a_new_size_at_once_and_a_repeated_one_not_at_all) {
+    face->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(face.get()));
+    QCoreApplication::processEvents();
+    PaintCount paints{face->backFrame(), face->Display(), face->kbdNormal(), face->Key(0), face->Key(30)};
+    layout(0.4);
+    for (const auto& [widget, count] : paints.counts)
+        EXPECT_EQ(count, 1) << widget->objectName().toStdString();
+    QCoreApplication::processEvents();
+    for (auto& [widget, count] : paints.counts) count = 0;
+    layout(0.4);
+    QCoreApplication::processEvents();
+    for (const auto& [widget, count] : paints.counts)
+        EXPECT_EQ(count, 0) << widget->objectName().toStdString();
 }
 
 TEST_F(FaceFixture, controls_are_created_in_stacking_order_with_their_design_settings) {
