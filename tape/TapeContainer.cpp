@@ -57,10 +57,28 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     Tarvo::fillWith(this, Tarvo::kPanelGrey);
     resize(Tarvo::kTapeWidth, 500);
 
+    model_ = new Tarvo::TapeListModel(this);
+    model_->setArchive([](const QByteArray& lines) {
+        return Tarvo::appendLines(tapeFolderFile(kArchiveFile), lines, Tarvo::kTapeArchiveCap);
+    });
+    // Told from the event loop, not from inside the print that found it.
+    connect(
+        model_, &Tarvo::TapeListModel::archiveFailed, this,
+        [this](bool dropped) { Tarvo::guardHandler([this, dropped] { tellArchiveFailed(dropped); }); },
+        Qt::QueuedConnection);
+}
+
+// The list and the buttons of a tape hidden at start are made when it is first shown or
+// looked at: a table view costs a sixth of the start.
+void TapeContainer::build() const {
+    if (bckRect_ != nullptr) return;
+    const_cast<TapeContainer*>(this)->makeWidgets();
+}
+
+void TapeContainer::makeWidgets() {
     bckRect_ = Tarvo::makeRimmedPane(this, "bckRect", Qt::white, Qt::black);
 
     lbList_ = new QTableView(this);
-    model_ = new Tarvo::TapeListModel(lbList_);
     lbList_->setModel(model_);
     lbList_->setObjectName("lbList");
     lbList_->setAccessibleName("Paper Tape rows");
@@ -84,14 +102,6 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     listPal.setColor(QPalette::Text, Qt::black);
     lbList_->setPalette(listPal);
     lbList_->setItemDelegate(new Tarvo::TapeListDelegate(lbList_));
-    model_->setArchive([](const QByteArray& lines) {
-        return Tarvo::appendLines(tapeFolderFile(kArchiveFile), lines, Tarvo::kTapeArchiveCap);
-    });
-    // Told from the event loop, not from inside the print that found it.
-    connect(
-        model_, &Tarvo::TapeListModel::archiveFailed, this,
-        [this](bool dropped) { Tarvo::guardHandler([this, dropped] { tellArchiveFailed(dropped); }); },
-        Qt::QueuedConnection);
 
     buClear_ = makeButton("buClear", "Clear", 190);
     buClear_->Speak = "Clear Tape";
@@ -114,7 +124,32 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     };
     lblKeystroke_ = makeTitle("lblKeystroke", "Keystroke", 5);
     lblDisplay_ = makeTitle("lblDisplay", "Display", 125);
+    showOpened();
+    if (listWanted_) prepareList();
+    if (model_->rowCount() > 0) scrollToNewest();
     resizeEvent(nullptr);
+}
+
+// What the opening sets on the tape's own widgets.
+void TapeContainer::showOpened() {
+    const QColor frame = Tarvo::toQColor(Global_Variables::colorFrm);
+    Tarvo::fillWith(bckRect_, frame);
+    for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
+    buTrace_->bSelect = Settings_Vars::bTrace;
+    buTrace_->update();
+}
+
+bool TapeContainer::event(QEvent* event) {
+    // A tape neither shown nor hidden yet is drawn as shown (a grab); one hidden on purpose,
+    // as the main window hides it, waits for its show or a look at its widgets.
+    if (event->type() == QEvent::Polish && !testAttribute(Qt::WA_WState_ExplicitShowHide)) build();
+    return QWidget::event(event);
+}
+
+void TapeContainer::setVisible(bool visible) {
+    // Made before the show, so they show with the tape.
+    if (visible) build();
+    QWidget::setVisible(visible);
 }
 
 buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, int left) {
@@ -135,7 +170,8 @@ buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, 
 // Asking for the list's font and its metrics loads the font stack: done when the tape is
 // first shown or first prints.
 void TapeContainer::prepareList() {
-    if (listPrepared_) return;
+    listWanted_ = true;
+    if (listPrepared_ || lbList_ == nullptr) return;
     listPrepared_ = true;
     QFont listFont = lbList_->font();
     listFont.setPixelSize(12);
@@ -154,6 +190,7 @@ void TapeContainer::showEvent(QShowEvent* event) {
 // The locks of the design: rectangle and list follow the height, the buttons
 // keep 40 pixels above the bottom, Copy and Clear keep to the right edge.
 void TapeContainer::resizeEvent(QResizeEvent*) {
+    if (bckRect_ == nullptr) return;
     const int w = width();
     const int h = height();
     bckRect_->setGeometry(0, -1, w, h + 1);
@@ -175,7 +212,7 @@ void TapeContainer::PrintKey(const std::string& keyText, const std::string& disp
     model_->append(QString::fromStdString(keyText), QString::fromStdString(displayText));
     // Placing the list's rows costs time in proportion to its length: do it
     // once per turn of the event loop, however many rows a program run prints.
-    if (scrollPending_) return;
+    if (scrollPending_ || lbList_ == nullptr) return;
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] { Tarvo::guardHandler([this] { scrollToNewest(); }); });
 }
@@ -285,9 +322,7 @@ void TapeContainer::loadTape(const QString& path, bool boxNow) {
 }
 
 void TapeContainer::Event_Open() {
-    const QColor frame = Tarvo::toQColor(Global_Variables::colorFrm);
-    Tarvo::fillWith(bckRect_, frame);
-    for (buToolMaster* b : {buClear_, buCopy_, buPrintDsp_, buTrace_}) b->frameColor = frame;
+    if (bckRect_ != nullptr) showOpened();
     clearRows();
     keepUnreadable_ = false;
     unread_ = true;
@@ -297,8 +332,10 @@ void TapeContainer::Event_Open() {
         loadPending(true);
     }
     Global_Variables::bPrint = Settings_Vars::bTrace;
-    buTrace_->bSelect = Settings_Vars::bTrace;
-    buTrace_->update();
+    if (buTrace_ != nullptr) {
+        buTrace_->bSelect = Settings_Vars::bTrace;
+        buTrace_->update();
+    }
     emit viewTickChanged(true);
 }
 

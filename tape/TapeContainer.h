@@ -6,9 +6,9 @@
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the
 // shell ties viewTickChanged to the View menu. Boxes go through the platform.
-// A tape hidden at opening reads its file, and sets up its list's font, only when it is
-// first shown or its rows are first needed: the first frame does not show them. A tape
-// never read leaves its file as it found it at the quit.
+// A tape hidden at opening makes its list and buttons, reads its file and sets up its list's
+// font only when it is first shown or its rows or widgets are first needed: the first frame
+// does not show them. A tape never read leaves its file as it found it at the quit.
 
 #include "engine/Global_Methods.h"
 #include "engine/Services.h"
@@ -32,12 +32,15 @@ class TapeContainer : public QWidget, public Tarvo::TapeServices {
 public:
     static TapeContainer* getInstance();
 
-    QFrame* bckRect() const { return bckRect_; }
-    QTableView* lbList() const { return lbList_; }
-    buToolMaster* buClear() const { return buClear_; }
-    buToolMaster* buCopy() const { return buCopy_; }
-    buToolMaster* buPrintDsp() const { return buPrintDsp_; }
-    buToolMaster* buTrace() const { return buTrace_; }
+    // The tape's widgets, made at the first look if the tape has not been shown yet.
+    QFrame* bckRect() const { return (build(), bckRect_); }
+    QTableView* lbList() const { return (build(), lbList_); }
+    buToolMaster* buClear() const { return (build(), buClear_); }
+    buToolMaster* buCopy() const { return (build(), buCopy_); }
+    buToolMaster* buPrintDsp() const { return (build(), buPrintDsp_); }
+    buToolMaster* buTrace() const { return (build(), buTrace_); }
+    void setVisible(bool visible) override;
+    bool event(QEvent* event) override;
 
     // Appends a row whatever Global_Variables::bPrint says; callers test it.
     void PrintKey(const std::string& keyText, const std::string& displayText) override;
@@ -63,6 +66,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void build() const;
+    void makeWidgets();
+    void showOpened();
     buToolMaster* makeButton(const char* name, const QString& title, int left);
     void pressButton(buToolMaster* button, Global_Methods::Sound sound);
     void scrollToNewest();
@@ -92,6 +98,7 @@ private:
     // Opened but not read yet; the list's font not set yet.
     mutable bool unread_ = false;
     bool listPrepared_ = false;
+    bool listWanted_ = false; // asked for before the list was made
     bool scrollPending_ = false;
     // Archive boxes still to show, and whether one is open now.
     std::vector<bool> archiveBoxes_;

@@ -340,6 +340,29 @@ TEST_F(TapeGui, a_hidden_tape_reads_its_file_when_first_needed_and_a_quit_before
     EXPECT_TRUE(boxes().empty());
 }
 
+// A tape hidden at opening, as the main window hides it, makes its list and buttons only when
+// shown; what it printed meanwhile is all there, the newest row in view.
+TEST_F(TapeGui, a_tape_hidden_at_opening_makes_its_widgets_when_first_shown) {
+    struct FreshTape : TapeContainer {};
+    FreshTape fresh;
+    fresh.resize(250, 720);
+    fresh.hide();
+    fresh.Event_Open();
+    for (int i = 0; i < 100; ++i) fresh.PrintKey("k", std::to_string(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fresh.findChild<QTableView*>(), nullptr);
+    EXPECT_EQ(fresh.findChild<buToolMaster*>(), nullptr);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    QTableView* list = fresh.findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(fresh.findChildren<buToolMaster*>().size(), 4);
+    ASSERT_EQ(list->model()->rowCount(), 100);
+    const QRect newest = list->visualRect(list->model()->index(99, 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(newest.center()));
+    EXPECT_EQ(list->model()->index(99, 1).data().toString(), "99");
+}
+
 // The unreadable file's box comes when the tape is first shown, from the event loop; a tape
 // never shown says nothing and leaves the file where it is.
 TEST_F(TapeGui, an_unreadable_file_is_told_when_the_hidden_tape_is_first_shown) {
