@@ -212,19 +212,26 @@ void CalcContainer::UpdateLayout() {
     repaint();
 }
 
-// What the paint after a new size draws, got at once rather than one widget after another.
+// What the paint after a new size, or the first show, draws: got at once rather than one
+// widget after another.
 void CalcContainer::preparePictures() {
     if (!isVisible()) return;
     std::vector<Tarvo::WantedPicture> wanted;
     const qreal dpr = devicePixelRatioF();
-    const auto want = [&](const QWidget* w, const Tarvo::PictureId& id) {
-        if (!id.source.empty() && w->isVisibleTo(this))
+    const auto want = [&](const QWidget* w, const Tarvo::DrawnPicture& drawn, const Tarvo::PictureId& id) {
+        if (!id.source.empty() && w->isVisibleTo(this) && drawn.stale(id, w->size(), dpr))
             wanted.push_back({id, Tarvo::devicePixels(w->size(), dpr)});
     };
-    want(backFrame_, Tarvo::BackFrame::shownPicture());
-    for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) want(canvas, canvas->shownPicture());
-    for (const KbdKeyMaster* key : keys_) want(key, key->shownPicture());
+    want(backFrame_, backFrame_->drawn(), Tarvo::BackFrame::shownPicture());
+    for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_})
+        want(canvas, canvas->drawn(), canvas->shownPicture());
+    for (const KbdKeyMaster* key : keys_) want(key, key->drawn(), key->shownPicture());
     Tarvo::prepareDrawnPictures(wanted);
+}
+
+void CalcContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Tarvo::guardHandler([this] { preparePictures(); });
 }
 
 void CalcContainer::refreshFrame() {

@@ -109,6 +109,7 @@ private:
     // The frame repainted, the display as wide as the digit count asks.
     void refreshFrame();
     void preparePictures();
+    void showEvent(QShowEvent* event) override;
 
     Tarvo::BackFrame* backFrame_ = nullptr;
     Tarvo::CustLabel* lblSequence_ = nullptr;

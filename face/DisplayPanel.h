@@ -28,6 +28,7 @@ public:
     explicit BackFrame(QWidget* parent = nullptr);
     // What its next paint draws: the frame for the digit count.
     static PictureId shownPicture();
+    const DrawnPicture& drawn() const { return drawn_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

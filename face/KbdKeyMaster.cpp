@@ -35,24 +35,25 @@ void KbdKeyMaster::click() {
     emit mouseUp();
 }
 
-// While g is pending every key but f shows its highlighted picture.
+bool KbdKeyMaster::showsHighlighted() const { return Calculator::LastFn == "43" && Code != kFCode; }
+
 Tarvo::PictureId KbdKeyMaster::shownPicture() const {
-    const bool highlighted = Calculator::LastFn == "43" && Code != kFCode;
-    return {highlighted ? highlightedBoard_ : normalBoard_, Tarvo::PictureKind::Key, index_};
+    return {showsHighlighted() ? highlightedBoard_ : normalBoard_, Tarvo::PictureKind::Key, index_};
 }
+
+const Tarvo::DrawnPicture& KbdKeyMaster::drawn() const { return showsHighlighted() ? drawnSel_ : drawnNor_; }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     Tarvo::guardHandler([this] {
         if (normalBoard_.empty()) return; // before the face names the boards there is nothing to show
         QPainter p(this);
         const qreal dpr = devicePixelRatioF();
-        const bool gPending = Calculator::LastFn == "43";
         const bool fKey = Code == kFCode;
         const auto highlighted = [&]() -> const QPixmap& {
             return drawnSel_.get({highlightedBoard_, Tarvo::PictureKind::Key, index_}, size(), dpr);
         };
         // A missing keyboard leaves the key transparent, as a blank cut would.
-        if (gPending && !fKey) p.drawPixmap(0, 0, highlighted());
+        if (showsHighlighted()) p.drawPixmap(0, 0, highlighted());
         else p.drawPixmap(0, 0, drawnNor_.get({normalBoard_, Tarvo::PictureKind::Key, index_}, size(), dpr));
         if (fKey && Calculator::LastFn == "42") p.drawPixmap(0, 0, highlighted());
         if (down) {

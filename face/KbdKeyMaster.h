@@ -38,6 +38,8 @@ public:
     int index() const { return index_; }
     // The picture its next paint draws first; an empty source before the face names the boards.
     Tarvo::PictureId shownPicture() const;
+    // The kept copy of that picture.
+    const Tarvo::DrawnPicture& drawn() const;
     // A click made without a mouse (a screen reader's press): the press and the release, in
     // the order and through the signals a mouse click takes.
     void click();
@@ -54,6 +56,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // While g is pending every key but f shows its highlighted picture.
+    bool showsHighlighted() const;
+
     int index_ = 0; // KeyIndex
     std::string_view normalBoard_, highlightedBoard_;
     Tarvo::DrawnPicture drawnNor_;

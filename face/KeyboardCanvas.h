@@ -20,6 +20,7 @@ public:
     std::string_view currentBoard() const;
     // What its next paint draws.
     PictureId shownPicture() const { return {currentBoard(), PictureKind::Board}; }
+    const DrawnPicture& drawn() const { return drawn_; }
     // That picture at full size (none while it cannot be loaded); for tests.
     const QImage* currentPicture() const;
 

@@ -197,30 +197,36 @@ int main(int argc, char** argv) {
     std::vector<double> results;
     int cx = 0, cy = 0;
     for (const Input& in : actionInputs(argv[1])) {
-        const auto t0 = Clock::now();
-        switch (in.kind) {
-        case Input::Key: sendKeys(dpy, in.keys); break;
-        case Input::Press:
-            if (!cornerOf(dpy, w.mainWindow(), cx, cy)) return fail("no main window to drag");
-            XTestFakeMotionEvent(dpy, -1, cx, cy, CurrentTime);
-            XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-            // The window manager takes the grip past a few pixels; the size follows the next move.
-            cx += 4;
-            cy += 4;
-            XTestFakeMotionEvent(dpy, -1, cx, cy, CurrentTime);
-            break;
-        case Input::Move:
-            for (int step = 0; step < 2; ++step) {
-                cx += 40;
-                cy += 25;
+        // A drag step that the window manager answers with no new size draws nothing: the
+        // next step's new size is the first one, and the one timed.
+        for (int unanswered = 0;; ++unanswered) {
+            const auto t0 = Clock::now();
+            switch (in.kind) {
+            case Input::Key: sendKeys(dpy, in.keys); break;
+            case Input::Press:
+                if (!cornerOf(dpy, w.mainWindow(), cx, cy)) return fail("no main window to drag");
                 XTestFakeMotionEvent(dpy, -1, cx, cy, CurrentTime);
+                XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+                // The window manager takes the grip past a few pixels; the size follows the next move.
+                cx += 4;
+                cy += 4;
+                XTestFakeMotionEvent(dpy, -1, cx, cy, CurrentTime);
+                break;
+            case Input::Move:
+                for (int step = 0; step < 2; ++step) {
+                    cx += 40;
+                    cy += 25;
+                    XTestFakeMotionEvent(dpy, -1, cx, cy, CurrentTime);
+                }
+                break;
+            case Input::Release: XTestFakeButtonEvent(dpy, 1, False, CurrentTime); break;
             }
+            XFlush(dpy);
+            const double ms = w.settle(t0, in.measured ? kQuietMs : 500);
+            if (in.kind == Input::Move && in.measured && ms == 0 && unanswered < 4) continue;
+            if (in.measured) results.push_back(ms);
             break;
-        case Input::Release: XTestFakeButtonEvent(dpy, 1, False, CurrentTime); break;
         }
-        XFlush(dpy);
-        const double ms = w.settle(t0, in.measured ? kQuietMs : 500);
-        if (in.measured) results.push_back(ms);
     }
     std::printf("%.1f %.1f\n", results.at(0), results.at(1));
     std::fflush(stdout);
