@@ -142,7 +142,8 @@ void TapeContainer::showOpened() {
 bool TapeContainer::event(QEvent* event) {
     // A tape neither shown nor hidden yet is drawn as shown (a grab); one hidden on purpose,
     // as the main window hides it, waits for its show or a look at its widgets.
-    if (event->type() == QEvent::Polish && !testAttribute(Qt::WA_WState_ExplicitShowHide)) build();
+    if (event->type() == QEvent::Polish && !testAttribute(Qt::WA_WState_ExplicitShowHide))
+        Tarvo::guardHandler([this] { build(); });
     return QWidget::event(event);
 }
 

@@ -33,12 +33,12 @@ public:
     static TapeContainer* getInstance();
 
     // The tape's widgets, made at the first look if the tape has not been shown yet.
-    QFrame* bckRect() const { return (build(), bckRect_); }
-    QTableView* lbList() const { return (build(), lbList_); }
-    buToolMaster* buClear() const { return (build(), buClear_); }
-    buToolMaster* buCopy() const { return (build(), buCopy_); }
-    buToolMaster* buPrintDsp() const { return (build(), buPrintDsp_); }
-    buToolMaster* buTrace() const { return (build(), buTrace_); }
+    QFrame* bckRect() const { return built(bckRect_); }
+    QTableView* lbList() const { return built(lbList_); }
+    buToolMaster* buClear() const { return built(buClear_); }
+    buToolMaster* buCopy() const { return built(buCopy_); }
+    buToolMaster* buPrintDsp() const { return built(buPrintDsp_); }
+    buToolMaster* buTrace() const { return built(buTrace_); }
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
 
@@ -67,6 +67,12 @@ protected:
 
 private:
     void build() const;
+    // One of the tape's widgets, made first if need be.
+    template <typename Widget>
+    Widget* built(Widget* const& widget) const {
+        build();
+        return widget;
+    }
     void makeWidgets();
     void showOpened();
     buToolMaster* makeButton(const char* name, const QString& title, int left);
