@@ -102,6 +102,10 @@ void TapeContainer::makeWidgets() {
     listPal.setColor(QPalette::Text, Qt::black);
     lbList_->setPalette(listPal);
     lbList_->setItemDelegate(new Tarvo::TapeListDelegate(lbList_));
+    QFont listFont = lbList_->font();
+    listFont.setPixelSize(12);
+    lbList_->setFont(listFont);
+    lbList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
 
     buClear_ = makeButton("buClear", "Clear", 190);
     buClear_->Speak = "Clear Tape";
@@ -125,7 +129,6 @@ void TapeContainer::makeWidgets() {
     lblKeystroke_ = makeTitle("lblKeystroke", "Keystroke", 5);
     lblDisplay_ = makeTitle("lblDisplay", "Display", 125);
     showOpened();
-    if (listWanted_) prepareList();
     if (model_->rowCount() > 0) scrollToNewest();
     resizeEvent(nullptr);
 }
@@ -168,24 +171,9 @@ buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, 
     return b;
 }
 
-// Asking for the list's font and its metrics loads the font stack: done when the tape is
-// first shown or first prints.
-void TapeContainer::prepareList() {
-    listWanted_ = true;
-    if (listPrepared_ || lbList_ == nullptr) return;
-    listPrepared_ = true;
-    QFont listFont = lbList_->font();
-    listFont.setPixelSize(12);
-    lbList_->setFont(listFont);
-    lbList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
-}
-
 void TapeContainer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Tarvo::guardHandler([this] {
-        prepareList();
-        loadPending(false);
-    });
+    Tarvo::guardHandler([this] { loadPending(false); });
 }
 
 // The locks of the design: rectangle and list follow the height, the buttons
@@ -208,7 +196,6 @@ void TapeContainer::resizeEvent(QResizeEvent*) {
 
 void TapeContainer::PrintKey(const std::string& keyText, const std::string& displayText) {
     loadPending(false);
-    prepareList();
     Global_Methods::PlaySound(Sound::TypeReturn);
     model_->append(QString::fromStdString(keyText), QString::fromStdString(displayText));
     // Placing the list's rows costs time in proportion to its length: do it
@@ -328,10 +315,7 @@ void TapeContainer::Event_Open() {
     keepUnreadable_ = false;
     unread_ = true;
     // A tape shown from the start is read now, its box before the first frame as always.
-    if (Global_Variables::bWinTape) {
-        prepareList();
-        loadPending(true);
-    }
+    if (Global_Variables::bWinTape) loadPending(true);
     Global_Variables::bPrint = Settings_Vars::bTrace;
     if (buTrace_ != nullptr) {
         buTrace_->bSelect = Settings_Vars::bTrace;

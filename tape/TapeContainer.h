@@ -6,9 +6,9 @@
 // reaches it through Global_Variables::objTape; the main window embeds it and
 // calls Event_Open/Event_Close, as an embedded widget gets no such events; the
 // shell ties viewTickChanged to the View menu. Boxes go through the platform.
-// A tape hidden at opening makes its list and buttons, reads its file and sets up its list's
-// font only when it is first shown or its rows or widgets are first needed: the first frame
-// does not show them. A tape never read leaves its file as it found it at the quit.
+// A tape hidden at opening makes its list and buttons when it is first shown or one of them is
+// first looked at, and reads its file then or when its rows are first needed: the first frame
+// shows neither. A tape never read leaves its file as it found it at the quit.
 
 #include "engine/Global_Methods.h"
 #include "engine/Services.h"
@@ -82,7 +82,6 @@ private:
     // or, from a show or a query, from the event loop.
     void loadPending(bool boxNow) const;
     void loadTape(const QString& path, bool boxNow);
-    void prepareList();
     void tellArchiveFailed(bool dropped);
 
     void buClear_MouseDown();
@@ -101,10 +100,8 @@ private:
     QLabel* lblDisplay_ = nullptr;
     // The file could not be read at opening: keep it aside before the quit writes a new one.
     bool keepUnreadable_ = false;
-    // Opened but not read yet; the list's font not set yet.
+    // Opened but not read yet.
     mutable bool unread_ = false;
-    bool listPrepared_ = false;
-    bool listWanted_ = false; // asked for before the list was made
     bool scrollPending_ = false;
     // Archive boxes still to show, and whether one is open now.
     std::vector<bool> archiveBoxes_;
