@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,12 +8,15 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -54,11 +58,7 @@ bool sameUser(int connection) {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), folder_(folder), lock_(lockPath(folder)) {
-    // Held as long as the program runs, however long: only a gone process makes it stale.
-    lock_.setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
 
 SingleInstance::~SingleInstance() {
     // The socket closes before the lock goes.
@@ -67,6 +67,11 @@ SingleInstance::~SingleInstance() {
     if (socket_ >= 0) {
         ::close(socket_);
         ::unlink(socketPath_.constData());
+    }
+    if (lock_ >= 0) {
+        // Removed while still held: a start that opened it meanwhile sees it gone and tries again.
+        ::unlink(QFile::encodeName(lockPath(folder_)).constData());
+        ::close(lock_);
     }
 }
 
@@ -85,25 +90,62 @@ QString SingleInstance::serverName(const QString& folder) {
     return runtime.isEmpty() || full.size() > kSocketPathLimit ? QDir::tempPath() + u'/' + name : full;
 }
 
+int SingleInstance::tryLock(bool& held) {
+    held = false;
+    const QByteArray path = QFile::encodeName(lockPath(folder_));
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // Never through a link: the file is emptied and written once locked.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            // A link where the lock belongs is no one's lock: the link goes, never its target.
+            if (errno == ELOOP && ::unlink(path.constData()) == 0) continue;
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            held = errno == EWOULDBLOCK;
+            ::close(fd);
+            return -1;
+        }
+        // The holder we waited on may have removed the file as it quit: lock the file that is there.
+        struct stat opened {};
+        struct stat there {};
+        if (::fstat(fd, &opened) != 0 || ::stat(path.constData(), &there) != 0 ||
+            opened.st_dev != there.st_dev || opened.st_ino != there.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        // Who holds it, for a later start that gets no answer. Not synced, and a failure only
+        // leaves the text out: the lock is the system's, the text only tells.
+        const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+                                '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+        [[maybe_unused]] const bool told =
+            ::ftruncate(fd, 0) == 0 && ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+        return fd;
+    }
+    return -1;
+}
+
 SingleInstance::Claim SingleInstance::claim(int waitMs) {
     QDir().mkpath(folder_);
     const QString name = serverName(folder_);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (lock_.tryLock(0)) return Claim::First;
-        if (lock_.error() != QLockFile::LockFailedError) return Claim::Unlocked;
+        bool held = false;
+        lock_ = tryLock(held);
+        if (lock_ >= 0) return Claim::First;
+        if (!held) return Claim::Unlocked;
         if (askToRaise(name)) return Claim::HandedOver;
         // The holder is still starting (its socket not yet open) or cannot answer.
         if (deadline.hasExpired()) break;
         QThread::msleep(100);
     }
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    lock_.getLockInfo(&pid, &host, &app);
-    std::fprintf(stderr, "Tarvo-Q9X already runs over %s (process %lld on %s) and does not answer.\n",
-                 qPrintable(QDir::toNativeSeparators(folder_)), static_cast<long long>(pid),
-                 qPrintable(host));
+    QFile lock(lockPath(folder_));
+    QList<QByteArray> lines;
+    if (lock.open(QIODevice::ReadOnly)) lines = lock.read(4096).split('\n');
+    std::fprintf(stderr, "Tarvo-Q9X already runs over %s (process %s on %s) and does not answer.\n",
+                 qPrintable(QDir::toNativeSeparators(folder_)), lines.value(0, "?").constData(),
+                 lines.value(2, "?").constData());
     return Claim::HandedOver;
 }
 

@@ -4,10 +4,10 @@
 // start holds a lock file in the folder and answers on a local socket named
 // after the folder (plain Unix sockets: the network library would add nine libraries
 // to every start for this one socket); a later start finds the lock held, asks the holder to come
-// to the front and ends without touching any file. A lock whose process is
-// gone (a crash, a kill) is taken over.
+// to the front and ends without touching any file. The lock is the system's
+// own lock on that file: it goes with its process however the process ends, so
+// a lock left by a crash or a kill is simply taken.
 
-#include <QLockFile>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -41,8 +41,11 @@ public:
     static QString serverName(const QString& folder);
 
 private:
+    // One try at the lock: the lock file's descriptor, held; -1 with held set when another holds it.
+    int tryLock(bool& held);
+
     QString folder_;
-    QLockFile lock_;
+    int lock_ = -1;
     int socket_ = -1;
     QByteArray socketPath_;
     QSocketNotifier* notifier_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -64,6 +65,36 @@ TEST_F(SingleInstanceTest, a_lock_whose_process_is_gone_is_taken_over) {
 
     Tarvo::SingleInstance next(folder);
     EXPECT_EQ(next.claim(), Claim::First);
+}
+
+TEST_F(SingleInstanceTest, a_link_at_the_lock_is_replaced_and_its_target_left_alone) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = home.filePath(QStringLiteral("precious.txt"));
+    QFile precious(target);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me\n");
+    precious.close();
+    ASSERT_TRUE(QFile::link(target, Tarvo::SingleInstance::lockPath(folder)));
+
+    Tarvo::SingleInstance start(folder);
+    EXPECT_EQ(start.claim(), Claim::First);
+    EXPECT_FALSE(QFileInfo(Tarvo::SingleInstance::lockPath(folder)).isSymLink());
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), QByteArray("keep me\n"));
+    // Held all the same: a later start finds it taken.
+    Tarvo::SingleInstance later(folder);
+    EXPECT_EQ(later.claim(0), Claim::HandedOver);
+}
+
+TEST_F(SingleInstanceTest, the_lock_goes_with_its_holder_and_is_free_again) {
+    {
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        EXPECT_TRUE(QFile::exists(Tarvo::SingleInstance::lockPath(folder)));
+    }
+    EXPECT_FALSE(QFile::exists(Tarvo::SingleInstance::lockPath(folder)));
+    Tarvo::SingleInstance next(folder);
+    EXPECT_EQ(next.claim(0), Claim::First);
 }
 
 TEST_F(SingleInstanceTest, a_folder_that_cannot_hold_a_lock_starts_without_one) {
