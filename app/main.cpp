@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/FontsAhead.h"
 #include "app/Ftypes.h"
 #include "app/Panels.h"
 #include "app/QuitSignals.h"
@@ -6,6 +7,9 @@
 #include "common/FirstFrame.h"
 #include "common/ProgramFiles.h"
 #include "common/WindowPlacement.h"
+#include "face/ImgCanvas.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     // High-resolution drawing is always on in Qt 6.
@@ -16,6 +20,8 @@ int main(int argc, char* argv[]) {
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
     if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
     instance.listen(&Tarvo::Panels::raiseMainWindow);
+    const Tarvo::FontsAhead fonts(
+        {QApplication::font(), Tarvo::CustLabel::textFont(Tarvo::CustLabel::kFontSize, 96)});
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();
