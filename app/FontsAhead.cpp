@@ -4,10 +4,19 @@
 #include <QFontMetrics>
 #include <QThread>
 
+#include <fontconfig/fontconfig.h>
+
 namespace Tarvo {
 
-FontsAhead::FontsAhead(QList<QFont> fonts) {
-    worker_ = QThread::create([fonts = std::move(fonts)] {
+std::shared_future<void> startFontConfig() {
+    // Qt calls it again when it builds its database: by then it only finds it done.
+    return std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
+FontsAhead::FontsAhead(std::shared_future<void> fontConfig, QList<QFont> fonts) {
+    worker_ = QThread::create([fontConfig = std::move(fontConfig), fonts = std::move(fonts)] {
+        // Two set-ups at once would each read everything, for one to be thrown away.
+        fontConfig.wait();
         QFontDatabase::families();
         // Each font's fallback families are kept for every thread; its engine is the worker's own.
         for (const QFont& font : fonts) QFontMetrics(font).height();

@@ -1,18 +1,26 @@
 #pragma once
 // The font database is a fifth of the start to build, and the first frame's menu bar and
-// annunciators need it: a worker builds it, and loads the fonts they use, while the window
-// is made. The database is shared and locked, so whoever comes first builds it once.
+// annunciators need it. Four fifths of that is fontconfig reading its configuration and
+// caches, which needs no application: it starts on the program's first line, while Qt
+// connects to the display. Qt's database, and the fonts the first frame uses, follow on a
+// worker once the application is made. Both databases are shared and locked, so whoever
+// comes first builds them, once.
 
 #include <QFont>
 #include <QList>
+
+#include <future>
 
 class QThread;
 
 namespace Tarvo {
 
+// fontconfig's set-up, on a thread of its own.
+std::shared_future<void> startFontConfig();
+
 class FontsAhead {
 public:
-    explicit FontsAhead(QList<QFont> fonts);
+    FontsAhead(std::shared_future<void> fontConfig, QList<QFont> fonts);
     // Waits for the worker: the fonts belong to the application, which ends after this.
     ~FontsAhead();
     FontsAhead(const FontsAhead&) = delete;

@@ -12,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    const std::shared_future<void> fontConfig = Tarvo::startFontConfig();
     // High-resolution drawing is always on in Qt 6.
     Ftypes::Initialize();
     App app(argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
     instance.listen(&Tarvo::Panels::raiseMainWindow);
     const Tarvo::FontsAhead fonts(
-        {QApplication::font(), Tarvo::CustLabel::textFont(Tarvo::CustLabel::kFontSize, 96)});
+        fontConfig, {QApplication::font(), Tarvo::CustLabel::textFont(Tarvo::CustLabel::kFontSize, 96)});
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();
