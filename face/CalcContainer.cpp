@@ -10,6 +10,8 @@
 #include "face/KeyAccessible.h"
 #include "engine/DisplayColor.h"
 
+#include <QFontMetrics>
+
 using Tarvo::scaledRect;
 
 namespace {
@@ -226,7 +228,13 @@ void CalcContainer::preparePictures() {
     for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_})
         want(canvas, canvas->drawn(), canvas->shownPicture());
     for (const KbdKeyMaster* key : keys_) want(key, key->drawn(), key->shownPicture());
-    Tarvo::prepareDrawnPictures(wanted);
+    // A lit annunciator's font at a new size is the other slow part of that paint: it is
+    // loaded while the pictures are read.
+    Tarvo::prepareDrawnPictures(wanted, [this] {
+        for (const Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_})
+            if (label->isVisibleTo(this) && !label->text().isEmpty())
+                QFontMetrics(label->font()).boundingRect(label->text());
+    });
 }
 
 void CalcContainer::showEvent(QShowEvent* event) {

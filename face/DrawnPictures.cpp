@@ -150,9 +150,9 @@ void markOpaque(QImage& picture) {
 }
 
 // Runs work(i) for every i below count, on this thread and up to three more. A failure
-// leaves that one undone: its paint gets it the ordinary way.
+// leaves that one undone: its paint gets it the ordinary way. This thread runs meanwhile first.
 template <typename Work>
-void atOnce(std::size_t count, const Work& work) {
+void atOnce(std::size_t count, const Work& work, const std::function<void()>& meanwhile = {}) {
     std::atomic<std::size_t> next{0};
     const auto drain = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
@@ -170,6 +170,10 @@ void atOnce(std::size_t count, const Work& work) {
         } catch (...) {
             break; // no thread to be had: this one does the rest
         }
+    }
+    try {
+        if (meanwhile) meanwhile(); // only ever a head start: the helpers are joined whatever it does
+    } catch (...) {
     }
     drain();
     for (std::thread& t : helpers) t.join();
@@ -228,7 +232,7 @@ QImage drawnPicture(const PictureId& id, QSize device) {
     return made;
 }
 
-void prepareDrawnPictures(const std::vector<WantedPicture>& wanted) {
+void prepareDrawnPictures(const std::vector<WantedPicture>& wanted, const std::function<void()>& meanwhile) {
     struct Job {
         PictureId id;
         QSize device;
@@ -249,15 +253,21 @@ void prepareDrawnPictures(const std::vector<WantedPicture>& wanted) {
         if (stamp.size >= 0)
             jobs.push_back({w.id, w.device, stamp, pictureFileName(w.id, w.device), nullptr, {}});
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+        if (meanwhile) meanwhile();
+        return;
+    }
     // The largest first, so the last to finish is a small one.
     const auto area = [](const Job& j) { return qint64(j.device.width()) * j.device.height(); };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return area(a) > area(b); });
     const MadeFolders folders;
-    atOnce(jobs.size(), [&](std::size_t i) {
-        jobs[i].picture = readMade(jobs[i].file, jobs[i].device, jobs[i].stamp, folders);
-        markOpaque(jobs[i].picture);
-    });
+    atOnce(
+        jobs.size(),
+        [&](std::size_t i) {
+            jobs[i].picture = readMade(jobs[i].file, jobs[i].device, jobs[i].stamp, folders);
+            markOpaque(jobs[i].picture);
+        },
+        meanwhile);
     // Full-size pictures are decoded here, once each; the making shares them read-only.
     std::vector<Job*> toMake;
     for (Job& j : jobs) {

@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -139,7 +141,15 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
         const QSize large(1200, 480);
         const QString largeFile = cache + '/' + Tarvo::pictureFileName(kBoard, large);
         if (state == Cache::Damaged) rewrite(largeFile, [](QByteArray& b) { b.chop(100); });
-        Tarvo::prepareDrawnPictures(wanted);
+        // The caller's own work runs once on its thread while the helpers read; a failure in it
+        // costs nothing of what is got.
+        int meanwhile = 0;
+        Tarvo::prepareDrawnPictures(wanted, [&] {
+            ++meanwhile;
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            if (state == Cache::Damaged) throw std::runtime_error("meanwhile failed");
+        });
+        EXPECT_EQ(meanwhile, 1);
         // Got ahead, the cache and the keyboard can go: what was got is what the paint gets.
         if (state == Cache::Filled) {
             QDir(cache).removeRecursively();
@@ -165,6 +175,9 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
                 << "the cache mended";
         }
     }
+    int meanwhile = 0;
+    Tarvo::prepareDrawnPictures({}, [&] { ++meanwhile; });
+    EXPECT_EQ(meanwhile, 1) << "with nothing to get, it still runs";
 }
 
 TEST_F(DrawnPictures, a_cache_file_without_its_picture_is_not_used) {
