@@ -10,12 +10,15 @@
 #include "face/ImgCanvas.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 int main(int argc, char* argv[]) {
     const std::shared_future<void> fontConfig = Tarvo::startFontConfig();
     // High-resolution drawing is always on in Qt 6.
     Ftypes::Initialize();
     App app(argc, argv);
+    // The application lets go of fontconfig as it ends: its set-up is over by then, however main ends.
+    const auto fontConfigOver = qScopeGuard([&fontConfig] { fontConfig.wait(); });
     // One calculator per support folder: a later start brings this one to the front and
     // ends before reading or writing any file. The lock is held until the quit has saved.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
