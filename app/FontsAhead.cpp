@@ -21,7 +21,8 @@ FontsAhead::FontsAhead(std::shared_future<void> fontConfig, QList<QFont> fonts) 
         // Each font's fallback families are kept for every thread; its engine is the worker's own.
         for (const QFont& font : fonts) QFontMetrics(font).height();
     });
-    worker_->start(QThread::LowPriority);
+    // The window's thread waits on it when it needs a font first: not a low priority.
+    worker_->start();
 }
 
 FontsAhead::~FontsAhead() {
