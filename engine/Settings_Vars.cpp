@@ -99,7 +99,7 @@ void InitSettings() {
 
 void CheckSetting(const SettingRow& row) {
     if (auto* const* integer = std::get_if<std::int64_t*>(&row.value)) {
-        **integer = std::clamp(**integer, row.low, row.high);
+        **integer = inRange(row, **integer);
     } else if (auto* const* text = std::get_if<std::string*>(&row.value)) {
         if (!row.choices.empty() && wordIndex(row.choices, **text) < 0) **text = wordAt(row.choices, 0);
     }

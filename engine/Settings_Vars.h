@@ -7,6 +7,7 @@
 
 #include "engine/Global_Variables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -141,18 +142,17 @@ int ItemOf(const SettingRow& row);
 // Sets the value popup item i (>= 0) stands for.
 void SetFromItem(const SettingRow& row, int i);
 
+// value brought into row's range.
+constexpr std::int64_t inRange(const SettingRow& row, std::int64_t value) {
+    return std::clamp(value, row.low, row.high);
+}
+
 // nDigits and nDecs brought into their rows' ranges (10 to 16, 0 to 15): every
 // count of cells, digits, blanks or nines is made from these, never from the raw
 // values, which a calculator file may set unchecked. digitsInRange does it for
 // any digit count a caller was handed.
-inline std::int64_t digitsInRange(std::int64_t count) {
-    constexpr const SettingRow& row = Setting("NDIG");
-    return count < row.low ? row.low : (count > row.high ? row.high : count);
-}
+inline std::int64_t digitsInRange(std::int64_t count) { return inRange(Setting("NDIG"), count); }
 inline std::int64_t nDigitsInRange() { return digitsInRange(nDigits); }
-inline std::int64_t nDecsInRange() {
-    constexpr const SettingRow& row = Setting("DECS");
-    return nDecs < row.low ? row.low : (nDecs > row.high ? row.high : nDecs);
-}
+inline std::int64_t nDecsInRange() { return inRange(Setting("DECS"), nDecs); }
 
 } // namespace Settings_Vars

@@ -149,6 +149,15 @@ void markOpaque(QImage& picture) {
     picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
+// Runs the caller's own work while helpers read: only ever a head start, so a failure in it
+// leaves the helpers to be joined and the pictures to be got all the same.
+void headStart(const std::function<void()>& meanwhile) {
+    try {
+        if (meanwhile) meanwhile();
+    } catch (...) {
+    }
+}
+
 // Runs work(i) for every i below count, on this thread and up to three more. A failure
 // leaves that one undone: its paint gets it the ordinary way. This thread runs meanwhile first.
 template <typename Work>
@@ -171,10 +180,7 @@ void atOnce(std::size_t count, const Work& work, const std::function<void()>& me
             break; // no thread to be had: this one does the rest
         }
     }
-    try {
-        if (meanwhile) meanwhile(); // only ever a head start: the helpers are joined whatever it does
-    } catch (...) {
-    }
+    headStart(meanwhile);
     drain();
     for (std::thread& t : helpers) t.join();
 }
@@ -254,7 +260,7 @@ void prepareDrawnPictures(const std::vector<WantedPicture>& wanted, const std::f
             jobs.push_back({w.id, w.device, stamp, pictureFileName(w.id, w.device), nullptr, {}});
     }
     if (jobs.empty()) {
-        if (meanwhile) meanwhile();
+        headStart(meanwhile);
         return;
     }
     // The largest first, so the last to finish is a small one.

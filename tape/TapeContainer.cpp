@@ -317,10 +317,6 @@ void TapeContainer::Event_Open() {
     // A tape shown from the start is read now, its box before the first frame as always.
     if (Global_Variables::bWinTape) loadPending(true);
     Global_Variables::bPrint = Settings_Vars::bTrace;
-    if (buTrace_ != nullptr) {
-        buTrace_->bSelect = Settings_Vars::bTrace;
-        buTrace_->update();
-    }
     emit viewTickChanged(true);
 }
 
