@@ -4,23 +4,7 @@
 #include <QFontMetrics>
 #include <QThread>
 
-#include <fontconfig/fontconfig.h>
-
-#include <system_error>
-
 namespace Tarvo {
-
-std::shared_future<void> startFontConfig() {
-    // Qt calls it again when it builds its database: by then it only finds it done.
-    try {
-        return std::async(std::launch::async, [] { FcInit(); }).share();
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt sets fontconfig up itself, when it first needs it.
-        std::promise<void> done;
-        done.set_value();
-        return done.get_future().share();
-    }
-}
 
 FontsAhead::FontsAhead(std::shared_future<void> fontConfig, QList<QFont> fonts) {
     worker_ = QThread::create([fontConfig = std::move(fontConfig), fonts = std::move(fonts)] {

@@ -1,9 +1,8 @@
 #pragma once
 // The font database is a fifth of the start to build, and the first frame's menu bar and
-// annunciators need it. Four fifths of that is fontconfig reading its configuration and
-// caches, which needs no application: it starts on the program's first line, while Qt
-// connects to the display. Qt's database, and the fonts the first frame uses, follow on a
-// worker once the application is made. Both databases are shared and locked, so whoever
+// annunciators need it. Four fifths of that is fontconfig's set-up, started on the program's
+// first line (app/StartAhead.h). Qt's database, and the fonts the first frame uses, follow on
+// a worker once the application is made. Both databases are shared and locked, so whoever
 // comes first builds them, once.
 
 #include <QFont>
@@ -14,9 +13,6 @@
 class QThread;
 
 namespace Tarvo {
-
-// fontconfig's set-up, on a thread of its own.
-std::shared_future<void> startFontConfig();
 
 class FontsAhead {
 public:
