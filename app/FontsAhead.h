@@ -10,8 +10,6 @@
 
 #include <future>
 
-class QThread;
-
 namespace Tarvo {
 
 class FontsAhead {
@@ -23,7 +21,7 @@ public:
     FontsAhead& operator=(const FontsAhead&) = delete;
 
 private:
-    QThread* worker_ = nullptr;
+    std::shared_future<void> done_;
 };
 
 } // namespace Tarvo

@@ -197,7 +197,7 @@ void CalcContainer::UpdateLayout() {
 
     place(backFrame_, scaledRect({0, 0, Tarvo::kBackFrameWidth, Tarvo::kBackFrameHeight}, s));
     place(Display_, Tarvo::displayGeometry(Settings_Vars::nDigits, s));
-    for (Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_}) {
+    for (Tarvo::CustLabel* label : annunciators()) {
         place(label, scaledRect(*label, s));
         const double px = Tarvo::CustLabel::kFontSize * s;
         if (label->textPixelSize() != px) {
@@ -231,7 +231,7 @@ void CalcContainer::preparePictures() {
     // A lit annunciator's font at a new size is the other slow part of that paint: it is
     // loaded while the pictures are read.
     Tarvo::prepareDrawnPictures(wanted, [this] {
-        for (const Tarvo::CustLabel* label : {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_})
+        for (const Tarvo::CustLabel* label : annunciators())
             if (label->isVisibleTo(this) && !label->text().isEmpty())
                 QFontMetrics(label->font()).boundingRect(label->text());
     });
@@ -264,9 +264,8 @@ void CalcContainer::UpdateDisplay() {
     Tarvo::announceKeyWords(keys_, keyWordsAnnounced_);
     if (G::bOFF) {
         kbdFon_->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{lblUser_, lblF_, lblG_, lblAngle_, lblSequence_,
-                                                          lblPrgm_, Display_})
-            w->hide();
+        for (Tarvo::CustLabel* label : annunciators()) label->hide();
+        Display_->hide();
         G::colorDsp = Tarvo::Color{105, 115, 90};
         backFrame_->update();
         return; // keys, display line and memory view stay as they are

@@ -110,6 +110,9 @@ private:
     void refreshFrame();
     void preparePictures();
     void showEvent(QShowEvent* event) override;
+    std::array<Tarvo::CustLabel*, 6> annunciators() const {
+        return {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_};
+    }
 
     Tarvo::BackFrame* backFrame_ = nullptr;
     Tarvo::CustLabel* lblSequence_ = nullptr;
