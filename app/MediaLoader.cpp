@@ -8,12 +8,22 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace Tarvo {
 
+namespace {
+
+std::atomic<bool> mediaOpened{false};
+
+} // namespace
+
 MediaModule* mediaModule() {
     static MediaModule* const module = []() -> MediaModule* {
+        mediaOpened = true;
         using Entry = MediaModule* (*)();
         // A program that links the library (the tests) has the entry already.
         if (auto linked = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "tarvoMediaModule"))) return linked();
@@ -28,21 +38,33 @@ MediaModule* mediaModule() {
 
 namespace {
 
-// Joined at exit: the process never ends while the loader is still at work.
+// Joined before the end: the process never ends while the loader is still at work.
 struct MediaOpener {
     std::thread thread;
-    ~MediaOpener() {
+    void join() {
         if (thread.joinable()) thread.join();
     }
+    ~MediaOpener() { join(); }
 };
+
+MediaOpener& opener() {
+    static MediaOpener theOpener;
+    return theOpener;
+}
 
 } // namespace
 
 void openMediaAfterFirstPaint(QWidget* shown) {
     afterFirstFrame(shown, [] {
-        static MediaOpener opener;
-        if (!opener.thread.joinable()) opener.thread = std::thread([] { mediaModule(); });
+        if (!opener().thread.joinable()) opener().thread = std::thread([] { mediaModule(); });
     });
+}
+
+void endProcess(int code) {
+    opener().join();
+    if (!mediaOpened) std::exit(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 } // namespace Tarvo

@@ -17,4 +17,10 @@ MediaModule* mediaModule();
 // A first sound before it is open waits for that thread; a library missing stays silence.
 void openMediaAfterFirstPaint(QWidget* shown);
 
+// Ends the process with `code` once everything of the program has gone. With the media library
+// open, the end skips the libraries' own exit-time teardown: Qt 6.4's sound output shuts down
+// there without waiting for its sound server, and aborts when the server speaks meanwhile (a
+// stream just closed, any program starting a sound).
+[[noreturn]] void endProcess(int code);
+
 } // namespace Tarvo

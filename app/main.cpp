@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/FontsAhead.h"
 #include "app/Ftypes.h"
+#include "app/MediaLoader.h"
 #include "app/Panels.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QScopeGuard>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int runProgram(int argc, char* argv[]) {
     const std::shared_future<void> fontConfig = Tarvo::startFontConfig();
     const std::shared_future<void> sessionBus = Tarvo::startSessionBus(argc, argv);
     // High-resolution drawing is always on in Qt 6.
@@ -40,3 +43,8 @@ int main(int argc, char* argv[]) {
                            [] { QGuiApplication::setWindowIcon(Tarvo::ProgramFiles::icon()); });
     return App::run();
 }
+
+} // namespace
+
+// Everything of the program has gone before the process ends.
+int main(int argc, char* argv[]) { Tarvo::endProcess(runProgram(argc, argv)); }

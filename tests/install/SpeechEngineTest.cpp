@@ -2,17 +2,22 @@
 // is heard, the voice's own states tell): each phrase goes from speaking back to ready. The
 // table holds phrases Qt 6.4's flite plugin failed on ("Audio streaming error": their length
 // is a whole number of its 20 ms chunks) beside ones it spoke.
+#include "app/MediaLoader.h"
 #include "app/SpeechQueue.h"
 #include "media/FliteVoice.h"
 #include "media/MediaModule.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -91,10 +96,48 @@ TEST(SpeechQueueWithSystemVoice, phrases_are_said_one_after_another) {
     EXPECT_EQ(queue->waiting(), 1u) << "the voice was still speaking the second phrase";
 }
 
+// Quitting while a phrase plays: the sound server still answers for the stream the voice
+// closes, and this Qt's sound output aborted when an answer reached it during the exit. Two dozen
+// such programs at once (the answers come late on a busy machine) must all end cleanly.
+constexpr char kExitWhileSpeaking[] = "--exit-while-speaking";
+
+int exitWhileSpeaking() {
+    std::unique_ptr<Tarvo::Voice> voice = Tarvo::mediaModule()->systemVoice([] {}, [] {});
+    auto& flite = static_cast<Tarvo::FliteVoice&>(*voice);
+    voice->say(QStringLiteral("Divide"));
+    return waitFor([&] { return flite.state() == Tarvo::FliteVoice::State::Speaking; }) ? 0 : 3;
+}
+
+TEST(SystemVoiceAtExit, a_program_quitting_while_it_speaks_ends_cleanly) {
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < 24; ++i) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programs.back()->start(QCoreApplication::applicationFilePath(),
+                               {QString::fromLatin1(kExitWhileSpeaking)});
+        // The sound server turns away connections that come all at once.
+        QThread::msleep(15);
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        QProcess& program = *programs[i];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+// Ends as the program does: with everything gone first.
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && std::string_view(argv[1]) == kExitWhileSpeaking) return exitWhileSpeaking();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+int main(int argc, char** argv) {
+    Tarvo::mediaModule();
+    Tarvo::endProcess(run(argc, argv));
 }
