@@ -127,9 +127,7 @@ TEST(SystemVoiceAtExit, a_program_quitting_while_it_speaks_ends_cleanly) {
     }
 }
 
-} // namespace
-
-// Ends as the program does: with everything gone first.
+// The test program itself, ended as the program is: with everything of it gone first.
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 2 && std::string_view(argv[1]) == kExitWhileSpeaking) return exitWhileSpeaking();
@@ -137,7 +135,10 @@ int run(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+} // namespace
+
 int main(int argc, char** argv) {
+    // The voices here come from the linked library; looking it up marks it open for the end.
     Tarvo::mediaModule();
     Tarvo::endProcess(run(argc, argv));
 }
