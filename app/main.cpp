@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/FontsAhead.h"
 #include "app/Ftypes.h"
 #include "app/MediaLoader.h"
 #include "app/Panels.h"
@@ -9,7 +8,6 @@
 #include "common/FirstFrame.h"
 #include "common/ProgramFiles.h"
 #include "common/WindowPlacement.h"
-#include "face/ImgCanvas.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -33,8 +31,6 @@ int runProgram(int argc, char* argv[]) {
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
     if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
     instance.listen(&Tarvo::Panels::raiseMainWindow);
-    const Tarvo::FontsAhead fonts(
-        fontConfig, {QApplication::font(), Tarvo::CustLabel::textFont(Tarvo::CustLabel::kFontSize, 96)});
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();

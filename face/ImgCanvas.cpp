@@ -33,10 +33,6 @@ CustLabel::CustLabel(QWidget* parent, const QString& name, const QString& text, 
 
 void CustLabel::setTextPixelSize(double px) {
     textPixelSize_ = px;
-    setFont(textFont(px, logicalDpiY() > 0 ? logicalDpiY() : 96));
-}
-
-QFont CustLabel::textFont(double px, int dpi) {
     QFont f;
     // Helvetica or one of its metric twins where installed: the longest sequence texts
     // ("GTO .12_") fit their annunciator only at its widths. Otherwise a bold sans,
@@ -48,9 +44,10 @@ QFont CustLabel::textFont(double px, int dpi) {
     f.setBold(true);
     f.setItalic(false);
     f.setUnderline(false);
-    // setPixelSize takes an int; a point size in the dpi keeps the fraction.
+    // setPixelSize takes an int; a point size in the widget's own dpi keeps the fraction.
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     if (px > 0.0) f.setPointSizeF(px * 72.0 / dpi);
-    return f;
+    setFont(f);
 }
 
 } // namespace Tarvo

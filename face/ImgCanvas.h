@@ -21,8 +21,6 @@ public:
 
     // Text height in pixels, kept unrounded (10.8 at scale 0.27).
     void setTextPixelSize(double px);
-    // The annunciators' font at a text height in pixels, on a screen of dpi dots per inch.
-    static QFont textFont(double px, int dpi);
     double textPixelSize() const { return textPixelSize_; }
 
     static constexpr double kFontSize = 40.0;   // the size scaling starts from
