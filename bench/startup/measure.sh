@@ -6,6 +6,9 @@
 # frame (1000 unless set) and is then closed through its window, as a user would. tarvo-q9x
 # then starts a second time on the folders its quit wrote (tarvo-q9x-second).
 # BASELINE=<dir> adds the tarvo-q9x of another build (baseline, baseline-second) to the same runs.
+# Every run sees one session bus, as in a desktop session (dbus-run-session, package dbus-daemon).
+# SESSION_BUS=0 runs with none: then each program starts one through dbus-launch, 7-8 ms the
+# windows pay on their own thread and tarvo-q9x pays on a thread of its own, which flatters it.
 # TAPE_ROWS=n adds two more starts of each tarvo-q9x, both with the tape shown: one with an
 # empty tape (tape0), one with n rows seeded into its PaperData.txt (tapeN); their ratio is the
 # tape's cost.
@@ -18,7 +21,14 @@ linger=${LINGER_MS:-1000}
 
 if [[ -z ${TARVO_BENCH_UNDER_XVFB:-} ]]; then
     export TARVO_BENCH_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 3000x2000x24" "$0" "$build"
+    bus=()
+    if [[ ${SESSION_BUS:-1} != 0 ]]; then
+        command -v dbus-run-session >/dev/null || { echo "missing dbus-run-session (package dbus-daemon)" >&2; exit 2; }
+        bus=(dbus-run-session --)
+    else
+        unset DBUS_SESSION_BUS_ADDRESS
+    fi
+    exec xvfb-run -a -s "-screen 0 3000x2000x24" "${bus[@]}" "$0" "$build"
 fi
 
 first_frame=$build/bench/startup/first_frame
@@ -78,7 +88,9 @@ done
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 bare_ms=$(median "$work/bare_qt_window.ms") bare_kb=$(median "$work/bare_qt_window.kb")
 menu_ms=$(median "$work/menu_bar_window.ms") menu_kb=$(median "$work/menu_bar_window.kb")
-echo "median of $runs runs under Xvfb; ratios to the bare window and to the window with a menu bar"
+bus_text="with no session bus"
+[[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] && bus_text="with a session bus"
+echo "median of $runs runs under Xvfb, $bus_text; ratios to the bare window and to the window with a menu bar"
 printf '%-18s %10s %14s %10s %10s %10s %10s\n' program "frame (ms)" "peak RSS (KiB)" "time/bare" "time/menu" \
     "mem/bare" "mem/menu"
 for name in bare_qt_window menu_bar_window tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
