@@ -98,6 +98,23 @@ for name in bare_qt_window menu_bar_window tarvo-q9x tarvo-q9x-second ${BASELINE
     awk -v n="$name" -v a="$ms" -v b="$bare_ms" -v m="$menu_ms" -v c="$kb" -v d="$bare_kb" -v e="$menu_kb" \
         'BEGIN { printf "%-18s %10s %14s %9.2fx %9.2fx %9.2fx %9.2fx\n", n, a, c, a / b, a / m, c / d, c / e }'
 done
+# Medians of a few dozen starts move by several per cent between runs of one build, so the time
+# ratios are also taken start by start (each round runs every program once, in a row) with the
+# order-statistic 95% interval of their median: a goal is met only where the interval says so.
+paired() { # <program.ms> <reference.ms>: median ratio and its interval
+    paste "$1" "$2" | awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 } END {
+        h = 0.98 * sqrt(NR); lo = int(NR / 2 - h); hi = int(NR / 2 + 1 + h + 0.999)
+        if (lo < 1) lo = 1
+        if (hi > NR) hi = NR
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.2fx [%.2f-%.2f]", m, v[lo], v[hi] }'
+}
+echo "start by start: the median time ratio [its 95% interval]"
+printf '%-18s %18s %18s\n' program time/bare time/menu
+for name in tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
+    printf '%-18s %18s %18s\n' "$name" "$(paired "$work/$name.ms" "$work/bare_qt_window.ms")" \
+        "$(paired "$work/$name.ms" "$work/menu_bar_window.ms")"
+done
 echo "goals: time 1.3x the bare window and 1.05x the window with a menu bar, memory 1.5x the bare window"
 if [[ -n ${TAPE_ROWS:-} ]]; then
     for build_name in tarvo-q9x ${BASELINE:+baseline}; do
