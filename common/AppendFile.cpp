@@ -1,5 +1,6 @@
 #include "common/AppendFile.h"
 
+#include "common/RegularFile.h"
 #include "common/ReplaceFile.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tarvo {
@@ -17,16 +17,11 @@ namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError(int code = errno) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 bool fail(QString* error, const QString& why) {
     if (error) *error = why;
     return false;
-}
-
-int refuse(QString* error, const QString& why) {
-    if (error) *error = why;
-    return -1;
 }
 
 class Descriptor {
@@ -42,28 +37,6 @@ public:
 private:
     int fd_;
 };
-
-// As the state files are read: the stat keeps a FIFO or device from being
-// opened at all, O_NONBLOCK and the fstat refuse one swapped in after it. A
-// missing file is made with O_EXCL, which refuses a dangling link instead of
-// making the file it points to.
-int openForAppend(const QString& path, QString* error) {
-    const QByteArray native = QFile::encodeName(path);
-    int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    struct stat info {};
-    bool regular = true;
-    if (::stat(native.constData(), &info) == 0) regular = S_ISREG(info.st_mode);
-    else if (errno == ENOENT) flags |= O_CREAT | O_EXCL;
-    else return refuse(error, systemError());
-    const int fd = regular ? ::open(native.constData(), flags, 0666) : -1;
-    if (regular && fd < 0) return refuse(error, systemError());
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        return refuse(error, QStringLiteral("Not a regular file"));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
 
 // Reads [from, from + size) in full; false on a read error or a file cut short.
 bool readAt(int fd, char* data, qint64 size, qint64 from) {
@@ -118,12 +91,11 @@ bool copyRange(int from, qint64 start, qint64 size, int to) {
     return true;
 }
 
-// The append would take the file over cap: the newest lines of the file and of
-// lines that fit in three quarters of cap replace the file whole, as the state
-// files are written. A link at the name is replaced by the file, not followed.
-bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool endLine, QByteArray lines,
-                   qint64 cap, QString* error) {
-    const qint64 size = info.st_size;
+// The append would take the file over cap, or there is none yet: the newest lines of the file
+// (size bytes, open at fd) and of lines that fit in three quarters of cap replace the file whole,
+// as the state files are written, with the rights of the file replaced.
+bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QByteArray lines, qint64 cap,
+                   QString* error) {
     const qint64 room = cap - cap / 4;
     if (lines.size() > room) {
         qsizetype from = lines.size() - room;
@@ -138,14 +110,10 @@ bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool en
 
     // A last line an earlier write left without its end gets one, so it does
     // not run into the first new line.
-    const std::optional<QString> failure =
-        replaceFile(path,
-                    [&](int out) {
-                        return copyRange(fd, start, size, out) &&
-                               (!endLine || start == size || writeAll(out, "\n", 1)) &&
-                               writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
-                    },
-                    {.mode = int(info.st_mode & 07777)});
+    const std::optional<QString> failure = replaceFile(target, [&](int out) {
+        return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
+               writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
+    });
     return !failure || fail(error, *failure);
 }
 
@@ -153,16 +121,20 @@ bool rewriteNewest(const QString& path, int fd, const struct stat& info, bool en
 
 bool appendLines(const QString& path, const QByteArray& lines, qint64 cap, QString* error) {
     if (lines.isEmpty()) return true;
-    const Descriptor file(openForAppend(path, error));
-    if (file.get() < 0) return false;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return fail(error, systemError());
-    const qint64 size = info.st_size;
+    // Where a state file's write lands: through a link, the file it names.
+    const QString target = writtenFile(path);
+    const OpenedFile opened = openRegularFile(target, LinkRule::Follow, O_RDWR | O_APPEND);
+    const Descriptor file(opened.fd);
+    if (opened.notRegular) return fail(error, QStringLiteral("Not a regular file"));
+    // None yet (or a loop of links): made whole, as a state file is.
+    const bool missing = opened.error == ENOENT || opened.error == ELOOP;
+    if (file.get() < 0 && !missing) return fail(error, systemError(opened.error));
+    const qint64 size = opened.size;
     char last = '\n';
     if (size > 0 && !readAt(file.get(), &last, 1, size - 1)) return fail(error, systemError());
     const bool endLine = last != '\n';
-    if (size + endLine + lines.size() > cap)
-        return rewriteNewest(path, file.get(), info, endLine, lines, cap, error);
+    if (missing || size + endLine + lines.size() > cap)
+        return rewriteNewest(target, file.get(), size, endLine, lines, cap, error);
 
     // No fsync: a full disk shows in the write itself, and a flush to the disk
     // at every block would cost a fast traced run tens of them a second.

@@ -1,10 +1,11 @@
 #pragma once
 // Appends whole lines to a text file that only grows at its end, such as the
 // tape's archive: an append neither reads nor rewrites what the file holds.
-// The file is opened as the state files are: a regular file (or a link to one)
-// only; a FIFO, socket, device, folder or dangling link at the path is refused
-// at once and left as it is, so an append never waits and never writes
-// anywhere else.
+// A link at the path is taken as the state files take it (writtenFile,
+// common/RegularFile.h): the lines go to the file it names, and a cut replaces
+// that file, never the link. A FIFO, socket, device or folder at the path, or
+// behind a link, is refused at once and left as it is, so an append never
+// waits.
 
 #include <QByteArray>
 #include <QString>

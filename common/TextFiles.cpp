@@ -5,7 +5,6 @@
 #include "common/ReplaceFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -45,18 +44,6 @@ bool holdsOtherThanRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-// A link to a file is kept and the file it names is replaced, as the user who
-// made the link expects; a loop of links ends at the path itself.
-QString resolvedTarget(const QString& path) {
-    QFileInfo info(path);
-    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty()) break;
-        info.setFile(next);
-    }
-    return info.isSymLink() ? path : info.absoluteFilePath();
-}
-
 } // namespace
 
 QString readTextFile(const QString& path, qint64 cap) {
@@ -82,7 +69,7 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error)
         if (error) *error = QStringLiteral("Not a regular file");
         return false;
     }
-    const std::optional<QString> failure = replaceFile(resolvedTarget(path), [&](int fd) {
+    const std::optional<QString> failure = replaceFile(writtenFile(path), [&](int fd) {
         return writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     });
     if (failure && error) *error = *failure;

@@ -23,8 +23,9 @@ QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 // Replaces the file by bytes as one piece. False on any failure (a short
 // write, a full disk, a failed fsync, close or rename), with the reason in
 // *error; the old file then stays exactly as it was. A path that holds
-// something other than a regular file (or a link to one) is refused; a link to
-// a file keeps its place and the file it names is replaced.
+// something other than a regular file (or a link to one) is refused; a link
+// keeps its place and the file it names is written (writtenFile,
+// common/RegularFile.h).
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace Tarvo

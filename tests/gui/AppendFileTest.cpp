@@ -1,4 +1,5 @@
 #include "common/AppendFile.h"
+#include "common/TextFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,6 @@ TEST_F(AppendFile, refuses_at_once_whatever_is_not_a_regular_file_and_leaves_it_
          },
          false},
         {"link_to_a_device", [](const QString& p) { QFile::link("/dev/null", p); }, false},
-        {"dangling_link", [&](const QString& p) { QFile::link(target, p); }, false},
         {"link_to_a_regular_file",
          [&](const QString& p) {
              QFile t(target);
@@ -113,6 +113,85 @@ TEST_F(AppendFile, refuses_at_once_whatever_is_not_a_regular_file_and_leaves_it_
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(read("target.txt"), r.appended ? QByteArray("old\nnew\n") : QByteArray("<missing>"));
+    }
+}
+
+// One rule for a link at the path, the state files' writer's: the file the link names is
+// written (made when missing, cut in its place), the link stays; a loop is replaced; what is
+// not a regular file behind the link is refused and left as it is.
+TEST_F(AppendFile, takes_a_link_as_the_state_files_writer_does) {
+    struct Row {
+        const char* name;
+        QByteArray named; // what the named file holds first; "<missing>": none
+        std::function<void(const QString& at, const QString& named)> plant;
+        bool written;
+        QByteArray archived; // what the named file holds after the append; "<missing>": no file
+    };
+    const auto link = [](const QString& at, const QString& to) { ASSERT_TRUE(QFile::link(to, at)); };
+    const Row table[] = {
+        {"link_to_a_file", "old\n", link, true, "old\n" + lines(5, 5)},
+        {"link_to_a_file_at_its_cap", lines(1, 4), link, true, lines(3, 5)},
+        {"chain_of_links", "old\n",
+         [&](const QString& at, const QString& to) {
+             link(at + ".next", to);
+             link(at, at + ".next");
+         },
+         true, "old\n" + lines(5, 5)},
+        {"relative_link", "old\n",
+         [](const QString& at, const QString&) {
+             ASSERT_EQ(::symlink("elsewhere/named.txt", QFile::encodeName(at).constData()), 0);
+         },
+         true, "old\n" + lines(5, 5)},
+        {"dangling_link", "<missing>", link, true, lines(5, 5)},
+        {"loop_of_links", "<missing>",
+         [&](const QString& at, const QString&) {
+             link(at + ".next", at);
+             link(at, at + ".next");
+         },
+         true, "<missing>"},
+        {"link_to_a_folder", "<missing>",
+         [&](const QString& at, const QString& to) {
+             QDir().mkdir(to);
+             link(at, to);
+         },
+         false, "<missing>"},
+        {"link_to_a_fifo", "<missing>",
+         [&](const QString& at, const QString& to) {
+             ::mkfifo(QFile::encodeName(to).constData(), 0600);
+             link(at, to);
+         },
+         false, "<missing>"},
+        {"link_to_a_device", "<missing>", [&](const QString& at, const QString&) { link(at, "/dev/null"); },
+         false, "<missing>"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        // The same planting before the archive's append and before a state file's write.
+        const auto plant = [&](const QString& side) {
+            const QString base = path(side);
+            QDir(base).removeRecursively();
+            QDir().mkpath(base + "/elsewhere");
+            const QString named = base + "/elsewhere/named.txt";
+            if (r.named != "<missing>") {
+                QFile f(named);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(r.named);
+            }
+            r.plant(base + "/file.txt", named);
+            return base + "/file.txt";
+        };
+        const QString archive = plant("archive");
+        const QString state = plant("state");
+        QString error;
+        EXPECT_EQ(Tarvo::appendLines(archive, lines(5, 5), 40, &error), r.written) << error.toStdString();
+        EXPECT_EQ(Tarvo::writeTextFile(state, lines(5, 5)), r.written);
+        EXPECT_EQ(QFileInfo(archive).isSymLink(), QFileInfo(state).isSymLink());
+        EXPECT_EQ(QFileInfo(archive).isFile(), QFileInfo(state).isFile());
+        // Never opened unless a file: a FIFO would wait for a writer.
+        const bool named = QFileInfo(path("archive/elsewhere/named.txt")).isFile();
+        EXPECT_EQ(named ? read("archive/elsewhere/named.txt") : QByteArray("<missing>"), r.archived);
+        EXPECT_EQ(QDir(path("archive")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+                  QDir(path("state")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot));
     }
 }
 

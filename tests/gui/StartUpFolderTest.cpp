@@ -1,8 +1,12 @@
 // The support folder at start: one box when it cannot keep the state (and no
-// "Error Saving" boxes at quit for the same cause), and the temporaries that
-// saves cut short left in it are removed.
+// "Error Saving" boxes at quit for the same cause), the temporaries that saves
+// cut short left in it are removed, and a link at any of its files is taken by
+// one rule.
 #include "app/App.h"
 #include "engine/Calculator.h"
+#include "engine/Settings_Vars.h"
+#include "tape/TapeContainer.h"
+#include "tape/TapeFile.h"
 #include "tests/gui/support/ShellTest.h"
 
 #include <QDir>
@@ -87,6 +91,40 @@ TEST_F(StartUpFolder, an_unusable_folder_gets_one_box_at_start_and_none_at_quit)
             EXPECT_EQ(readFile(row.blocked), "mine");
         }
     }
+}
+
+// The four files by one rule: behind a link each is read from and written to the file the link
+// names, and the link stays.
+TEST_F(StartUpFolder, each_file_behind_a_link_is_read_and_written_through_it) {
+    const QStringList names = {"Settings.txt", "Memory.txt", "PaperData.txt", "PaperData.archive.txt"};
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    for (const QString& name : names) {
+        writeFile(tempFile("elsewhere/" + name), name == "Memory.txt" ? R"({"Stk-X":3})" : "");
+        ASSERT_TRUE(QFile::link(tempFile("elsewhere/" + name), supportFile(name)));
+    }
+    writeFile(tempFile("elsewhere/Settings.txt"), R"({"DECS":5})");
+    writeFile(tempFile("elsewhere/PaperData.txt"), "old\t 1.00\n");
+
+    Tarvo::runStartUp();
+    EXPECT_EQ(C::Stk[1], 3.0);
+    EXPECT_EQ(Settings_Vars::nDecs, 5);
+    C::Stk[1] = 7.0;
+    TapeContainer* tape = TapeContainer::getInstance();
+    for (int i = 0; i < Tarvo::kTapeKeptRows; ++i) tape->PrintKey("p", " 1.00");
+    Tarvo::runQuitRoad();
+
+    EXPECT_TRUE(shell.boxes.empty());
+    EXPECT_EQ(entries(),
+              QStringList({"Memory.txt", "PaperData.archive.txt", "PaperData.txt", "Settings.txt"}));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(QFileInfo(supportFile(name)).isSymLink());
+    }
+    EXPECT_TRUE(readFile(tempFile("elsewhere/Memory.txt")).contains(R"("Stk-X":7)"));
+    EXPECT_TRUE(readFile(tempFile("elsewhere/Settings.txt")).contains(R"("DECS":5)"));
+    EXPECT_TRUE(readFile(tempFile("elsewhere/PaperData.archive.txt")).startsWith("old\t 1.00\np\t 1.00\n"));
+    EXPECT_TRUE(readFile(tempFile("elsewhere/PaperData.txt")).endsWith("p\t 1.00\n"));
+    tape->clearRows();
 }
 
 TEST_F(StartUpFolder, a_start_removes_the_temporaries_of_saves_cut_short_and_nothing_else) {

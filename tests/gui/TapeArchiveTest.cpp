@@ -127,6 +127,32 @@ TEST_F(TapeArchive, keeps_its_newest_64_mib_cut_at_a_row_end) {
     EXPECT_EQ(firstDifference(kept.sliced(oldKept) + read("PaperData.txt"), printed), "");
 }
 
+// A link at the archive's name is taken as the state files take one: the rows go to the file
+// it names, and the cut at the cap cuts that file, the link staying where it was.
+TEST_F(TapeArchive, behind_a_link_its_rows_go_to_the_file_the_link_names_cut_and_all) {
+    QByteArray old;
+    old.reserve(Tarvo::kTapeArchiveCap);
+    for (int i = 0; old.size() < Tarvo::kTapeArchiveCap - 160; ++i)
+        old += "o" + QByteArray::number(i).rightJustified(9, '0') + "\t 0.0\n";
+    const QString named = file("elsewhere/archive.txt");
+    ASSERT_TRUE(QDir().mkpath(file("elsewhere")));
+    write("elsewhere/archive.txt", old);
+    ASSERT_TRUE(QFile::link(named, file("PaperData.archive.txt")));
+
+    tape->Event_Open();
+    const QByteArray printed = print("p", 0, Tarvo::kTapeKeptRows + 1);
+    tape->Event_Close();
+
+    EXPECT_TRUE(QFileInfo(file("PaperData.archive.txt")).isSymLink());
+    const QByteArray kept = read("elsewhere/archive.txt");
+    EXPECT_LE(kept.size(), Tarvo::kTapeArchiveCap);
+    const qsizetype oldKept = kept.indexOf("p0\t");
+    ASSERT_GT(oldKept, 0);
+    EXPECT_TRUE(old.endsWith(kept.first(oldKept)));
+    EXPECT_EQ(firstDifference(kept.sliced(oldKept) + read("PaperData.txt"), printed), "");
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
+
 TEST_F(TapeArchive, clear_empties_the_tape_and_leaves_the_archive_alone) {
     write("PaperData.archive.txt", "old\t archived\n");
     tape->Event_Open();
