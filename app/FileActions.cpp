@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,13 +34,25 @@ bool holdsOtherText(const QJsonObject& root, const char* name, const char* liter
            Tarvo::jsonToText(root.value(QLatin1String(name))) != literal;
 }
 
-// A part that is present but not an object is a damaged file.
-QJsonObject part(const QJsonObject& root, const char* name) {
+// A part that is present but not an object is a damaged file; an absent part is none.
+std::optional<QJsonObject> part(const QJsonObject& root, const char* name) {
+    if (!root.contains(QLatin1String(name))) return std::nullopt;
     const QJsonValue value = root.value(QLatin1String(name));
     if (!value.isObject())
         throw Tarvo::Failure(QStringLiteral("Wrong file content"),
                              QStringLiteral("The part '%1' is not a JSON object").arg(QLatin1String(name)));
     return value.toObject();
+}
+
+// The parts a calculator file carries, all checked before any is taken: a damaged
+// file is refused whole and leaves the calculator as it was.
+struct FileParts {
+    std::optional<QJsonObject> stack, registers, program, settings;
+};
+
+// A braced list runs its parts in order: the first damaged part is the one named.
+FileParts readParts(const QJsonObject& root) {
+    return {part(root, "STK"), part(root, "REG"), part(root, "PRG"), part(root, "SETT")};
 }
 
 // What a calculator file for this calculator says of itself.
@@ -56,6 +69,33 @@ std::string registerName(int i) { return "R" + Tarvo::zeroPadded(i, 2); }
 std::string lineName(int i) { return Tarvo::zeroPadded(i, 3); }
 
 QString member(const std::string& name) { return QString::fromStdString(name); }
+
+// Only the levels the part names change.
+void takeStack(const QJsonObject& stk) {
+    for (const auto& [name, level] : kStackLevels)
+        if (stk.contains(QLatin1String(name)))
+            Calculator::Stk[level] = Tarvo::jsonToReal(stk.value(QLatin1String(name)));
+}
+
+// Every register: one the part does not name becomes 0.
+void takeRegisters(const QJsonObject& reg) {
+    for (int i = 0; i < Calculator::kRegisterCount; ++i) {
+        const QString name = member(registerName(i));
+        Calculator::StoReg[static_cast<std::size_t>(i)] =
+            reg.contains(name) ? Tarvo::jsonToReal(reg.value(name)) : 0.0;
+    }
+}
+
+// Every line: one the part does not name becomes empty; the program starts over at line 0.
+void takeProgram(const QJsonObject& prg) {
+    for (int i = 0; i < Calculator::kProgramLines; ++i) {
+        const QString name = member(lineName(i));
+        Calculator::PrgLst[static_cast<std::size_t>(i)] =
+            prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
+    }
+    Calculator::PrgLinesChanged();
+    Calculator::prgLine = 0;
+}
 
 // The folder of the last file chosen in either chooser during this run.
 QString lastFolder;
@@ -156,7 +196,6 @@ void MemoryLoad() {
 void ForgetChooserFolder() { lastFolder.clear(); }
 
 void MemoryLoadObject(const QJsonObject& root) {
-    namespace C = Calculator;
     if (holdsOtherText(root, "ID", kId)) {
         showError("Wrong calculator File.", "Not for Q9X calculator.");
         return;
@@ -165,41 +204,20 @@ void MemoryLoadObject(const QJsonObject& root) {
         showError("Wrong File Type", "The File is not a Memory file..");
         return;
     }
+    const FileParts parts = readParts(root); // throws before anything is taken
     const bool rpn = root.contains(QLatin1String("LOGIC")) &&
                      Tarvo::jsonToText(root.value(QLatin1String("LOGIC"))) == kLogic;
-
-    if (root.contains(QLatin1String("STK"))) {
-        const QJsonObject stk = part(root, "STK");
-        for (const auto& [name, level] : kStackLevels)
-            if (stk.contains(QLatin1String(name)))
-                C::Stk[level] = Tarvo::jsonToReal(stk.value(QLatin1String(name)));
-    }
-    if (root.contains(QLatin1String("REG"))) {
-        const QJsonObject reg = part(root, "REG");
-        for (int i = 0; i < C::kRegisterCount; ++i) {
-            const QString name = member(registerName(i));
-            C::StoReg[static_cast<std::size_t>(i)] =
-                reg.contains(name) ? Tarvo::jsonToReal(reg.value(name)) : 0.0;
-        }
-    }
-    if (root.contains(QLatin1String("PRG"))) {
+    if (parts.stack) takeStack(*parts.stack);
+    if (parts.registers) takeRegisters(*parts.registers);
+    if (parts.program) {
         if (!rpn) {
             showError("Program Not Loaded .", "Not a program with RPN  logic.");
             return;
         }
-        const QJsonObject prg = part(root, "PRG");
-        for (int i = 0; i < C::kProgramLines; ++i) {
-            const QString name = member(lineName(i));
-            C::PrgLst[static_cast<std::size_t>(i)] =
-                prg.contains(name) ? Tarvo::jsonToText(prg.value(name)) : "";
-        }
-        C::PrgLinesChanged();
-        C::prgLine = 0;
+        takeProgram(*parts.program);
     }
-    if (root.contains(QLatin1String("SETT"))) {
-        // The same checks as "Settings.txt": the display sizes its picture from these.
-        Tarvo::readSettingRows(part(root, "SETT"), Tarvo::SettingsScope::CalculatorFile);
-    }
+    // The same checks as "Settings.txt": the display sizes its picture from these.
+    if (parts.settings) Tarvo::readSettingRows(*parts.settings, Tarvo::SettingsScope::CalculatorFile);
 }
 
 } // namespace File_Actions

@@ -1,9 +1,10 @@
 #pragma once
 // Calculator files (".q9x"): a JSON object with "ID", "TYPE", "LOGIC" and any
 // of the parts "STK", "REG", "PRG", "SETT", written and read here. Loading
-// checks the kind of file, takes the parts it carries in the order stack,
-// registers, program, settings, and shows its refusals at once; callers end
-// entry and refresh the face afterwards.
+// checks the kind of file and that every part it carries is an object before
+// it takes any, then takes them in the order stack, registers, program,
+// settings, and shows its refusals at once; callers end entry and refresh the
+// face afterwards.
 
 #include "app/Ftypes.h"
 #include "common/MemoryParts.h"
@@ -33,7 +34,8 @@ Tarvo::JsonWriter MemoryFile(const Tarvo::MemoryParts& parts);
 
 // Asks for a calculator file and loads it; a damaged file's failure names it.
 void MemoryLoad();
-// The loading itself, from a parsed file.
+// The loading itself, from a parsed file. Throws Tarvo::Failure, having
+// changed nothing, when a part is not an object.
 void MemoryLoadObject(const QJsonObject& root);
 
 // The next chooser starts as at the start of a run.

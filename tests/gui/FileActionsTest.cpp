@@ -1,16 +1,23 @@
-// Calculator files: loading with its checks and refusals, saving through the
-// chooser, and the round trip of all four parts.
+// Calculator files: loading with its checks and refusals (a refused file changes
+// nothing), saving through the chooser, and the round trip of all four parts.
+#include "app/App.h"
 #include "app/FileActions.h"
 #include "app/Ftypes.h"
+#include "app/MainMenuBar.h"
+#include "app/StateFiles.h"
 #include "common/ShellServices.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
 #include "common/HandlerGuard.h"
+#include "memoryview/MemoryContainer.h"
+#include "tests/gui/support/FifoWatchdog.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/support/FreshState.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -46,14 +54,24 @@ protected:
         shell.openAnswers.push_back(path);
         Tarvo::guardHandler(File_Actions::MemoryLoad);
     }
-    // The stack, registers, program and four settings a test starts from.
+    // The stack, registers, program, a flag and two settings a test starts from.
     static void fill() {
         C::Stk = {10, 11, 12, 13, 14};
         C::StoReg.fill(7.0);
         C::PrgLst.fill("36");
         C::prgLine = 5;
+        C::bFlag[3] = true;
         S::nDigits = 12;
         G::angMode = "RAD";
+    }
+    // "Memory.txt" and "Settings.txt" as the quit would save them now, and the program
+    // line, which neither holds.
+    std::string savedState() const {
+        EXPECT_TRUE(Tarvo::writeStateFile(Tarvo::StateFile::Memory));
+        EXPECT_TRUE(Tarvo::writeStateFile(Tarvo::StateFile::Settings));
+        return (readFile(supportFile("Memory.txt")) + '\n' + readFile(supportFile("Settings.txt")))
+                   .toStdString() +
+               "\nline " + std::to_string(C::prgLine);
     }
 };
 
@@ -140,29 +158,110 @@ TEST_F(CalculatorFiles, loading_takes_only_the_parts_present) {
     }
 }
 
-TEST_F(CalculatorFiles, damaged_files_show_the_failure_box_and_keep_what_came_before) {
+// The program's two ways to a calculator file: File > Open... and the memory view's Load File....
+const std::pair<const char*, std::function<void()>> kEntries[] = {
+    {"file_open", [] { MainMenuBar::instance()->item("mFileLoad")->trigger(); }},
+    {"memory_view_load_file", [] { emit MemoryContainer::getInstance()->loadFileRequested(); }},
+};
+
+// Whichever check refuses a file, it changes nothing: the files the quit would save
+// are the same bytes as before, and the program line too.
+TEST_F(CalculatorFiles, a_damaged_file_shows_its_box_and_changes_nothing) {
+    const QByteArray whole = R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN","STK":{"X":99},"REG":{"R00":42},)";
     const struct {
         const char* name;
-        QByteArray bytes;
-        const char* reason;
-        double x;
+        QByteArray bytes; // empty: a FIFO at the path
+        QString reason;
+        QString message; // what the box says after the file's name
     } rows[] = {
-        {"not_json", "{\"STK\":", "JSON parse error", 11},
-        {"not_an_object", "[1]", "JSON parse error", 11},
-        {"part_not_an_object_after_a_loaded_part", R"({"STK":{"X":5},"REG":[1]})", "Wrong file content", 5},
-        {"over_the_cap", "{\"STK\":{\"X\":5}}" + QByteArray(1024 * 1024, ' '), "File too large", 11},
+        {"not_json", "{\"STK\":", "JSON parse error", "could not be read: unterminated object at offset 7."},
+        {"not_an_object", "[1]", "JSON parse error", "could not be read: The text is not a JSON object."},
+        {"stack_not_an_object", R"({"STK":5})", "Wrong file content",
+         "could not be read: The part 'STK' is not a JSON object."},
+        {"registers_after_a_good_stack", R"({"STK":{"X":5},"REG":[1]})", "Wrong file content",
+         "could not be read: The part 'REG' is not a JSON object."},
+        {"program_after_good_stack_and_registers", whole + R"("PRG":5})", "Wrong file content",
+         "could not be read: The part 'PRG' is not a JSON object."},
+        {"program_of_another_logic_and_not_an_object", R"({"LOGIC":"ALG","STK":{"X":99},"PRG":"1"})",
+         "Wrong file content", "could not be read: The part 'PRG' is not a JSON object."},
+        {"settings_after_every_good_part", whole + R"("PRG":{"000":"36"},"SETT":true})", "Wrong file content",
+         "could not be read: The part 'SETT' is not a JSON object."},
+        {"over_the_cap", whole + R"("PRG":{}})" + QByteArray(1024 * 1024, ' '), "File too large",
+         " is larger than 1048576 bytes"},
+        {"not_a_regular_file", "", "File not readable", " is not a regular file"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        fill();
-        shell.boxes.clear();
-        load(row.bytes);
-        ASSERT_EQ(shell.FailureTexts().size(), 1);
-        EXPECT_TRUE(shell.FailureTexts()[0].startsWith(QString::fromLatin1(row.reason) + "\r\r"));
-        EXPECT_TRUE(shell.FailureTexts()[0].contains(u'\'' + tempFile("chosen.q9x") + u'\''))
-            << shell.FailureTexts()[0].toStdString();
-        EXPECT_EQ(C::StoReg[0], 7.0);
-        EXPECT_EQ(C::Stk[1], row.x);
+    Tarvo::runStartUp();
+    for (const auto& [entry, open] : kEntries) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(entry) + " " + row.name);
+            const QString path = tempFile(QStringLiteral("%1.q9x").arg(QLatin1String(row.name)));
+            QFile::remove(path);
+            if (row.bytes.isEmpty()) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else writeFile(path, row.bytes);
+            fill();
+            const std::string before = savedState();
+            shell.boxes.clear();
+            rec.Clear();
+            shell.openAnswers = {path};
+            {
+                const TarvoTest::FifoWatchdog watchdog(path);
+                open();
+            }
+            EXPECT_EQ(savedState(), before);
+            EXPECT_EQ(shell.FailureTexts().size(), 1);
+            const QString box = shell.FailureTexts().value(0);
+            EXPECT_TRUE(box.startsWith(row.reason + "\r\r'" + path + u'\'')) << box.toStdString();
+            EXPECT_TRUE(box.contains(row.message)) << box.toStdString();
+            EXPECT_TRUE(rec.Boxes().empty());
+        }
+    }
+}
+
+// A file the load takes changes what it takes, as before the checks came first: a
+// program refused for its logic keeps the stack and registers loaded before it, and
+// members outside their arrays are passed over.
+TEST_F(CalculatorFiles, a_file_the_load_takes_changes_only_what_it_takes) {
+    const struct {
+        const char* name;
+        const char* json;
+        Boxes boxes;
+        std::function<void()> takes;
+    } rows[] = {
+        {"program_of_another_logic_keeps_stack_and_registers",
+         R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"ALG","STK":{"X":99},"REG":{"R00":42},"PRG":{"000":"1"},)"
+         R"("SETT":{"NDIG":14}})",
+         {stopBox("Program Not Loaded .", "Not a program with RPN  logic.")},
+         [] {
+             C::Stk[1] = 99;
+             C::StoReg = {42};
+         }},
+        {"members_outside_their_arrays_passed_over",
+         R"({"LOGIC":"RPN","STK":{"X":99,"W":1},"REG":{"R00":42,"R21":1},"PRG":{"000":"44|3","1000":"1"}})",
+         {},
+         [] {
+             C::Stk[1] = 99;
+             C::StoReg = {42};
+             C::PrgLst.fill("");
+             C::PrgLst[0] = "44|3";
+             C::prgLine = 0;
+         }},
+    };
+    Tarvo::runStartUp();
+    for (const auto& [entry, open] : kEntries) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(entry) + " " + row.name);
+            fill();
+            row.takes();
+            const std::string expected = savedState();
+            fill();
+            writeFile(tempFile("taken.q9x"), row.json);
+            shell.openAnswers = {tempFile("taken.q9x")};
+            rec.Clear();
+            open();
+            EXPECT_EQ(savedState(), expected);
+            EXPECT_EQ(rec.Boxes(), row.boxes);
+            EXPECT_TRUE(shell.boxes.empty());
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // libFuzzer targets for the readers of our files (tools/fuzz/build.sh, not CMake):
 // TARGET 1 "Settings.txt", 2 "Memory.txt", 3 a calculator file. Each input is
 // parsed like a file's text; afterwards every setting must be in its range
-// and the writers' text must read back as a JSON object.
+// and the writers' text must read back as a JSON object. A calculator file
+// refused as damaged must have changed nothing.
 #include "app/FileActions.h"
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #ifndef TARGET
 #define TARGET 1
@@ -31,6 +33,25 @@ void checkRanges() {
     require(S::nDecs >= 0 && S::nDecs <= 15);
     require(S::fixMode == "FIX" || S::fixMode == "SCI" || S::fixMode == "ENG" || S::fixMode == "ALL");
 }
+
+#if TARGET == 3
+// A calculator file refused as damaged must leave the calculator as it was: the
+// state starts apart from the factory one, so that a part taken shows.
+void loadChangingNothingWhenRefused(const QJsonObject& object) {
+    Calculator::Stk = {1, 2, 3, 4, 5};
+    Calculator::StoReg.fill(7);
+    Calculator::PrgLst[0] = "36";
+    Calculator::bFlag[3] = true;
+    Settings_Vars::nDigits = 12;
+    const std::string before = Tarvo::memoryText() + Tarvo::settingsText();
+    try {
+        File_Actions::MemoryLoadObject(object);
+    } catch (const Tarvo::Failure&) {
+        require(Tarvo::memoryText() + Tarvo::settingsText() == before);
+        throw;
+    }
+}
+#endif
 
 } // namespace
 
@@ -50,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif TARGET == 2
         Tarvo::applyMemory(object);
 #else
-        File_Actions::MemoryLoadObject(object);
+        loadChangingNothingWhenRefused(object);
         checkRanges();
 #endif
     } catch (const Tarvo::Failure&) {

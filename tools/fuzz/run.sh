@@ -31,6 +31,7 @@ seed calcfile <<'SEEDS'
 {"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN","STK":{"X":42,"Y":1.5},"REG":{"R00":2,"R19":3}}
 {"ID":"Q9X","TYPE":"MEMORY","PRG":{"000":"42|21|11","001":"45|43|24"},"SETT":{"DECS":5,"FIXM":"ENG"}}
 {"ID":"Q9X","TYPE":"MEMORY","STK":[1,2]}
+{"ID":"Q9X","TYPE":"MEMORY","LOGIC":"RPN","STK":{"X":99},"REG":{"R00":42},"PRG":5}
 SEEDS
 
 for target in settings memory calcfile; do
