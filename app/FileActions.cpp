@@ -44,14 +44,19 @@ std::optional<QJsonObject> part(const QJsonObject& root, const char* name) {
     return value.toObject();
 }
 
-// The parts a calculator file carries, all checked before any is taken: a damaged
-// file is refused whole and leaves the calculator as it was.
+// The parts a load takes, all checked before any is taken: a damaged file is refused
+// whole and leaves the calculator as it was.
 struct FileParts {
     std::optional<QJsonObject> stack, registers, program, settings;
 };
 
-// A braced list runs its parts in order: the first damaged part is the one named.
-FileParts readParts(const QJsonObject& root) {
+enum class ProgramPart { Taken, Refused };
+
+// A braced list runs its parts in order: the first damaged part is the one named. A load
+// whose program is refused for its logic ends there, so its program and settings are
+// neither looked at nor taken.
+FileParts readParts(const QJsonObject& root, ProgramPart program) {
+    if (program == ProgramPart::Refused) return {part(root, "STK"), part(root, "REG"), {}, {}};
     return {part(root, "STK"), part(root, "REG"), part(root, "PRG"), part(root, "SETT")};
 }
 
@@ -204,18 +209,18 @@ void MemoryLoadObject(const QJsonObject& root) {
         showError("Wrong File Type", "The File is not a Memory file..");
         return;
     }
-    const FileParts parts = readParts(root); // throws before anything is taken
     const bool rpn = root.contains(QLatin1String("LOGIC")) &&
                      Tarvo::jsonToText(root.value(QLatin1String("LOGIC"))) == kLogic;
+    const ProgramPart program =
+        root.contains(QLatin1String("PRG")) && !rpn ? ProgramPart::Refused : ProgramPart::Taken;
+    const FileParts parts = readParts(root, program); // throws before anything is taken
     if (parts.stack) takeStack(*parts.stack);
     if (parts.registers) takeRegisters(*parts.registers);
-    if (parts.program) {
-        if (!rpn) {
-            showError("Program Not Loaded .", "Not a program with RPN  logic.");
-            return;
-        }
-        takeProgram(*parts.program);
+    if (program == ProgramPart::Refused) {
+        showError("Program Not Loaded .", "Not a program with RPN  logic.");
+        return;
     }
+    if (parts.program) takeProgram(*parts.program);
     // The same checks as "Settings.txt": the display sizes its picture from these.
     if (parts.settings) Tarvo::readSettingRows(*parts.settings, Tarvo::SettingsScope::CalculatorFile);
 }

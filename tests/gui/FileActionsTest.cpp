@@ -182,8 +182,6 @@ TEST_F(CalculatorFiles, a_damaged_file_shows_its_box_and_changes_nothing) {
          "could not be read: The part 'REG' is not a JSON object."},
         {"program_after_good_stack_and_registers", whole + R"("PRG":5})", "Wrong file content",
          "could not be read: The part 'PRG' is not a JSON object."},
-        {"program_of_another_logic_and_not_an_object", R"({"LOGIC":"ALG","STK":{"X":99},"PRG":"1"})",
-         "Wrong file content", "could not be read: The part 'PRG' is not a JSON object."},
         {"settings_after_every_good_part", whole + R"("PRG":{"000":"36"},"SETT":true})", "Wrong file content",
          "could not be read: The part 'SETT' is not a JSON object."},
         {"over_the_cap", whole + R"("PRG":{}})" + QByteArray(1024 * 1024, ' '), "File too large",
@@ -230,6 +228,14 @@ TEST_F(CalculatorFiles, a_file_the_load_takes_changes_only_what_it_takes) {
         {"program_of_another_logic_keeps_stack_and_registers",
          R"({"ID":"Q9X","TYPE":"MEMORY","LOGIC":"ALG","STK":{"X":99},"REG":{"R00":42},"PRG":{"000":"1"},)"
          R"("SETT":{"NDIG":14}})",
+         {stopBox("Program Not Loaded .", "Not a program with RPN  logic.")},
+         [] {
+             C::Stk[1] = 99;
+             C::StoReg = {42};
+         }},
+        // The load ends at the refused program, so its program and settings parts are not read.
+        {"program_of_another_logic_not_read_whatever_it_holds",
+         R"({"LOGIC":"ALG","STK":{"X":99},"REG":{"R00":42},"PRG":"1","SETT":true})",
          {stopBox("Program Not Loaded .", "Not a program with RPN  logic.")},
          [] {
              C::Stk[1] = 99;
