@@ -28,6 +28,10 @@ bool folderUnusable = false;
 bool loopRunning = false;
 bool quitAsked = false;
 
+void announceQuit() {
+    if (App* app = App::instance()) emit app->quitBegun();
+}
+
 } // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
@@ -81,6 +85,7 @@ void App::requestQuit() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     quitAsked = true;
+    announceQuit();
     QMetaObject::invokeMethod(
         app,
         [] {
@@ -151,6 +156,7 @@ void runStartUp() {
 void runQuitRoad() {
     if (quitRoadTaken) return;
     quitRoadTaken = true;
+    announceQuit();
     if (!folderUnusable) {
         // Each file on its own: a failure of one shows its box and the other is still written.
         guardHandler([] { writeStateFile(StateFile::Settings); });

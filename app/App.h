@@ -65,6 +65,11 @@ public:
     static bool _mFileSave_Action();
     static bool _mFileLoad_Action();
 
+signals:
+    // The quit has begun (asked for, or its road taken), before anything is saved; may come
+    // more than once.
+    void quitBegun();
+
 private:
     std::unique_ptr<Tarvo::SpeechQueue> speech_;
     std::unique_ptr<Tarvo::PlatformServices> platform_;

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::array<int, 3> kQuitSignals = {SIGTERM, SIGHUP, SIGINT};
 
+// Ignored when we start, a hang-up was meant to pass by (nohup). An ignored SIGINT is the
+// shell's own doing for any command it runs in the background, and SIGTERM is the session's
+// way to have the files saved: both quit whatever we inherit.
+bool keepsInheritedIgnore(int signo, const struct sigaction& inherited) {
+    return signo == SIGHUP && !(inherited.sa_flags & SA_SIGINFO) && inherited.sa_handler == SIG_IGN;
+}
+
 // The pipe's ends; the write end is what the handler may touch.
 int readEnd = -1;
 volatile std::sig_atomic_t writeEnd = -1;
@@ -44,8 +51,11 @@ QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
     writeEnd = ends[1];
     notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
-    for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
-        setDisposition(kQuitSignals[i], writeSignalNumber, &old_[i]);
+    for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+        ::sigaction(kQuitSignals[i], nullptr, &old_[i]);
+        if (!keepsInheritedIgnore(kQuitSignals[i], old_[i]))
+            setDisposition(kQuitSignals[i], writeSignalNumber, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals() {

@@ -4,7 +4,8 @@
 // files and the tape are written. The handler only writes the signal's number
 // to a pipe; a socket notifier reads it on the Qt thread and calls onQuit once.
 // From then on the three signals are ignored, so a second one cannot cut the
-// writing short. One object at a time; its end puts the old handlers back.
+// writing short. A SIGHUP already ignored when the object is made (nohup) is
+// left ignored. One object at a time; its end puts the old handlers back.
 
 #include <QObject>
 

@@ -6,7 +6,8 @@
 // to every start for this one socket); a later start finds the lock held, asks the holder to come
 // to the front and ends without touching any file. The lock is the system's
 // own lock on that file: it goes with its process however the process ends, so
-// a lock left by a crash or a kill is simply taken.
+// a lock left by a crash or a kill is simply taken. Once the holder's quit has
+// begun it answers no more: a later start waits for the lock and reads what it saved.
 
 #include <QByteArray>
 #include <QObject>
@@ -28,25 +29,36 @@ public:
         First,      // the lock is ours: start, and call listen
         HandedOver, // another start holds the folder and was asked to come to the front
         Unlocked,   // no lock can be made here (an unusable folder): start without one
+        Refused,    // the start must end: its failure box has said why
     };
     // Takes the lock, or hands over to its holder. A holder that is still
-    // starting is waited for (waitMs) before giving up on its answer.
+    // starting, or quitting, is waited for (waitMs): a quitting one's lock is
+    // taken as soon as it has ended. Counts as handed over only once the holder,
+    // a process of this user, has answered.
     Claim claim(int waitMs = 10000);
     // After First: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
+    // The quit has begun: later starts are no longer answered; they wait for the lock.
+    void stopAnswering();
 
     // "<folder>/Tarvo-Q9X.lock"
     static QString lockPath(const QString& folder);
-    // The local socket's name: one per folder, in the user's runtime folder.
+    // The local socket's name: one per folder, in socketFolder(); empty where there is none.
     static QString serverName(const QString& folder);
+    // A folder only this user can enter: the runtime folder when it is the user's with mode
+    // 0700, else "<cache>/TarvoSoftware/sockets", made with mode 0700. Empty when neither is.
+    static QString socketFolder();
 
 private:
-    // One try at the lock: the lock file's descriptor, held; -1 with held set when another holds it.
-    int tryLock(bool& held);
+    enum class LockTry { Taken, Held, NotAFile, Unusable };
+    // One try at the lock: the lock file's descriptor, held; -1 and why otherwise.
+    int tryLock(LockTry& outcome);
+    void closeSocket();
 
     QString folder_;
     int lock_ = -1;
     int socket_ = -1;
+    bool quitting_ = false;
     QByteArray socketPath_;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> raise_;

@@ -29,8 +29,14 @@ int runProgram(int argc, char* argv[]) {
     // One calculator per support folder: a later start brings this one to the front and
     // ends before reading or writing any file. The lock is held until the quit has saved.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
-    if (instance.claim() == Tarvo::SingleInstance::Claim::HandedOver) return 0;
+    switch (instance.claim()) {
+    case Tarvo::SingleInstance::Claim::HandedOver: return 0;
+    case Tarvo::SingleInstance::Claim::Refused: return 1;
+    default: break;
+    }
     instance.listen(&Tarvo::Panels::raiseMainWindow);
+    // From its quit on this one is not asked to the front: a later start waits, then reads its files.
+    QObject::connect(&app, &App::quitBegun, &instance, &Tarvo::SingleInstance::stopAnswering);
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();

@@ -1,5 +1,6 @@
 // The signals a logout, a closed terminal or Ctrl+C send reach the quit road
-// on the Qt thread, once, and cannot cut the quit short.
+// on the Qt thread, once, and cannot cut the quit short; a hang-up ignored by
+// whoever started the program (nohup) stays ignored.
 #include "app/QuitSignals.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,49 @@ TEST(QuitSignals, each_signal_starts_the_quit_once_and_later_ones_are_ignored) {
         }
         std::raise(signo);
         EXPECT_EQ(outsideHandlerCalls, 1);
+    }
+    for (const int s : {SIGTERM, SIGHUP, SIGINT}) std::signal(s, SIG_DFL);
+}
+
+bool ignored(int signo) {
+    struct sigaction now {};
+    ::sigaction(signo, nullptr, &now);
+    return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN;
+}
+
+// Under nohup a hang-up was meant to pass by: ignored from the start it stays ignored, and
+// the others still quit. SIGTERM and SIGINT quit even when inherited ignored (a shell ignores
+// SIGINT for whatever it runs in the background).
+TEST(QuitSignals, only_a_hang_up_ignored_when_started_stays_ignored) {
+    const struct {
+        int inheritedIgnored;
+        bool quits;
+    } rows[] = {{SIGHUP, false}, {SIGTERM, true}, {SIGINT, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inheritedIgnored);
+        for (const int s : {SIGTERM, SIGHUP, SIGINT})
+            std::signal(s, s == row.inheritedIgnored ? SIG_IGN : countOutside);
+        outsideHandlerCalls = 0;
+        int quits = 0;
+        {
+            Tarvo::QuitSignals bridge([&] { ++quits; });
+            std::raise(row.inheritedIgnored);
+            if (row.quits) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 10000));
+                EXPECT_EQ(bridge.received(), row.inheritedIgnored);
+            } else {
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(quits, 0);
+                EXPECT_TRUE(ignored(row.inheritedIgnored));
+                std::raise(SIGTERM);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 10000));
+                EXPECT_EQ(bridge.received(), SIGTERM);
+            }
+        }
+        // What was inherited is back.
+        EXPECT_TRUE(ignored(row.inheritedIgnored));
+        EXPECT_EQ(outsideHandlerCalls, 0);
     }
     for (const int s : {SIGTERM, SIGHUP, SIGINT}) std::signal(s, SIG_DFL);
 }

@@ -1,7 +1,7 @@
 # Sourced by the scripts that drive the built program under a real X server: starts it on
 # fresh folders, finds its main window, and after a quit reads the saved stack.
 # Needs: app (path to tarvo-q9x). Gives: pid, home, support, win, fail, fresh_folders, start_app,
-# keys_settled, await_quit, expect_xy.
+# keys_settled, type_sum, main_windows, await_quit, expect_xy.
 home=$(mktemp -d)
 # A program still running at the end takes its quit road (a SIGTERM saves, as a logout does):
 # wait for it to finish writing before its folders go. The script's status stays its own.
@@ -34,6 +34,17 @@ start_app() {
     [[ ${1:-} == --no-focus ]] || xdotool windowfocus --sync "$win"
     sleep 0.3
 }
+
+# 5 ENTER 7 +: X = 12, Y = 0, every key settled.
+type_sum() {
+    xdotool type --delay 60 5
+    xdotool key --delay 60 Return
+    xdotool type --delay 60 7+
+    keys_settled
+}
+
+# How many calculator main windows are shown.
+main_windows() { xdotool search --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' 2>/dev/null | wc -l; }
 
 # Every key typed so far has reached the calculator: g ON opens the settings window behind them,
 # Escape closes it. Needed before anything that does not come through the X event queue.

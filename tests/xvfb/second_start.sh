@@ -7,14 +7,10 @@ set -euo pipefail
 app=$1
 source "$(dirname "$0")/app_session.sh"
 state_files() { ls "$support"/{Settings,Memory,PaperData}.txt 2>/dev/null || true; }
-visible_windows() { xdotool search --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' 2>/dev/null | wc -l; }
 
 start_app
 first=$pid
-xdotool type --delay 60 5
-xdotool key --delay 60 Return
-xdotool type --delay 60 7+
-keys_settled
+type_sum
 [[ -z $(state_files) ]] || fail "state files before any quit: $(state_files)"
 # Another window over the calculator, so that coming to the front shows.
 xmessage -geometry 3000x2000+0+0 cover 2>/dev/null &
@@ -43,7 +39,7 @@ kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second start did no
 wait "$second" || { cat "$home/second.log"; fail "the second start ended with status $?"; }
 kill -0 "$first" 2>/dev/null || fail "the first program ended"
 [[ -z $(state_files) ]] || fail "the second start wrote state files: $(state_files)"
-[[ $(visible_windows) == 1 ]] || fail "$(visible_windows) calculator windows shown"
+[[ $(main_windows) == 1 ]] || fail "$(main_windows) calculator windows shown"
 for _ in $(seq 100); do calculator_on_top && break; sleep 0.1; done
 calculator_on_top || fail "the running calculator did not come to the front"
 kill "$cover"

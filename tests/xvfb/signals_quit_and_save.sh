@@ -1,19 +1,12 @@
 #!/usr/bin/env bash
 # The built program under a real X server: SIGTERM (logout, shutdown), SIGHUP (terminal closed)
 # and SIGINT (Ctrl+C) each end it through the quit road, one start each on fresh folders: exit
-# status 0 and the typed stack saved. Last, a burst of signals during the quit leaves whole files.
+# status 0 and the typed stack saved; under nohup a hang-up passes by. Last, a burst of signals
+# during the quit leaves whole files.
 # Usage (inside xvfb-run): signals_quit_and_save.sh <path to tarvo-q9x>
 set -euo pipefail
 app=$1
 source "$(dirname "$0")/app_session.sh"
-
-# 5 ENTER 7 +: X = 12, Y = 0.
-type_sum() {
-    xdotool type --delay 60 5
-    xdotool key --delay 60 Return
-    xdotool type --delay 60 7+
-    keys_settled
-}
 
 for signal in TERM HUP INT; do
     fresh_folders
@@ -24,6 +17,24 @@ for signal in TERM HUP INT; do
     expect_xy 12 0
     [[ -f $support/Settings.txt && -f $support/PaperData.txt ]] || fail "SIG$signal: not every file written"
 done
+
+# Started under nohup: the hang-up it was told to ignore passes by; SIGTERM still quits and saves.
+fresh_folders
+program=$app
+app=$home/under-nohup
+printf '#!/bin/sh\nexec nohup "%s"\n' "$program" >"$app"
+chmod +x "$app"
+start_app
+type_sum
+kill -s HUP "$pid"
+for _ in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || fail "SIGHUP ended a program started under nohup"
+    sleep 0.1
+done
+kill -s TERM "$pid"
+await_quit "SIGTERM did not end the program started under nohup"
+expect_xy 12 0
+app=$program
 
 # The first signal starts the quit; the ones after it must not cut the writing short.
 fresh_folders
