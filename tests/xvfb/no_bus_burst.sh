@@ -4,7 +4,7 @@
 # its window or hands over to the one that did and ends; SIGTERM then ends every one still
 # running within 5 s, with its files written. Whatever libdbus starts to find a bus
 # (dbus-launch, its dbus-daemon) goes at the end.
-# Usage (inside xvfb-run): no_bus_burst.sh <path to tarvo-q9x>
+# Usage (inside xvfb-run): no_bus_burst.sh <path to tarvo-q9x>    (FOLDERS=n: over n folders, 4 unless set)
 set -uo pipefail
 app=$1
 home=$(mktemp -d)
