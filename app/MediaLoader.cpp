@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace Tarvo {
 
@@ -36,32 +35,11 @@ MediaModule* mediaModule() {
     return module;
 }
 
-namespace {
-
-// Joined before the end: the process never ends while the loader is still at work.
-struct MediaOpener {
-    std::thread thread;
-    void join() {
-        if (thread.joinable()) thread.join();
-    }
-    ~MediaOpener() { join(); }
-};
-
-MediaOpener& opener() {
-    static MediaOpener theOpener;
-    return theOpener;
-}
-
-} // namespace
-
 void openMediaAfterFirstPaint(QWidget* shown) {
-    afterFirstFrame(shown, [] {
-        if (!opener().thread.joinable()) opener().thread = std::thread([] { mediaModule(); });
-    });
+    afterFirstFrame(shown, [] { mediaModule(); });
 }
 
 void endProcess(int code) {
-    opener().join();
     if (!mediaOpened) std::exit(code);
     std::fflush(nullptr);
     std::_Exit(code);

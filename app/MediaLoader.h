@@ -12,15 +12,16 @@ class MediaModule;
 // The library's module, opened on the first call; nullptr when it cannot be opened.
 MediaModule* mediaModule();
 
-// Opens the media library on a thread of its own once `shown` has painted its first frame,
-// so that the first sound or spoken word does not wait for it and the start does not either.
-// A first sound before it is open waits for that thread; a library missing stays silence.
+// Opens the media library once `shown` has painted its first frame, so that the first sound or
+// spoken word does not wait for it and the first frame does not either. A library missing
+// stays silence.
 void openMediaAfterFirstPaint(QWidget* shown);
 
 // Ends the process with `code` once everything of the program has gone. With the media library
-// open, the end skips the libraries' own exit-time teardown: Qt 6.4's sound output shuts down
-// there without waiting for its sound server, and aborts when the server speaks meanwhile (a
-// stream just closed, any program starting a sound).
+// open, the end skips the libraries' own exit-time teardown: there Qt 6.4's sound output
+// (QPulseAudioEngine::release) disconnects from its sound server without the lock of libpulse's
+// reading thread, and a message arriving meanwhile (a stream just closed, any program starting
+// a sound) aborts the process ("Assertion 'pd' failed ... pa_pdispatch_run()").
 [[noreturn]] void endProcess(int code);
 
 } // namespace Tarvo

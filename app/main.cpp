@@ -4,28 +4,18 @@
 #include "app/Panels.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
-#include "app/StartAhead.h"
 #include "common/FirstFrame.h"
 #include "common/ProgramFiles.h"
 #include "common/WindowPlacement.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 namespace {
 
 int runProgram(int argc, char* argv[]) {
-    const std::shared_future<void> fontConfig = Tarvo::startFontConfig();
-    const std::shared_future<void> sessionBus = Tarvo::startSessionBus(argc, argv);
     // High-resolution drawing is always on in Qt 6.
     Ftypes::Initialize();
     App app(argc, argv);
-    // The application lets go of fontconfig and the bus as it ends: both set-ups are over by
-    // then, however main ends.
-    const auto startedAheadOver = qScopeGuard([&] {
-        fontConfig.wait();
-        sessionBus.wait();
-    });
     // One calculator per support folder: a later start brings this one to the front and
     // ends before reading or writing any file. The lock is held until the quit has saved.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());

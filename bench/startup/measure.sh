@@ -7,8 +7,8 @@
 # then starts a second time on the folders its quit wrote (tarvo-q9x-second).
 # BASELINE=<dir> adds the tarvo-q9x of another build (baseline, baseline-second) to the same runs.
 # Every run sees one session bus, as in a desktop session (dbus-run-session, package dbus-daemon).
-# SESSION_BUS=0 runs with none: then each program starts one through dbus-launch, 7-8 ms the
-# windows pay on their own thread and tarvo-q9x pays on a thread of its own, which flatters it.
+# SESSION_BUS=0 runs with none: then each program starts one through dbus-launch, 7-8 ms every
+# window waits for.
 # TAPE_ROWS=n adds two more starts of each tarvo-q9x, both with the tape shown: one with an
 # empty tape (tape0), one with n rows seeded into its PaperData.txt (tapeN); their ratio is the
 # tape's cost.
