@@ -4,17 +4,23 @@
 // is a whole number of its 20 ms chunks) beside ones it spoke.
 #include "app/MediaLoader.h"
 #include "app/SpeechQueue.h"
+#include "common/TextFiles.h"
 #include "media/FliteVoice.h"
 #include "media/MediaModule.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -97,40 +103,90 @@ TEST(SpeechQueueWithSystemVoice, phrases_are_said_one_after_another) {
 }
 
 // Quitting while a phrase plays: the sound server still answers for the stream the voice
-// closes, and this Qt's sound output aborted when an answer reached it during the exit. Two dozen
-// such programs at once (the answers come late on a busy machine) must all end cleanly.
+// closes, and this Qt's sound output (QPulseAudioEngine::release, run among the exit-time
+// teardown) disconnects without the lock of libpulse's reading thread: an answer arriving then
+// aborts the process ("Assertion 'pd' failed ... pa_pdispatch_run()"). The program's end steps
+// round that teardown once its files are written; these tests show the abort on a plain exit and
+// that the end both ends cleanly and keeps what the program wrote and printed.
 constexpr char kExitWhileSpeaking[] = "--exit-while-speaking";
+constexpr char kPlainExitWhileSpeaking[] = "--plain-exit-while-speaking";
 
-int exitWhileSpeaking() {
+// Speaks, writes `file` and prints a line without flushing it, then returns its exit code.
+int exitWhileSpeaking(const QString& file) {
     std::unique_ptr<Tarvo::Voice> voice = Tarvo::mediaModule()->systemVoice([] {}, [] {});
     auto& flite = static_cast<Tarvo::FliteVoice&>(*voice);
     voice->say(QStringLiteral("Divide"));
-    return waitFor([&] { return flite.state() == Tarvo::FliteVoice::State::Speaking; }) ? 0 : 3;
+    if (!waitFor([&] { return flite.state() == Tarvo::FliteVoice::State::Speaking; })) return 3;
+    if (!Tarvo::writeTextFile(file, "{\"X\":42}")) return 4;
+    std::printf("spoke and saved");
+    return 0;
 }
 
-TEST(SystemVoiceAtExit, a_program_quitting_while_it_speaks_ends_cleanly) {
+struct Ended {
+    bool crashed = false, aborted = false;
+    int code = -1;
+    QByteArray out;
+    QByteArray saved;
+};
+
+// Two dozen programs at once (the server's answers come late on a busy machine), each with
+// its own file.
+std::vector<Ended> burst(const char* mode) {
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-exit-%1").arg(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
     std::vector<std::unique_ptr<QProcess>> programs;
     for (int i = 0; i < 24; ++i) {
         programs.push_back(std::make_unique<QProcess>());
-        programs.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         programs.back()->start(QCoreApplication::applicationFilePath(),
-                               {QString::fromLatin1(kExitWhileSpeaking)});
+                               {QString::fromLatin1(mode), folder + QStringLiteral("/%1.txt").arg(i)});
         // The sound server turns away connections that come all at once.
         QThread::msleep(15);
     }
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        QProcess& program = *programs[i];
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
-        EXPECT_EQ(program.exitCode(), 0);
+    std::vector<Ended> ended;
+    for (int i = 0; i < 24; ++i) {
+        QProcess& program = *programs[static_cast<std::size_t>(i)];
+        Ended e;
+        if (!program.waitForFinished(60000)) program.kill();
+        e.crashed = program.exitStatus() != QProcess::NormalExit;
+        e.code = program.exitCode();
+        e.out = program.readAllStandardOutput();
+        e.aborted = e.crashed && program.readAllStandardError().contains("pa_pdispatch_run");
+        QFile file(folder + QStringLiteral("/%1.txt").arg(i));
+        if (file.open(QIODevice::ReadOnly)) e.saved = file.readAll();
+        ended.push_back(e);
     }
+    QDir(folder).removeRecursively();
+    return ended;
+}
+
+TEST(SystemVoiceAtExit, a_program_quitting_while_it_speaks_ends_cleanly_with_all_it_wrote) {
+    const std::vector<Ended> ended = burst(kExitWhileSpeaking);
+    for (std::size_t i = 0; i < ended.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(ended[i].crashed) << "it crashed";
+        EXPECT_EQ(ended[i].code, 0);
+        EXPECT_EQ(ended[i].saved, "{\"X\":42}");
+        EXPECT_EQ(ended[i].out, "spoke and saved") << "its buffered output was lost";
+    }
+}
+
+// The fault itself: the same programs ended by a plain exit. It shows on some exits only, so
+// bursts are tried until one aborts; a machine where the race never comes skips.
+TEST(SystemVoiceAtExit, a_plain_exit_while_speaking_can_abort_in_the_sound_teardown) {
+    for (int round = 0; round < 8; ++round) {
+        const std::vector<Ended> ended = burst(kPlainExitWhileSpeaking);
+        if (std::any_of(ended.begin(), ended.end(), [](const Ended& e) { return e.aborted; })) return;
+    }
+    GTEST_SKIP() << "no plain exit of 192 met the sound teardown's race on this machine";
 }
 
 // The test program itself, ended as the program is: with everything of it gone first.
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc == 2 && std::string_view(argv[1]) == kExitWhileSpeaking) return exitWhileSpeaking();
+    if (argc == 3 && (std::string_view(argv[1]) == kExitWhileSpeaking ||
+                      std::string_view(argv[1]) == kPlainExitWhileSpeaking))
+        return exitWhileSpeaking(QString::fromLocal8Bit(argv[2]));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
@@ -140,5 +196,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The voices here come from the linked library; looking it up marks it open for the end.
     Tarvo::mediaModule();
-    Tarvo::endProcess(run(argc, argv));
+    const bool plainExit = argc == 3 && std::string_view(argv[1]) == kPlainExitWhileSpeaking;
+    const int code = run(argc, argv);
+    if (plainExit) std::exit(code); // static destructors and the libraries' teardown
+    Tarvo::endProcess(code);
 }
