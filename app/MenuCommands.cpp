@@ -31,9 +31,11 @@ bool presetSize(double scale) {
     return true;
 }
 
+// The tape prints while shown.
 bool togglePanel(bool& shown, QAction* item) {
     shown = !shown;
     layout();
+    Tarvo::printWhileTapeShown();
     item->setChecked(shown);
     return true;
 }
@@ -124,6 +126,7 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
     // Defaults puts back the factory panel flags: the panels follow as after View > Paper Tape.
     SettingsWindow::setPanelFlagsApplier([] {
         layout();
+        printWhileTapeShown();
         MainWindow::instance()->Event_EnableMenuItems();
     });
     const auto rows = menuItems();

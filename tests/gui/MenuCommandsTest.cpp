@@ -117,18 +117,26 @@ TEST_F(MenuCommands, maximum_size_fits_the_whole_frame_on_the_screen_and_centres
     window->hide();
 }
 
-TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_but_not_printing) {
-    Global_Variables::bPrint = true;
-    App::_mViewTape_Action();
-    EXPECT_TRUE(Global_Variables::bWinTape);
-    EXPECT_TRUE(MainMenuBar::instance()->mViewTape()->isChecked());
-    App::_mViewTape_Action();
-    EXPECT_FALSE(Global_Variables::bWinTape);
-    EXPECT_FALSE(MainMenuBar::instance()->mViewTape()->isChecked());
-    App::_mViewMem_Action();
-    EXPECT_TRUE(Global_Variables::bWinMem);
-    EXPECT_TRUE(MainMenuBar::instance()->mViewMem()->isChecked());
-    EXPECT_TRUE(Global_Variables::bPrint);
+TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_and_printing_follows_the_tape) {
+    for (bool trace : {true, false}) {
+        SCOPED_TRACE(trace);
+        Settings_Vars::bTrace = trace;
+        Global_Variables::bPrint = !trace;
+        App::_mViewTape_Action();
+        EXPECT_TRUE(Global_Variables::bWinTape);
+        EXPECT_TRUE(MainMenuBar::instance()->mViewTape()->isChecked());
+        EXPECT_EQ(Global_Variables::bPrint, trace) << "shown, the tape prints as Trace says";
+        App::_mViewMem_Action();
+        EXPECT_TRUE(Global_Variables::bWinMem);
+        EXPECT_TRUE(MainMenuBar::instance()->mViewMem()->isChecked());
+        EXPECT_EQ(Global_Variables::bPrint, trace);
+        App::_mViewTape_Action();
+        EXPECT_FALSE(Global_Variables::bWinTape);
+        EXPECT_FALSE(MainMenuBar::instance()->mViewTape()->isChecked());
+        EXPECT_FALSE(Global_Variables::bPrint) << "hidden, it prints nothing";
+        App::_mViewMem_Action();
+        EXPECT_FALSE(Global_Variables::bPrint);
+    }
 }
 
 TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back_in_any_locale) {
