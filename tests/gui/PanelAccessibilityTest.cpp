@@ -164,6 +164,7 @@ protected:
 // A reader announces a window that opens by its role and name; Qt's plain widget is a nameless
 // "filler". The About frame's title stays empty: the window goes by the title it shows.
 TEST_F(AboutAccessibility, the_about_and_settings_windows_are_named_windows) {
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));
     struct Row {
         QWidget* window;
         QAccessible::Role role;
