@@ -33,6 +33,8 @@ private:
 
 QAccessibleInterface* aboutFactory(const QString&, QObject* object) {
     if (auto* link = qobject_cast<AboutLink*>(object)) return new LinkAccessible(link);
+    // A dialog, not Qt's plain widget (a "filler" that a reader passes over in silence).
+    if (auto* about = qobject_cast<WAbout*>(object)) return new QAccessibleWidget(about, QAccessible::Dialog);
     return nullptr;
 }
 

@@ -96,12 +96,13 @@ WAbout* WAbout::showInstance() { return Tarvo::showAndRaise(getInstance()); }
 
 // A plain widget with a dialog frame rather than a QDialog, whose Escape would close it.
 WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // First: the window's own title, and a label's text as it is made, already reach a
+    // listening reader, which keeps the interface it was given then.
+    Tarvo::installAboutAccessibility();
     setObjectName(QStringLiteral("WAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setFixedSize(450, 310);
-    // Before the links: a label's text, set as it is made, already reaches a listening reader.
-    Tarvo::installAboutAccessibility();
 
     auto* buClose = new QPushButton(QStringLiteral("Close"), this);
     buClose->setObjectName(QStringLiteral("buClose"));
@@ -132,6 +133,8 @@ WAbout::WAbout() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
 void WAbout::Event_Open() {
     lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
                       shortVersionText());
+    // The frame's title stays empty: a reader names the window by the title it shows.
+    setAccessibleName(lbTitle_->text());
 }
 
 void WAbout::buClose_Action() { close(); }

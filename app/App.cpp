@@ -150,8 +150,10 @@ void runStartUp() {
         if (Settings_Vars::bClickSnd || Settings_Vars::bEffSnd || Settings_Vars::bSpeak)
             openMediaAfterFirstPaint(window);
     });
-    guardHandler([] { G::bPrint = Settings_Vars::bTrace && G::bWinTape; });
+    guardHandler(printWhileTapeShown);
 }
+
+void printWhileTapeShown() { Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape; }
 
 void runQuitRoad() {
     if (quitRoadTaken) return;

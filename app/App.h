@@ -96,4 +96,7 @@ void runQuitRoad();
 // states follow after each command.
 void connectMenuCommands(MainMenuBar* bar);
 
+// The tape prints while it is shown, as the Trace setting says; hidden, it prints nothing.
+void printWhileTapeShown();
+
 } // namespace Tarvo

@@ -9,6 +9,7 @@
 #include "engine/Settings_Vars.h"
 #include "common/KeyEventCode.h"
 #include "common/Layout.h"
+#include "common/ShellServices.h"
 #include "common/WindowPlacement.h"
 #include "face/CalcContainer.h"
 #include "memoryview/MemoryContainer.h"
@@ -194,10 +195,16 @@ void MainWindow::Event_Open(const QRect& available) {
         memory->Event_Open();
     }
     UpdateLayout();
-    // With a panel shown the window reaches right and down from the centred face: a scale
-    // saved on a larger screen is kept, and the window moved back inside this one.
-    const QRect fitted = Tarvo::fittedFrame(frameGeometry(), available);
-    if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    if (!fitsIn(available)) {
+        // Saved on a larger screen, or grown past this one: the largest scale that fits, centred.
+        Global_Variables::scrScale = largestScale(available);
+        UpdateLayoutCentred(available);
+    } else {
+        // With a panel shown the window reaches right and down from the centred face.
+        const QRect fitted = Tarvo::fittedFrame(frameGeometry(), available);
+        if (fitted.topLeft() != pos()) move(fitted.topLeft());
+    }
+    openedScale = Global_Variables::scrScale;
     fitWhenFramed = available;
     framedFits = 0;
     framedFitTicks = 0;
@@ -205,9 +212,32 @@ void MainWindow::Event_Open(const QRect& available) {
 }
 
 void MainWindow::UpdateLayoutCentred(const QRect& available) {
-    centring = available;
+    UpdateLayoutPlaced(available, Placement::Centred);
+}
+
+void MainWindow::UpdateLayoutInside(const QRect& available) {
+    UpdateLayoutPlaced(available, Placement::Inside);
+}
+
+void MainWindow::UpdateLayoutPlaced(const QRect& available, Placement how) {
+    placing = Placing{available, how};
     UpdateLayout();
-    centring.reset();
+    placing.reset();
+}
+
+double MainWindow::largestScale(const QRect& available) const {
+    const QSize chrome = chromeSize();
+    const double width =
+        available.width() - chrome.width() - (Global_Variables::bWinTape ? Tarvo::kTapeReserve : 0);
+    const double height =
+        available.height() - chrome.height() - (Global_Variables::bWinMem ? Tarvo::kMemoryReserve : 0);
+    return std::min(width / kFaceW, height / kFaceH);
+}
+
+// The whole frame, as far as it is known, no larger than available.
+bool MainWindow::fitsIn(const QRect& available) const {
+    const QSize frame = Tarvo::frameOf(*this).size();
+    return frame.width() <= available.width() && frame.height() <= available.height();
 }
 
 void MainWindow::UpdateLayout() {
@@ -260,12 +290,15 @@ void MainWindow::resizeContent(const QSize& size) {
         setMaximumSize(kMaxContentSize.width(), kMaxContentSize.height() + menuHeight);
         central->resize(size);
     }
-    if (centring) {
+    if (placing) {
         // Size and position in one request: a move asked for apart from the resize could be
         // undone by the resize's late answer from the window system.
         const QMargins m = Tarvo::frameMargins(*this);
-        const QRect frame =
-            Tarvo::fittedFrame(Tarvo::frameCentredIn(windowSize.grownBy(m), *centring), *centring);
+        const QSize frameSize = windowSize.grownBy(m);
+        const QRect wanted = placing->how == Placement::Centred
+                                 ? Tarvo::frameCentredIn(frameSize, placing->area)
+                                 : QRect(Tarvo::frameOf(*this).topLeft(), frameSize);
+        const QRect frame = Tarvo::fittedFrame(wanted, placing->area);
         setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), windowSize));
     } else if (resizing) {
         resize(windowSize);
@@ -285,6 +318,20 @@ void MainWindow::Event_Resizing() {
 
 void MainWindow::Event_Resized() { UpdateLayout(); }
 
+// A window manager may answer a window asked larger than the screen with one cut to the screen
+// (showing a panel at a large desktop font): no user step, the scale stays as the user chose.
+bool MainWindow::takeScreenLimit(const QSize& content) {
+    const QRect area = Tarvo::shell().availableScreenArea();
+    const QSize asked = lastLayoutSize + chromeSize();
+    const bool widthCut = content.width() < lastLayoutSize.width() && asked.width() > area.width();
+    const bool heightCut = content.height() < lastLayoutSize.height() && asked.height() > area.height();
+    const bool cutOnly = (widthCut || content.width() == lastLayoutSize.width()) &&
+                         (heightCut || content.height() == lastLayoutSize.height());
+    if (!cutOnly) return false;
+    lastLayoutSize = content;
+    return true;
+}
+
 // The window manager frames the window only once it is shown: the frame it adds is fitted
 // into the screen as soon as it is known, and checked again at each move or resize until it
 // fits, since a busy window manager can answer the first move late, or place the window after it.
@@ -293,6 +340,14 @@ void MainWindow::fitOnceFramed() {
     // No frame yet, or no window manager at all: the fit at opening holds.
     const QMargins m = Tarvo::frameMargins(*this);
     if (m.isNull()) return;
+    // The restored scale, still shown, gives way once the framed window proves too large.
+    const bool giveWay = openedScale == Global_Variables::scrScale && !fitsIn(*fitWhenFramed);
+    openedScale.reset();
+    if (giveWay) {
+        Global_Variables::scrScale = largestScale(*fitWhenFramed);
+        UpdateLayoutCentred(*fitWhenFramed);
+        return;
+    }
     const QRect frame = geometry().marginsAdded(m);
     const QRect fitted = Tarvo::fittedFrame(frame, *fitWhenFramed);
     if (fitted == frame || ++framedFits > kMaxFramedFits) {
@@ -352,7 +407,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             [this] {
                 stepQueued = false;
                 // The size the last layout asked for comes back as a resize: it is no user step.
-                if (central->size() != lastLayoutSize) Event_Resizing();
+                if (central->size() != lastLayoutSize && !takeScreenLimit(central->size())) Event_Resizing();
             },
             Qt::QueuedConnection);
     }

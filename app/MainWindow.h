@@ -34,6 +34,12 @@ public:
     // The layout, with the whole frame centred on available and kept inside it: the new size
     // and position are asked for at once.
     void UpdateLayoutCentred(const QRect& available);
+    // The layout, with the whole frame moved back inside available where it reaches past it
+    // (its top-left corner on it where it cannot fit), the new size and position asked at once.
+    void UpdateLayoutInside(const QRect& available);
+    // Maximum Size's scale: the largest whose window, with the shown panels, the menu bar and
+    // the frame (once known), fits available. Below the least scale on a small screen.
+    double largestScale(const QRect& available) const;
     void Event_Resizing();
     void Event_Resized();
     void Event_EnableMenuItems();
@@ -55,9 +61,13 @@ protected:
 
 private:
     void resizeContent(const QSize& size);
+    enum class Placement { Centred, Inside };
+    void UpdateLayoutPlaced(const QRect& available, Placement how);
     int menuBarHeight() const;
     void takeBackKeys();
     void fitOnceFramed();
+    bool fitsIn(const QRect& available) const;
+    bool takeScreenLimit(const QSize& content);
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
@@ -69,11 +79,19 @@ private:
     QTimer resizeEnd;
     bool layingOut = false;
     bool stepQueued = false;
-    // The area the next resizeContent centres the window on, with the new size.
-    std::optional<QRect> centring;
+    // Where the next resizeContent places the window, with the new size: centred on the area,
+    // or moved back inside it.
+    struct Placing {
+        QRect area;
+        Placement how;
+    };
+    std::optional<Placing> placing;
     // Set at opening: the area the frame is fitted into again once the window manager has
     // framed the window (its frame is unknown before the first show).
     std::optional<QRect> fitWhenFramed;
+    // The scale opening restored: while it is still shown, a window that cannot fit once its
+    // frame is known gives way to the largest scale that fits.
+    std::optional<double> openedScale;
     // A window manager that keeps moving the window elsewhere is left to it after a few tries.
     static constexpr int kMaxFramedFits = 5;
     int framedFits = 0;

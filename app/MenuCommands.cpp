@@ -31,9 +31,12 @@ bool presetSize(double scale) {
     return true;
 }
 
+// A panel that appears moves the window back onto the screen; the tape prints while shown.
 bool togglePanel(bool& shown, QAction* item) {
     shown = !shown;
-    layout();
+    if (shown) MainWindow::instance()->UpdateLayoutInside(Tarvo::shell().availableScreenArea());
+    else layout();
+    Tarvo::printWhileTapeShown();
     item->setChecked(shown);
     return true;
 }
@@ -46,13 +49,7 @@ bool App::_mViewLarge_Action() { return presetSize(Tarvo::kLargeScale); }
 
 // The largest face whose window, with its shown panels, menu bar and frame, fits the screen.
 bool App::_mViewFull_Action() {
-    const QRect area = Tarvo::shell().availableScreenArea();
-    const QSize chrome = MainWindow::instance()->chromeSize();
-    const double width =
-        area.width() - chrome.width() - (Global_Variables::bWinTape ? Tarvo::kTapeReserve : 0);
-    const double height =
-        area.height() - chrome.height() - (Global_Variables::bWinMem ? Tarvo::kMemoryReserve : 0);
-    return presetSize(std::min(width / Tarvo::kFaceWidth, height / Tarvo::kFaceHeight));
+    return presetSize(MainWindow::instance()->largestScale(Tarvo::shell().availableScreenArea()));
 }
 
 bool App::_mViewMinus5_Action() {
@@ -124,6 +121,7 @@ void Tarvo::connectMenuCommands(MainMenuBar* bar) {
     // Defaults puts back the factory panel flags: the panels follow as after View > Paper Tape.
     SettingsWindow::setPanelFlagsApplier([] {
         layout();
+        printWhileTapeShown();
         MainWindow::instance()->Event_EnableMenuItems();
     });
     const auto rows = menuItems();

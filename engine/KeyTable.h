@@ -81,10 +81,11 @@ inline constexpr std::array<KeyRow, kKeyCount> kKeyTable = {{
 // clang-format on
 
 // What a screen reader calls each key: row i speaks for kKeyTable[i], giving its primary, f and g
-// functions in words ("" where the key has no such layer). Where the key's spoken feedback (the
-// phrases of engine/KeyDispatch.cpp) says a layer, these are its words; the digits, which speak
-// their own number, and ON, which speaks its new state, are named here. USER mode swaps name and
-// fName on the keys that carry a userLabel, as it swaps their labels.
+// functions in words ("" where the key has no such layer), each starting with a capital as a name
+// does. Where the key's spoken feedback (the phrases of engine/KeyDispatch.cpp) says a layer,
+// these are its words; the digits, which speak their own number, and ON, which speaks its new
+// state, are named here. USER mode swaps name and fName on the keys that carry a userLabel, as it
+// swaps their labels.
 struct KeyWords {
     std::string_view name, fName, gName;
 };
@@ -128,7 +129,7 @@ inline constexpr std::array<KeyWords, kKeyCount> kKeyWords = {{
     {"G functions",     "",                               ""},                               // g
     {"Store",           "Fractional part",                "Integer part"},                   // STO
     {"Recall",          "User mode",                      "Available Memory"},               // RCL
-    {"point",           "Y Estimation",                   "Standard deviation"},             // •
+    {"Point",           "Y Estimation",                   "Standard deviation"},             // •
     {"Sum",             "Linear regression",              "Sum minus"},                      // Σ+
 }};
 // clang-format on

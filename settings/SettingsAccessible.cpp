@@ -60,8 +60,11 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-// Only the settings window's popups: another window's (a file chooser's) keep Qt's own.
+// Only the settings window's popups: another window's (a file chooser's) keep Qt's own. The
+// window itself is a window named by its title, not Qt's plain widget (a "filler").
 QAccessibleInterface* settingsFactory(const QString&, QObject* object) {
+    if (auto* window = qobject_cast<SettingsWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
     auto* box = qobject_cast<QComboBox*>(object);
     if (box != nullptr && qobject_cast<SettingsWindow*>(box->window()) != nullptr)
         return new PopupAccessible(box);

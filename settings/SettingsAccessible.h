@@ -1,7 +1,8 @@
 #pragma once
-// What a screen reader finds in the settings window: each popup named by its label, with the
-// chosen item as its value. (Qt's own popup on Linux takes the chosen item for its name too,
-// so a reader would hear "FIX" where the label says "Number Format".)
+// What a screen reader finds in the settings window: a window named by its title, each popup
+// named by its label, with the chosen item as its value. (Qt's own popup on Linux takes the
+// chosen item for its name too, so a reader would hear "FIX" where the label says "Number
+// Format".)
 
 namespace Tarvo {
 

@@ -134,12 +134,13 @@ SettingsWindow* SettingsWindow::showInstance() { return Tarvo::showAndRaise(getI
 SettingsWindow::SettingsWindow()
     : QWidget(nullptr,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // First: the title set below already reaches a listening reader.
+    Tarvo::installSettingsAccessibility();
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setFixedSize(640, 690);
     setFont(Tarvo::pixelFont(Tarvo::kSystemFontPixels));
-    Tarvo::installSettingsAccessibility();
     buildControls();
     // The editor opens before the window's own opening refills it.
     kbdEquiv_->Event_Open();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +26,12 @@ std::string spoken(std::string_view phrase) {
     std::string word, out;
     while (in >> word) out += (out.empty() ? "" : " ") + word;
     return out;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty())
+        text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+    return text;
 }
 
 // The phrase the key speaks in run mode with this prefix pending.
@@ -65,8 +72,10 @@ TEST_F(KeyWords, each_printed_layer_has_the_words_the_key_speaks) {
                 namedHere.insert({k.index, pending});
                 continue;
             }
+            // A name starts with a capital where the phrase, said after another word, may not.
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(word.front()))) << word;
             if (kSpelledRight.contains({k.index, pending})) EXPECT_NE(phrase, word);
-            else EXPECT_EQ(std::string(word), phrase);
+            else EXPECT_EQ(std::string(word), capitalised(phrase));
         }
     }
     EXPECT_EQ(namedHere, kNamedHere);

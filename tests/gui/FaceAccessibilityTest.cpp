@@ -126,7 +126,7 @@ TEST_F(FaceAccessibility, every_key_is_a_push_button_named_by_its_function_in_wo
         {keyIndex("ENTER"), "Enter", "f: Random Number; g: Last X"},
         {keyIndex("x⇄y"), "Swap X by Y", "f: Clear Registers; g: Round"},
         {keyIndex("←"), "Delete", "f: PREFIX; g: Clear Display"},
-        {keyIndex("•"), "point", "f: Y Estimation; g: Standard deviation"},
+        {keyIndex("•"), "Point", "f: Y Estimation; g: Standard deviation"},
         {keyIndex("7"), "Seven", "f: Set Fix format; g: Set Degrees mode"},
         {keyIndex("6"), "Six", "f: Increment and Skip if greater; g: Is Flag Set?"},
         {keyIndex("ON"), "On", "f: Show Help view; g: Show The Calculator's settings"},

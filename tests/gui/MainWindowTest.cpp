@@ -73,7 +73,7 @@ TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels
         SCOPED_TRACE(r.saved);
         calls.clear();
         Global_Variables::scrScale = r.saved;
-        window->Event_Open(QRect(0, 25, 1440, 875));
+        window->Event_Open(QRect(0, 25, 3000, 2000));
         EXPECT_EQ(Global_Variables::scrScale, r.scale);
         EXPECT_EQ(window->contentSize(), r.size);
         EXPECT_EQ(calls, (std::vector<std::string>{"faceOpen", "tapeOpen", "memoryOpen", "faceLayout"}));
@@ -83,26 +83,26 @@ TEST_F(MainWindowGui, opening_clamps_the_scale_centres_the_face_and_opens_panels
     EXPECT_EQ(window->pos(), QPoint(360, 252));
 }
 
-// A scale saved with the panels shown on a larger screen is kept; the window is moved up and
-// left until its whole frame (the offscreen frame is 2 pixels all round) is on the screen, or
-// to the screen's top-left where it cannot be.
-TEST_F(MainWindowGui, a_restored_window_is_moved_inside_the_screen_keeping_its_scale) {
+// A restored scale whose window fits is kept, and the window moved up and left until its whole
+// frame (the offscreen frame is 2 pixels all round) is on the screen. One that cannot fit (saved
+// on a larger screen) gives way to the largest that fits, frame and all, and the window is centred.
+TEST_F(MainWindowGui, a_restored_window_lies_inside_the_screen_at_its_scale_or_the_largest_that_fits) {
     struct Row {
         double scale;
         bool tape, mem;
         QRect screen;
-        bool fits;
-        QPoint frameAt; // where the frame ends up; -1: against the screen's right or bottom edge
+        bool kept;
+        QPoint frameAt; // where a kept scale's frame ends up; -1: against the screen's right or bottom
     };
     const Row rows[] = {
         // Face-only rectangle centred: fits, stays (the Part's example position).
         {0.3, false, false, {0, 25, 1440, 875}, true, {360, 252}},
         // 1210 wide, 860 + menu bar high from y = 260: moved up to end at the screen's bottom.
         {0.4, true, true, {0, 0, 1920, 1080}, true, {480, -1}},
-        // Too tall and too wide for the screen: its top-left.
-        {1.0, true, true, {0, 0, 1920, 1080}, false, {0, 0}},
+        // Too tall and too wide for the screen.
+        {1.0, true, true, {0, 0, 1920, 1080}, false, {}},
         // Too tall only, on an area that does not start at 0, 0.
-        {0.5, false, true, {100, 40, 1820, 900}, false, {410, 40}},
+        {0.5, false, true, {100, 40, 1820, 900}, false, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.scale);
@@ -116,16 +116,26 @@ TEST_F(MainWindowGui, a_restored_window_is_moved_inside_the_screen_keeping_its_s
         // Framed once shown: the frame counts from then on.
         const auto inside = [&] {
             const QRect frame = window->frameGeometry();
-            return frame != window->geometry() &&
-                   (r.fits ? r.screen.contains(frame) : frame.top() == r.screen.top());
+            return frame != window->geometry() && r.screen.contains(frame);
         };
         EXPECT_TRUE(QTest::qWaitFor(inside, 2000));
         const QRect frame = window->frameGeometry();
-        if (r.frameAt.x() >= 0) EXPECT_EQ(frame.x(), r.frameAt.x());
-        else EXPECT_EQ(frame.right(), r.screen.right());
-        if (r.frameAt.y() >= 0) EXPECT_EQ(frame.y(), r.frameAt.y());
-        else EXPECT_EQ(frame.bottom(), r.screen.bottom());
-        EXPECT_EQ(Global_Variables::scrScale, r.scale);
+        const QSize content = window->contentSize();
+        EXPECT_EQ(content.width(), static_cast<int>(2400 * Global_Variables::scrScale) + (r.tape ? 250 : 0))
+            << "the scale saved at quit is the one shown";
+        if (r.kept) {
+            EXPECT_EQ(Global_Variables::scrScale, r.scale);
+            if (r.frameAt.x() >= 0) EXPECT_EQ(frame.x(), r.frameAt.x());
+            else EXPECT_EQ(frame.right(), r.screen.right());
+            if (r.frameAt.y() >= 0) EXPECT_EQ(frame.y(), r.frameAt.y());
+            else EXPECT_EQ(frame.bottom(), r.screen.bottom());
+            continue;
+        }
+        EXPECT_LT(Global_Variables::scrScale, r.scale);
+        // As Maximum Size makes it: as large as fits, bar the truncation, and centred.
+        EXPECT_LE(std::min(r.screen.width() - frame.width(), r.screen.height() - frame.height()), 1);
+        EXPECT_LE(std::abs(frame.left() - r.screen.left() - (r.screen.right() - frame.right())), 1);
+        EXPECT_LE(std::abs(frame.top() - r.screen.top() - (r.screen.bottom() - frame.bottom())), 1);
     }
 }
 

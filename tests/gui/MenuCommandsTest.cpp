@@ -117,18 +117,91 @@ TEST_F(MenuCommands, maximum_size_fits_the_whole_frame_on_the_screen_and_centres
     window->hide();
 }
 
-TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_but_not_printing) {
-    Global_Variables::bPrint = true;
-    App::_mViewTape_Action();
-    EXPECT_TRUE(Global_Variables::bWinTape);
-    EXPECT_TRUE(MainMenuBar::instance()->mViewTape()->isChecked());
-    App::_mViewTape_Action();
-    EXPECT_FALSE(Global_Variables::bWinTape);
-    EXPECT_FALSE(MainMenuBar::instance()->mViewTape()->isChecked());
+TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_and_printing_follows_the_tape) {
+    for (bool trace : {true, false}) {
+        SCOPED_TRACE(trace);
+        Settings_Vars::bTrace = trace;
+        Global_Variables::bPrint = !trace;
+        App::_mViewTape_Action();
+        EXPECT_TRUE(Global_Variables::bWinTape);
+        EXPECT_TRUE(MainMenuBar::instance()->mViewTape()->isChecked());
+        EXPECT_EQ(Global_Variables::bPrint, trace) << "shown, the tape prints as Trace says";
+        App::_mViewMem_Action();
+        EXPECT_TRUE(Global_Variables::bWinMem);
+        EXPECT_TRUE(MainMenuBar::instance()->mViewMem()->isChecked());
+        EXPECT_EQ(Global_Variables::bPrint, trace);
+        App::_mViewTape_Action();
+        EXPECT_FALSE(Global_Variables::bWinTape);
+        EXPECT_FALSE(MainMenuBar::instance()->mViewTape()->isChecked());
+        EXPECT_FALSE(Global_Variables::bPrint) << "hidden, it prints nothing";
+        App::_mViewMem_Action();
+        EXPECT_FALSE(Global_Variables::bPrint);
+    }
+}
+
+// The window moves, its scale stays: back inside the screen where it fits, else with its
+// top-left corner on it. The offscreen frame is 2 pixels all round.
+TEST_F(MenuCommands, a_panel_shown_moves_the_window_back_inside_the_screen_and_keeps_its_scale) {
+    struct Row {
+        const char* what;
+        double scale;
+        QPoint at; // the frame's top-left before
+        bool (*command)();
+        QPoint now; // after; -1: against the screen's right or bottom edge
+    };
+    const Row rows[] = {
+        {"tape near the right edge", 0.4, {1000, 100}, &App::_mViewTape_Action, {-1, 100}},
+        {"memory view near the bottom", 0.4, {100, 600}, &App::_mViewMem_Action, {100, -1}},
+        {"tape with room to the right", 0.4, {100, 100}, &App::_mViewTape_Action, {100, 100}},
+        {"memory view too tall for the screen", 0.6, {100, 200}, &App::_mViewMem_Action, {100, 0}},
+        {"tape too wide for the screen", 0.7, {50, 20}, &App::_mViewTape_Action, {0, 20}},
+    };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Global_Variables::bWinTape = false;
+        Global_Variables::bWinMem = false;
+        Global_Variables::scrScale = r.scale;
+        window->UpdateLayout();
+        window->move(r.at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == r.at; }, 2000));
+        r.command();
+        const QRect frame = window->frameGeometry();
+        if (r.now.x() >= 0) EXPECT_EQ(frame.x(), r.now.x());
+        else EXPECT_EQ(frame.right(), shell.screen.right());
+        if (r.now.y() >= 0) EXPECT_EQ(frame.y(), r.now.y());
+        else EXPECT_EQ(frame.bottom(), shell.screen.bottom());
+        EXPECT_EQ(Global_Variables::scrScale, r.scale);
+        EXPECT_EQ(window->contentSize().width(),
+                  static_cast<int>(2400 * r.scale) + (Global_Variables::bWinTape ? 250 : 0));
+    }
+    window->hide();
+}
+
+// A window manager answers a window asked larger than the screen with one cut to it: that is
+// no step of the user's, who may still drag the cut window.
+TEST_F(MenuCommands, a_window_cut_to_the_screen_keeps_its_scale_and_a_drag_still_steps) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Global_Variables::bWinTape = true;
+    Global_Variables::bWinMem = false;
+    Global_Variables::scrScale = 0.3;
+    window->UpdateLayout();
+    QApplication::processEvents();
+    const int menuHeight = window->height() - window->contentSize().height();
+    shell.screen = QRect(0, 0, 1100, 600);
     App::_mViewMem_Action();
-    EXPECT_TRUE(Global_Variables::bWinMem);
-    EXPECT_TRUE(MainMenuBar::instance()->mViewMem()->isChecked());
-    EXPECT_TRUE(Global_Variables::bPrint);
+    ASSERT_EQ(window->contentSize(), QSize(970, 720));
+    // The frame cut to the screen's height.
+    window->resize(970, 600 - 4);
+    QApplication::processEvents();
+    EXPECT_EQ(Global_Variables::scrScale, 0.3);
+    EXPECT_EQ(window->contentSize(), QSize(970, 596 - menuHeight));
+    window->resize(1300, 560);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(Global_Variables::scrScale, (560.0 - menuHeight) / 1400) << "a drag is the user's step";
+    window->hide();
 }
 
 TEST_F(MenuCommands, copy_writes_the_shortest_plain_text_and_paste_reads_it_back_in_any_locale) {

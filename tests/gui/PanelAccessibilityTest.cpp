@@ -161,6 +161,30 @@ protected:
     TarvoTest::UrlCatcher urls;
 };
 
+// A reader announces a window that opens by its role and name; Qt's plain widget is a nameless
+// "filler". The About frame's title stays empty: the window goes by the title it shows.
+TEST_F(AboutAccessibility, the_about_and_settings_windows_are_named_windows) {
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.0"));
+    struct Row {
+        QWidget* window;
+        QAccessible::Role role;
+        QString name, title;
+    };
+    const Row rows[] = {
+        {WAbout::getInstance(), QAccessible::Dialog, QStringLiteral("Tarvo-Q9X v4.0"), QString()},
+        {SettingsWindow::getInstance(), QAccessible::Window, QStringLiteral("Calculator Settings"),
+         QStringLiteral("Calculator Settings")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name.toStdString());
+        QAccessibleInterface* iface = reader(r.window);
+        EXPECT_EQ(iface->role(), r.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), r.name);
+        EXPECT_EQ(r.window->windowTitle(), r.title);
+        r.window->close();
+    }
+}
+
 TEST_F(AboutAccessibility, the_links_are_links_followed_as_by_the_mouse) {
     WAbout* about = WAbout::getInstance();
     for (const char* name : {"urlHome2", "MailSupport"}) {

@@ -15,6 +15,8 @@
 #include "tests/gui/support/XvfbInput.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -115,30 +117,37 @@ TEST_F(PlacementXvfb, maximum_size_fits_and_centres_the_whole_frame_every_time_o
     }
 }
 
-// A scale kept from a larger screen, with both panels shown: the window reaches past the
-// bottom (3000 x 2000 at scale 1, 1920 x 1080 at the medium scale) unless moved back.
-TEST_F(PlacementXvfb, a_window_restored_at_start_lies_inside_the_screen_at_its_saved_scale) {
+// A scale kept from another screen, with both panels shown: where its window fits (3000 x 2000
+// at scale 1, 1920 x 1080 at the medium scale) the scale is kept and the window moved back
+// inside; where it cannot, the largest scale that fits is shown, centred, and saved at quit.
+TEST_F(PlacementXvfb, a_window_restored_at_start_lies_inside_the_screen) {
     for (double scale : {0.4, 1.0}) {
         SCOPED_TRACE(scale);
+        // With room for the menu bar and a title bar.
+        const bool fits = 1400 * scale + 300 + 100 <= shell.screen.height();
         writeFile(supportFile("Settings.txt"),
                   QStringLiteral(R"({"WScale":%1,"WTape":true,"WStkFin":true})").arg(scale).toUtf8());
         start();
         QRect frame;
+        const QRect screen = shell.screen;
         const bool placed = QTest::qWaitFor(
             [&] {
                 frame = xFrame(window);
-                const bool fits =
-                    frame.width() <= shell.screen.width() && frame.height() <= shell.screen.height();
-                return !frame.isEmpty() &&
-                       (fits ? shell.screen.contains(frame) : frame.topLeft() == shell.screen.topLeft());
+                if (frame.isEmpty() || !screen.contains(frame)) return false;
+                if (fits) return true;
+                // The largest that fits, centred, once the frame is known.
+                return std::min(screen.width() - frame.width(), screen.height() - frame.height()) <= 1 &&
+                       std::abs(frame.left() - screen.left() - (screen.right() - frame.right())) <= 6 &&
+                       std::abs(frame.top() - screen.top() - (screen.bottom() - frame.bottom())) <= 6;
             },
             8000);
         EXPECT_TRUE(placed) << "frame at " << describe(frame).toStdString();
-        // The scale saved at quit is still the user's.
+        if (fits) EXPECT_EQ(Global_Variables::scrScale, scale);
+        else EXPECT_LT(Global_Variables::scrScale, scale);
+        // The scale saved at quit is the one shown.
         Tarvo::runQuitRoad();
-        EXPECT_TRUE(readFile(supportFile("Settings.txt"))
-                        .contains(QStringLiteral("\"WScale\":%1").arg(scale, 0, 'f', 1).toUtf8()))
-            << readFile(supportFile("Settings.txt")).toStdString();
+        const QJsonObject saved = QJsonDocument::fromJson(readFile(supportFile("Settings.txt"))).object();
+        EXPECT_DOUBLE_EQ(saved.value("WScale").toDouble(), Global_Variables::scrScale);
         window->hide();
     }
 }

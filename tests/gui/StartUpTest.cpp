@@ -14,6 +14,7 @@
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
 #include "engine/Settings_Vars.h"
+#include "settings/SettingsWindow.h"
 #include "tests/gui/support/ShellTest.h"
 #include "tests/gui/support/WindowFakes.h"
 #include "tests/support/KeyIndex.h"
@@ -24,8 +25,10 @@
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,45 @@ TEST_F(StartUp, printing_needs_both_trace_and_the_tape) {
         Tarvo::runStartUp();
         EXPECT_EQ(G::bPrint, row.print);
     }
+}
+
+// Trace lit and the tape hidden at the last quit: the tape prints from the moment it is shown
+// again, whichever way it is shown or hidden, and rows keyed while it is hidden stay unprinted.
+TEST_F(StartUp, printing_follows_trace_whenever_the_tape_is_shown) {
+    writeFile(supportFile("Settings.txt"), R"({"TRACE":true,"WTape":false})");
+    Tarvo::runStartUp();
+    TapeContainer* tape = TapeContainer::getInstance();
+    CalcContainer* face = CalcContainer::getInstance();
+    const auto type = [face](std::initializer_list<int> keys) {
+        for (int key : keys) {
+            face->kbdDown(key);
+            face->kbdUp(key);
+        }
+    };
+    using TarvoTest::keyIndex;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool print;
+        qsizetype rows; // after 3 ENTER typed
+    };
+    const Step steps[] = {
+        {"started with the tape hidden", [] {}, false, 0},
+        {"View > Paper Tape", [] { MainMenuBar::instance()->mViewTape()->trigger(); }, true, 2},
+        {"hidden again", [] { MainMenuBar::instance()->mViewTape()->trigger(); }, false, 2},
+        {"shown again", [] { MainMenuBar::instance()->mViewTape()->trigger(); }, true, 4},
+        {"Defaults hides it",
+         [] { SettingsWindow::getInstance()->findChild<QPushButton*>("buDefault")->click(); }, false, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(G::bPrint, step.print);
+        type({keyIndex("3"), keyIndex("ENTER")});
+        EXPECT_EQ(tape->rows().size(), step.rows);
+    }
+    EXPECT_TRUE(S::bTrace);
+    SettingsWindow::getInstance()->close();
 }
 
 TEST_F(StartUp, display_colour_truncates_from_the_brightness) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Reads the running program through the accessibility bus, as a screen reader does: the face's
 # 39 keys must be push buttons with distinct names, and a key's press action must reach the
-# calculator, whose display then reads the new number. Prints an excerpt of the tree.
+# calculator, whose display then reads the new number; the settings and About windows are a
+# frame and a dialog with their names. Prints an excerpt of the tree.
 # Exit 0 when all holds, 1 with the reason otherwise.
 import sys
 import time
@@ -108,6 +109,9 @@ def input_focused():
 
 wait_for("the key input field never had the focus", input_focused)
 
+if "Point" not in names:
+    fail("no key named 'Point': %s" % names)
+
 by_name = {k.name: k for k in keys}
 for word in ("Seven", "Enter", "Five", "Plus"):
     if word not in by_name:
@@ -131,6 +135,9 @@ def settings_window():
 
 wait_for("g ON pressed through actions did not open the settings window", lambda: settings_window() is not None)
 settings = settings_window()
+# A reader announces a window by its role and name: Qt's plain widget would be a "filler".
+if settings.getRoleName() != "frame":
+    fail("the settings window is a %r, not a frame" % settings.getRoleName())
 popups = {n.name: n for n, _ in walk(settings) if n.getRoleName() == "combo box"}
 if "Number Format" not in popups or len(popups) != 14:
     fail("the settings popups are not named by their labels: %s" % sorted(popups))
@@ -150,12 +157,17 @@ def links():
 
 
 wait_for("the About window's links never showed as links", lambda: len(links()) == 2)
+about = next((w for w in app if w is not None and w.name == "Tarvo-Q9X v4.0"), None)
+if about is None or about.getRoleName() != "dialog":
+    fail("the About window is not a dialog named by its title: %s"
+         % [(w.getRoleName(), w.name) for w in app if w is not None])
 if "press" not in action_names(links()[0]):
     fail("the About window's links have no press action")
 
 print("OK: 39 keys as push buttons with distinct names; 7 ENTER 5 + pressed through actions;"
       " display reads 12.00; the key input field kept the focus; the settings popups and key"
-      " fields named by their labels and keys; the About window's links are links")
+      " fields named by their labels and keys; the settings window a frame by its title; the"
+      " About window a dialog named by its title label, its links links")
 print("--- excerpt of the tree")
 for node, depth in walk(app):
     print("  " * depth + describe(node))
