@@ -132,7 +132,8 @@ struct Ended {
 // Two dozen programs at once (the server's answers come late on a busy machine), each with
 // its own file.
 std::vector<Ended> burst(const char* mode) {
-    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-exit-%1").arg(QCoreApplication::applicationPid()));
+    const QString folder =
+        QDir::temp().filePath(QStringLiteral("tarvo-exit-%1").arg(QCoreApplication::applicationPid()));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     std::vector<std::unique_ptr<QProcess>> programs;
