@@ -13,7 +13,8 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 root=$dest/usr
 
 [[ $(ls "$root/bin") == tarvo-q9x ]] || fail "bin/ holds: $(ls "$root/bin" | tr '\n' ' ')"
-[[ -f $root/lib/tarvo-q9x/libtarvo_media.so ]] || fail "no lib/tarvo-q9x/libtarvo_media.so"
+libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo-q9x
+[[ -f $root/$libdir/libtarvo_media.so ]] || fail "no $libdir/libtarvo_media.so"
 [[ -f $root/share/tarvo-q9x/KxNxN.png && -f $root/share/tarvo-q9x/Click.wav ]] ||
     fail "no pictures or sounds in share/tarvo-q9x"
 [[ -n $(ls "$root/share/tarvo-q9x/drawn") ]] || fail "no made pictures in share/tarvo-q9x/drawn"
