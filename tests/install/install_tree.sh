@@ -29,10 +29,16 @@ done
 entry=$root/share/applications/tarvo-q9x.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate found faults in the desktop entry"
 grep -qx 'Exec=tarvo-q9x' "$entry" && grep -qx 'Icon=tarvo-q9x' "$entry" || fail "Exec or Icon line"
+grep -qx 'StartupNotify=true' "$entry" || fail "the desktop entry asks for no startup notification"
 appstreamcli validate --no-net --pedantic "$root/share/metainfo/com.example.tarvo_q9x.metainfo.xml" ||
     fail "appstreamcli found faults in the metainfo"
 grep -q 'docs/main-window.png' "$root/share/metainfo/com.example.tarvo_q9x.metainfo.xml" ||
     fail "the metainfo names no screenshot"
+
+# The manual page and the Debian documents (lintian checks them in the package).
+for f in man/man1/tarvo-q9x.1.gz doc/tarvo-q9x/copyright doc/tarvo-q9x/changelog.gz; do
+    [[ -f $root/share/$f ]] || fail "no share/$f"
+done
 
 bytes=$(du -sb "$dest" | cut -f1)
 limit=$((15 * 1024 * 1024))
