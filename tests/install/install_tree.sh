@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a DESTDIR lays the program out as Linux expects it: the program alone
-# in bin/, the media library in lib/tarvo-q9x/, pictures and sounds in share/tarvo-q9x/, a valid
-# desktop entry, icon theme and AppStream metainfo, and all of it within 15 MiB.
+# in bin/, the media library in lib/<multiarch>/tarvo-q9x/, pictures and sounds in
+# share/tarvo-q9x/, a valid desktop entry, icon theme and AppStream metainfo, the manual page
+# and the Debian documents, and all of it within 15 MiB.
 # Usage: install_tree.sh <build dir>
 set -euo pipefail
 build=$1
