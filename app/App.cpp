@@ -36,7 +36,8 @@ void announceQuit() {
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromStdString(Global_Variables::appName));
-    setApplicationVersion(QString::fromLatin1(kVersion));
+    // The project's version (CMakeLists.txt), the package's too.
+    setApplicationVersion(QStringLiteral(TARVO_VERSION));
     setOrganizationName(QStringLiteral("TarvoSoftware"));
     Tarvo::setFailureBoxHook(
         [this](const QString& reason, const QString& message) { Event_UnhandledException(reason, message); });

@@ -22,8 +22,6 @@ class MainMenuBar;
 class App : public QApplication {
     Q_OBJECT
 public:
-    static constexpr const char* kVersion = "4.0.0";
-    static constexpr const char* kShortVersion = "4.0";
     static constexpr const char* kLongName = "Tarvo-Q9X Scientific Calculator";
 
     App(int& argc, char** argv);

@@ -2,13 +2,14 @@
 # Installs the Debian packages the build, the tests and the app need; quick
 # when everything is already there. The app speaks offline with flite's voice and
 # runs natively under Wayland; the install tests validate the desktop entry and metainfo,
-# build the Debian package and speak beside a private sound server (pulseaudio).
+# build the Debian package and check it with lintian, and speak beside a private sound
+# server (pulseaudio).
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
           qt6-declarative-dev libgl-dev libfontconfig-dev xvfb xauth fonts-dejavu-core
           fonts-symbola fonts-urw-base35 xdotool x11-utils clang-format libxdamage-dev libxtst-dev time
           at-spi2-core python3-pyatspi dbus-x11 openbox flite1-dev qt6-wayland
-          desktop-file-utils appstream dpkg-dev file pulseaudio)
+          desktop-file-utils appstream dpkg-dev file lintian pulseaudio)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

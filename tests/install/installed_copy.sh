@@ -2,7 +2,7 @@
 # The installed copy under a real X server: started from a DESTDIR install, it finds its
 # pictures (its window shows what the build tree's program shows, read from the made pictures:
 # nothing is made into the cache), its icon (the window carries it) and its media library
-# (loaded from lib/tarvo-q9x on the first key click).
+# (loaded from lib/<multiarch>/tarvo-q9x on the first key click).
 # Usage (inside xvfb-run): installed_copy.sh <build dir> <path to window_grab>
 set -euo pipefail
 build=$1
@@ -50,7 +50,7 @@ icons | grep -q 'Icon (16 x 16)' || fail "the window has no 16 x 16 icon"
 icons | grep -q 'Icon (128 x 128)' || fail "the window has no 128 x 128 icon"
 
 # A key's click opens the media library.
-library=$dest/usr/lib/tarvo-q9x/libtarvo_media.so
+library=$dest/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvo-q9x/libtarvo_media.so
 xdotool type 7
 for _ in $(seq 100); do grep -q "$library" "/proc/$pid/maps" && break; sleep 0.1; done
 grep -q "$library" "/proc/$pid/maps" || fail "the media library was not loaded from $library"
