@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file to read only when it is a regular file. A FIFO at the path would make the
 // open wait for a writer for good, and a device could wake hardware or never end. The
-// state files and the face's picture cache both open their files here.
+// state files and the face's ready-made pictures both open their files here.
 
 #include <QString>
 #include <QtGlobal>
