@@ -1,8 +1,8 @@
 #pragma once
 // Opening a file only when it is a regular file, and where a write to a path lands. A FIFO at
 // the path would make the open wait for a writer for good, and a device could wake hardware or
-// never end. The state files, the tape's archive and the face's ready-made pictures open their
-// files here; the state files and the archive follow a link by the one rule of writtenFile.
+// never end. The state files, the tape's archive and the face's picture cache open their files
+// here; the state files and the archive follow a link by the one rule of writtenFile.
 
 #include <QString>
 #include <QtGlobal>

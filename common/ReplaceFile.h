@@ -2,7 +2,7 @@
 // A file replaced whole: a new file is written beside it and renamed over it, so a reader
 // never sees half a file, an interrupted or failed write leaves the old one as it was, and
 // whatever the name held (a link, a FIFO) is replaced rather than written through. The
-// state files, the tape's archive and the generator's ready-made pictures all write this way.
+// state files, the tape's archive and the face's picture cache all write this way.
 
 #include <QString>
 #include <QStringView>

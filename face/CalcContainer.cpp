@@ -10,6 +10,8 @@
 #include "face/KeyAccessible.h"
 #include "engine/DisplayColor.h"
 
+#include <QFontMetrics>
+
 using Tarvo::scaledRect;
 
 namespace {
@@ -207,7 +209,37 @@ void CalcContainer::UpdateLayout() {
     for (Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_}) place(canvas, scaledRect(*canvas, s));
     // The face is drawn at once, in one paint: a paint per control hands the window system a
     // frame each. A layout that moves nothing leaves the face as it is drawn.
-    if (changed) repaint();
+    if (!changed) return;
+    preparePictures();
+    repaint();
+}
+
+// What the paint after a new size, or the first show, draws: got at once rather than one
+// widget after another.
+void CalcContainer::preparePictures() {
+    if (!isVisible()) return;
+    std::vector<Tarvo::WantedPicture> wanted;
+    const qreal dpr = devicePixelRatioF();
+    const auto want = [&](const QWidget* w, const Tarvo::DrawnPicture& drawn, const Tarvo::PictureId& id) {
+        if (!id.source.empty() && w->isVisibleTo(this) && drawn.stale(id, w->size(), dpr))
+            wanted.push_back({id, Tarvo::devicePixels(w->size(), dpr)});
+    };
+    want(backFrame_, backFrame_->drawn(), Tarvo::BackFrame::shownPicture());
+    for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_})
+        want(canvas, canvas->drawn(), canvas->shownPicture());
+    for (const KbdKeyMaster* key : keys_) want(key, key->drawn(), key->shownPicture());
+    // A lit annunciator's font at a new size is the other slow part of that paint: it is
+    // loaded while the pictures are read.
+    Tarvo::prepareDrawnPictures(wanted, [this] {
+        for (const Tarvo::CustLabel* label : annunciators())
+            if (label->isVisibleTo(this) && !label->text().isEmpty())
+                QFontMetrics(label->font()).boundingRect(label->text());
+    });
+}
+
+void CalcContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Tarvo::guardHandler([this] { preparePictures(); });
 }
 
 void CalcContainer::refreshFrame() {

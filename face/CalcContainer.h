@@ -108,6 +108,8 @@ private:
     void createControls();
     // The frame repainted, the display as wide as the digit count asks.
     void refreshFrame();
+    void preparePictures();
+    void showEvent(QShowEvent* event) override;
     std::array<Tarvo::CustLabel*, 6> annunciators() const {
         return {lblUser_, lblF_, lblG_, lblAngle_, lblSequence_, lblPrgm_};
     }

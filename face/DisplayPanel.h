@@ -26,14 +26,14 @@ class BackFrame : public QWidget {
     Q_OBJECT
 public:
     explicit BackFrame(QWidget* parent = nullptr);
+    // What its next paint draws: the frame for the digit count.
+    static PictureId shownPicture();
+    const DrawnPicture& drawn() const { return drawn_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // What its next paint draws: the frame for the digit count.
-    static PictureId shownPicture();
-
     DrawnPicture drawn_;
 };
 

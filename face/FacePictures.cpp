@@ -5,12 +5,12 @@
 #include "common/ResourceTable.h"
 #include "face/SmoothScaled.h"
 #include "common/Layout.h"
-#include "common/RegularFile.h"
 #include "common/ReplaceFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,20 +25,24 @@
 namespace Tarvo {
 namespace {
 
-// A Raw file: this header, then the rows of premultiplied ARGB pixels. The header says what
-// the file holds, so a file under another's name is found out: the file's own name (the
-// picture, its kind and item, and its size in device pixels, which is what the scale makes
-// of it), the size again, and the stamp of the picture it was made from. The checksum covers
-// the pixels. The write gives the file the modification time of its source (whole seconds,
-// which an install's copy keeps): while the file still has it, nothing has written to it
-// since, and the checksum is left unchecked; any other time has the file checked whole.
+// The file: this header, then the pixels as its encoding holds them: Plain, the rows of
+// premultiplied ARGB pixels; Runs, qCompress of (16-bit count, pixel) pairs in row order. The
+// header says what the file holds, so a file under another's name is found out: the file's
+// own name (the picture, its kind and item, and its size in device pixels, which is what the
+// scale makes of it), the size again, and the stamp of the picture it was made from. The
+// checksum covers the bytes after the header as they are stored. The write gives the file
+// the modification time of its source (whole seconds, which an install's copy keeps): while
+// the file still has it, nothing has written to it since, and the checksum is left
+// unchecked; any other time, as any later write leaves, has the file checked whole.
 struct FileHeader {
     char magic[4] = {'T', 'Q', 'D', 'P'};
-    std::uint32_t version = 5;
+    std::uint32_t version = 4;
     std::int32_t width = 0, height = 0;
     qint64 sourceSize = 0, sourceModified = 0;
     std::uint64_t checksum = 0;
     char name[64] = {}; // NUL-padded UTF-8
+    PictureEncoding encoding = PictureEncoding::Plain;
+    std::uint32_t unused = 0;
 };
 
 // Whether the file has kept the time its write gave it.
@@ -47,6 +51,8 @@ bool untouchedSinceWritten(int fd, const FileHeader& header) {
     return ::fstat(fd, &info) == 0 && info.st_mtim.tv_sec == header.sourceModified &&
            info.st_mtim.tv_nsec == 0;
 }
+
+constexpr std::size_t kRunBytes = 6; // a 16-bit count, then the pixel
 
 bool readAll(int fd, void* to, std::size_t bytes) {
     auto* at = static_cast<char*>(to);
@@ -114,6 +120,57 @@ const char* kindName(PictureKind kind) {
     return "";
 }
 
+QByteArray encodeRuns(const QImage& pixels) {
+    QByteArray runs;
+    const auto append = [&runs](std::uint16_t count, QRgb pixel) {
+        char run[kRunBytes];
+        std::memcpy(run, &count, 2);
+        std::memcpy(run + 2, &pixel, 4);
+        runs.append(run, kRunBytes);
+    };
+    std::uint16_t count = 0;
+    QRgb pixel = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (count > 0 && row[x] == pixel && count < 0xFFFF) {
+                ++count;
+                continue;
+            }
+            if (count > 0) append(count, pixel);
+            count = 1;
+            pixel = row[x];
+        }
+    }
+    if (count > 0) append(count, pixel);
+    return qCompress(runs, 9);
+}
+
+// The picture of a Runs payload, or a null picture unless its runs fill device exactly.
+QImage decodeRuns(const QByteArray& payload, QSize device) {
+    const std::size_t pixelCount = std::size_t(device.width()) * std::size_t(device.height());
+    // qCompress's length in front: no more runs than pixels, so no allocation a file names.
+    if (payload.size() < 4 || qFromBigEndian<std::uint32_t>(payload.constData()) > pixelCount * kRunBytes)
+        return {};
+    const QByteArray runs = qUncompress(payload);
+    if (runs.isEmpty() || std::size_t(runs.size()) % kRunBytes != 0) return {};
+    QImage picture = populatedImage(device);
+    if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
+    auto* at = reinterpret_cast<QRgb*>(picture.bits());
+    std::size_t left = pixelCount;
+    for (qsizetype i = 0; i < runs.size(); i += qsizetype(kRunBytes)) {
+        std::uint16_t count = 0;
+        QRgb pixel = 0;
+        std::memcpy(&count, runs.constData() + i, 2);
+        std::memcpy(&pixel, runs.constData() + i + 2, 4);
+        if (count == 0 || count > left) return {};
+        std::fill_n(at, count, pixel);
+        at += count;
+        left -= count;
+    }
+    return left == 0 ? picture : QImage();
+}
+
 DesignGeometry keyGeometry(int index) {
     const KeyRow& k = kKeyTable[static_cast<std::size_t>(std::clamp(index, 0, kKeyCount - 1))];
     return {k.oX, k.oY, k.oW, k.oH};
@@ -178,30 +235,43 @@ QImage makePicture(const PictureId& id, const QImage& source, QSize device) {
     return {};
 }
 
-QString pictureFileName(const PictureId& id, QSize device, PictureFile file) {
-    return QStringLiteral("%1-%2%3-%4x%5.%6")
+QString pictureFileName(const PictureId& id, QSize device) {
+    return QStringLiteral("%1-%2%3-%4x%5.pic")
         .arg(QString::fromUtf8(id.source.data(), static_cast<qsizetype>(id.source.size())),
              QLatin1String(kindName(id.kind)),
              id.kind == PictureKind::Key || id.kind == PictureKind::Frame ? QString::number(id.item)
                                                                           : QString())
         .arg(device.width())
-        .arg(device.height())
-        .arg(file == PictureFile::Png ? QLatin1String("png") : QLatin1String("pic"));
+        .arg(device.height());
+}
+
+bool isPictureWriteName(const QString& fileName) {
+    // ".<name>.pic.XXXXXX"
+    const QStringView name = QStringView(fileName).mid(1);
+    const qsizetype target = name.size() - 7;
+    return fileName.startsWith(u'.') && target > 4 && name.first(target).endsWith(u".pic") &&
+           isTemporaryFileName(name, name.first(target));
 }
 
 // Written under a temporary name in the same folder and renamed over the name, so a
 // reader never sees half a file and whatever the name held (a link, a FIFO) is replaced,
 // never followed or opened.
-bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp) {
+bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp,
+                      PictureEncoding encoding) {
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QFileInfo info(path);
     FileHeader header;
     if (pixels.isNull() || !setName(header, info.fileName())) return false;
     const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
-    const qsizetype bytes = rowBytes * pixels.height();
+    qsizetype bytes = rowBytes * pixels.height();
     QByteArray rows;
     const uchar* data = pixels.constBits();
-    if (pixels.bytesPerLine() != rowBytes) {
+    header.encoding = encoding;
+    if (encoding == PictureEncoding::Runs) {
+        rows = encodeRuns(pixels);
+        data = reinterpret_cast<const uchar*>(rows.constData());
+        bytes = rows.size();
+    } else if (pixels.bytesPerLine() != rowBytes) {
         rows.resize(bytes);
         for (int y = 0; y < pixels.height(); ++y)
             std::memcpy(rows.data() + rowBytes * y, pixels.constScanLine(y),
@@ -213,11 +283,11 @@ bool writePictureFile(const QString& path, const QImage& picture, SourceStamp st
     header.sourceSize = stamp.size;
     header.sourceModified = stamp.modified;
     header.checksum = checksumOf(data, bytes);
-    // Modified as its source was.
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(stamp.modified), 0}};
+    // Used now (the cache's order of use is the access time); modified as its source was.
+    const timespec times[2] = {{0, UTIME_NOW}, {static_cast<std::time_t>(stamp.modified), 0}};
 
-    // The reader checks what it reads, so a write cut short costs a picture made again, not a
-    // sync per file.
+    // The cache checks what it reads, so a write cut short by a crash costs a picture made
+    // again, not a sync per file.
     return !replaceFile(path,
                         [&](int fd) {
                             return writeAll(fd, &header, sizeof header) &&
@@ -227,9 +297,9 @@ bool writePictureFile(const QString& path, const QImage& picture, SourceStamp st
                         {.durable = false, .hidden = true, .mode = 0644});
 }
 
-QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp, LinkRule links) {
     if (stamp.size < 0 || device.isEmpty()) return {};
-    const OpenedFile file = openRegularFile(path);
+    const OpenedFile file = openRegularFile(path, links);
     if (file.fd < 0) return {};
     struct Closer {
         int fd;
@@ -245,28 +315,23 @@ QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp) {
         header.height != device.height() || header.sourceSize != stamp.size ||
         header.sourceModified != stamp.modified)
         return {};
-    if (file.size - qint64(sizeof header) != bytes) return {};
+    const qint64 stored = file.size - qint64(sizeof header);
     const bool check = !untouchedSinceWritten(file.fd, header);
+    if (header.encoding == PictureEncoding::Runs) {
+        // At most a run per pixel, compressed: anything longer is not such a file.
+        if (stored > bytes * 2) return {};
+        QByteArray payload(stored, Qt::Uninitialized);
+        if (!readAll(file.fd, payload.data(), std::size_t(stored)) ||
+            (check &&
+             checksumOf(reinterpret_cast<const uchar*>(payload.constData()), stored) != header.checksum))
+            return {};
+        return decodeRuns(payload, device);
+    }
+    if (header.encoding != PictureEncoding::Plain || stored != bytes) return {};
     QImage picture = populatedImage(device);
     if (picture.isNull() || picture.bytesPerLine() != device.width() * 4) return {};
     if (!readAll(file.fd, picture.bits(), static_cast<std::size_t>(bytes))) return {};
     if (check && checksumOf(picture.constBits(), bytes) != header.checksum) return {};
-    return picture;
-}
-
-// The premultiplied bytes are stored as if straight: a PNG round trip through straight
-// alpha would change the colour of half-transparent pixels.
-bool writePngPicture(const QString& path, const QImage& picture) {
-    QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    pixels.reinterpretAsFormat(QImage::Format_ARGB32);
-    return !pixels.isNull() && pixels.save(path, "PNG");
-}
-
-QImage readPngPicture(const QString& path, QSize device) {
-    QImage picture;
-    if (!picture.load(path, "PNG") || picture.size() != device) return {};
-    picture.convertTo(QImage::Format_ARGB32);
-    picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     return picture;
 }
 
@@ -295,6 +360,14 @@ std::vector<SizedPicture> unshiftedFacePicturesAt(double scale) {
     std::erase_if(all, [](const SizedPicture& p) {
         return p.id.kind == PictureKind::Full || (p.id.kind == PictureKind::Key && p.id.source != "KxNxN");
     });
+    return all;
+}
+
+std::vector<SizedPicture> fullSizePictures() {
+    std::vector<SizedPicture> all;
+    for (const ResourceRow& row : kResourceTable)
+        if (row.name == "DspFrm" || (row.name.starts_with("Kx") && row.kind == ResourceKind::Picture))
+            all.push_back({{row.name, PictureKind::Full}, {row.width, row.height}});
     return all;
 }
 

@@ -2,10 +2,12 @@
 // The face's pictures at the size they are drawn, made from the full-size pictures of the
 // resources folder: a keyboard stretched to its canvas, a key cut from a keyboard and
 // stretched to the key, the display frame composed for a digit count and stretched to its
-// canvas. The generator makes the pictures of the default scale and the View sizes ahead
-// and writes them beside the full-size ones (drawn/), so a start and a View size decode no
-// whole keyboard. The generator shares this file.
+// canvas. Made pictures are kept in files (the generator writes those of the default scale
+// beside the pictures, the program those of other scales in the user's cache folder), each
+// stamped with the size and time of the picture it was made from, so a start reads a few
+// small files instead of decoding whole keyboards. The generator shares this file.
 
+#include "common/RegularFile.h"
 #include "face/DesignGeometry.h"
 
 #include <QImage>
@@ -51,25 +53,27 @@ QImage composeFrame(const QImage& dspFrm, std::int64_t nDigits);
 // The picture id made from source (its full-size picture) at device pixels.
 QImage makePicture(const PictureId& id, const QImage& source, QSize device);
 
-// How a ready-made picture is kept: Raw, its pixels as they are in memory behind a header,
-// read at every start without decoding (the default scale's, 4 MB); Png for the View sizes'
-// (a raw file each would take the install past its bound).
-enum class PictureFile { Raw, Png };
-// "KxNxN-key07-55x42.pic" (or ".png") and the like.
-QString pictureFileName(const PictureId& id, QSize device, PictureFile file = PictureFile::Raw);
+// "KxNxN-key07-55x42.pic" and the like.
+QString pictureFileName(const PictureId& id, QSize device);
+// How a file holds its pixels: Plain as they are in memory, read without decoding (the
+// pictures of every start); Runs as runs of equal pixels, compressed, for the mostly flat
+// pictures read less often (the full-size keyboards: half a PNG's decoding time, in a
+// smaller file than the PNG).
+enum class PictureEncoding : std::uint32_t { Plain = 0, Runs = 1 };
 
-// Writes a Raw picture with its source's stamp and the file's own name, through a temporary
-// file renamed over path; false when the file could not be written, and then path is as
-// it was.
-bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp);
+// Writes a made picture with its source's stamp and the file's own name, through a
+// temporary file renamed over path; false when the file could not be written, and then
+// path is as it was.
+bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp,
+                      PictureEncoding encoding = PictureEncoding::Plain);
+// Whether a file name is one writePictureFile writes under before its rename; a write cut
+// short by a crash leaves it behind.
+bool isPictureWriteName(const QString& fileName);
 // The picture of a file written by writePictureFile, or a null picture when the path holds
-// no regular file, or a file of another name, size or stamp, cut short or damaged.
-QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp);
-// A Png picture holds the premultiplied pixels as they are, so they come back unchanged.
-bool writePngPicture(const QString& path, const QImage& picture);
-// The picture of a file written by writePngPicture, or a null picture unless it is one of
-// device pixels.
-QImage readPngPicture(const QString& path, QSize device);
+// no regular file (or a link, when refused), or a file of another name, size or stamp, cut
+// short or damaged.
+QImage readPictureFile(const QString& path, QSize device, SourceStamp stamp,
+                       LinkRule links = LinkRule::Follow);
 
 // Every picture the face draws at scale (one device pixel per logical pixel), with its
 // size there: what the generator writes for the default scale.
@@ -81,5 +85,8 @@ std::vector<SizedPicture> facePicturesAt(double scale);
 // Of those, the ones a View size shows before any f, g or user mode: the boards, the plain
 // keyboard's keys and the frames. The generator writes them for the View menu's sizes.
 std::vector<SizedPicture> unshiftedFacePicturesAt(double scale);
+// The keyboards and the frame at their own size, which every other size is made from: the
+// generator writes them as Runs beside the face's pictures.
+std::vector<SizedPicture> fullSizePictures();
 
 } // namespace Tarvo

@@ -23,6 +23,10 @@ KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
 void KbdKeyMaster::setBoards(std::string_view normal, std::string_view highlighted) {
     normalBoard_ = normal;
     highlightedBoard_ = highlighted;
+    const Tarvo::DesignGeometry design = *this;
+    picNor.defer([normal, design] { return Tarvo::cutKey(Tarvo::Resources::picture(normal), design); });
+    picSel.defer(
+        [highlighted, design] { return Tarvo::cutKey(Tarvo::Resources::picture(highlighted), design); });
     update();
 }
 
@@ -32,6 +36,12 @@ void KbdKeyMaster::click() {
 }
 
 bool KbdKeyMaster::showsHighlighted() const { return Calculator::LastFn == "43" && Code != kFCode; }
+
+Tarvo::PictureId KbdKeyMaster::shownPicture() const {
+    return {showsHighlighted() ? highlightedBoard_ : normalBoard_, Tarvo::PictureKind::Key, index_};
+}
+
+const Tarvo::DrawnPicture& KbdKeyMaster::drawn() const { return showsHighlighted() ? drawnSel_ : drawnNor_; }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     Tarvo::guardHandler([this] {

@@ -4,9 +4,11 @@
 // suits the pending prefix at its own size, is shaded while held, and tells the face of
 // mouse presses and releases.
 
+#include "face/DeferredPicture.h"
 #include "face/DesignGeometry.h"
 #include "face/DrawnPictures.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,14 +25,21 @@ public:
 
     static constexpr std::int64_t kFCode = 42; // the f key's Code
 
-    std::int64_t Code = 0; // KeyCode
-    bool down = false;     // held: painted shaded
+    std::int64_t Code = 0;         // KeyCode
+    bool down = false;             // held: painted shaded
+    Tarvo::DeferredPicture picSel; // highlighted picture, design size, cut when looked at
+    Tarvo::DeferredPicture picNor; // normal picture, design size, cut when looked at
 
     // The keyboard pictures the key's pictures are cut from (names of the resource table);
-    // marks the key for the next paint cycle. The key paints its cuts at its drawn size.
+    // marks the key for the next paint cycle. The key paints its cuts at its drawn size;
+    // picNor and picSel are made only for a look at the design size.
     void setBoards(std::string_view normal, std::string_view highlighted);
 
     int index() const { return index_; }
+    // The picture its next paint draws first; an empty source before the face names the boards.
+    Tarvo::PictureId shownPicture() const;
+    // The kept copy of that picture.
+    const Tarvo::DrawnPicture& drawn() const;
     // A click made without a mouse (a screen reader's press): the press and the release, in
     // the order and through the signals a mouse click takes.
     void click();

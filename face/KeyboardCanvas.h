@@ -18,6 +18,9 @@ public:
 
     // The keyboard picture the canvas draws now, by name.
     std::string_view currentBoard() const;
+    // What its next paint draws.
+    PictureId shownPicture() const { return {currentBoard(), PictureKind::Board}; }
+    const DrawnPicture& drawn() const { return drawn_; }
     // That picture at full size (none while it cannot be loaded); for tests.
     const QImage* currentPicture() const;
 
@@ -25,8 +28,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PictureId shownPicture() const { return {currentBoard(), PictureKind::Board}; }
-
     KeyboardLayer layer_;
     DrawnPicture drawn_;
 };

@@ -109,8 +109,13 @@ QImage read(std::string_view name, const ResourceRow& row) {
 
 } // namespace
 
-void reportMissing(std::string_view name) {
-    if (const auto row = rowOf(name, ResourceKind::Picture)) noteMissing(store().entries[*row], name);
+QImage load(std::string_view name) {
+    const auto row = rowOf(name, ResourceKind::Picture);
+    if (!row) return {};
+    QImage image = read(name, kResourceTable[*row]);
+    if (image.isNull()) noteMissing(store().entries[*row], name);
+    else image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 const QImage* picture(std::string_view name) {

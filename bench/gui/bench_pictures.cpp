@@ -1,7 +1,6 @@
 // What a picture costs to get, from each of its sources: a full-size keyboard decoded from
-// its PNG, a View size's board read from its ready-made PNG, the editor's keyboard made from
-// the full-size one or read ready-made, and a raw picture read with and without its pixels
-// summed.
+// its PNG or from the generator's runs, the editor's keyboard made from the full-size one or
+// read ready-made, and a made picture read with and without its pixels summed.
 #include "bench/gui/QtBenchMain.h"
 #include "common/Layout.h"
 #include "face/FacePictures.h"
@@ -18,7 +17,9 @@
 namespace {
 
 const QString kFolder = QStringLiteral(TARVO_RESOURCES_DIR);
+const Tarvo::PictureId kFull{"KxNxN", Tarvo::PictureKind::Full};
 const Tarvo::PictureId kEditor{"KxNxN", Tarvo::PictureKind::Editor};
+const QSize kFullSize(Tarvo::kFaceWidth, Tarvo::kKeyboardHeight);
 
 QImage fromPng() {
     return QImage(kFolder + "/KxNxN.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -33,18 +34,15 @@ void BM_FullSizeKeyboardFromPng(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSizeKeyboardFromPng)->Unit(benchmark::kMillisecond);
 
-// The board of Large Size, as the generator wrote it.
-void BM_ViewSizeBoardFromPng(benchmark::State& state) {
-    const Tarvo::PictureId board{"KxNxN", Tarvo::PictureKind::Board};
-    const QSize size(1200, 480);
-    const QString path = kFolder + "/drawn/" + Tarvo::pictureFileName(board, size, Tarvo::PictureFile::Png);
+void BM_FullSizeKeyboardFromRuns(benchmark::State& state) {
+    const Tarvo::SourceStamp stamp = Tarvo::stampOf(kFolder + "/KxNxN.png");
     for (auto _ : state) {
-        const QImage picture = Tarvo::readPngPicture(path, size);
-        if (picture.isNull()) state.SkipWithError("no ready-made board");
+        const QImage picture = Tarvo::readPictureFile(drawn(kFull, kFullSize), kFullSize, stamp);
+        if (picture.isNull()) state.SkipWithError("no runs file");
         benchmark::DoNotOptimize(picture);
     }
 }
-BENCHMARK(BM_ViewSizeBoardFromPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSizeKeyboardFromRuns)->Unit(benchmark::kMillisecond);
 
 void BM_EditorKeyboardMadeFromPng(benchmark::State& state) {
     for (auto _ : state)

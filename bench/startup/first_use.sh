@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # First uses of tarvo-q9x under Xvfb with openbox, from the input to the screen settled (the last
 # damage before 300 ms of quiet): each action below is done on a fresh start, then done again at
-# once (the "second" columns), first with an empty cache folder, then on a new start with fresh
-# data and settings folders but the cache folder that first start left (the "filled" columns: a
-# build that keeps pictures there reads them back). Prints the
+# once (the "second" columns), first with an empty picture cache, then on a new start with fresh
+# data and settings folders but the cache that first start left (the "filled" columns). Prints the
 # median of RUNS fresh starts each (5 unless set), in milliseconds.
 #   settings  g ON opens the settings window           about   File > About...
 #   small, medium, large, maximum  the View sizes (Ctrl+1, Ctrl+2, Ctrl+3, View > Maximum Size)

@@ -1,7 +1,7 @@
 // GUI tests share one QApplication, created before any test runs. Each test starts drawing
 // with the pictures this build generated (the test binary has no resources folder of its
-// own), whatever folder an earlier test left behind. The cache folder is a temporary one,
-// not the user's, and sound reaches no sound server.
+// own), whatever folder an earlier test left behind. The face's picture cache goes to a
+// temporary folder, not the user's, and sound reaches no sound server.
 #include "face/Resources.h"
 
 #include <QApplication>

@@ -42,8 +42,7 @@ LIST
 diff "$out/expected" "$out/named" || fail "the package's files differ from the expected list (< expected, > found)"
 grep -qx /usr/share/tarvo-q9x/KxNxN.png "$out/files" && grep -qx /usr/share/tarvo-q9x/Click.wav "$out/files" ||
     fail "no pictures or sounds in /usr/share/tarvo-q9x"
-grep -q '^/usr/share/tarvo-q9x/drawn/.*\.pic$' "$out/files" && grep -q '^/usr/share/tarvo-q9x/drawn/.*\.png$' "$out/files" ||
-    fail "no ready-made pictures (raw and PNG) in /usr/share/tarvo-q9x/drawn"
+grep -q '^/usr/share/tarvo-q9x/drawn/.*\.pic$' "$out/files" || fail "no made pictures in /usr/share/tarvo-q9x/drawn"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed copy under a real X server: started from a DESTDIR install, it finds its
-# pictures (its window shows what the build tree's program shows), its icon (the window carries
-# it) and its media library (loaded from lib/<multiarch>/tarvo-q9x on the first key click).
+# pictures (its window shows what the build tree's program shows, read from the made pictures:
+# nothing is made into the cache), its icon (the window carries it) and its media library
+# (loaded from lib/<multiarch>/tarvo-q9x on the first key click).
 # Usage (inside xvfb-run): installed_copy.sh <build dir> <path to window_grab>
 set -euo pipefail
 build=$1
@@ -39,6 +40,8 @@ for _ in $(seq 60); do
     sleep 0.5
 done
 [[ -n $matched ]] || fail "the installed copy's window differs from the build tree's (see $home)"
+made=$XDG_CACHE_HOME/TarvoSoftware/Tarvo-Q9X/drawn
+[[ -z $(ls -A "$made" 2>/dev/null) ]] || fail "the first start made pictures: $(ls "$made" | head -3)"
 # X takes window icons up to 128 px; the 256 px one is for the menu. The icon is set just
 # after the first frame, so it may come a moment after the face.
 icons() { xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)'; }

@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <vector>
 
 using namespace Tarvo;
@@ -49,34 +48,38 @@ bool writeRow(const ResourceRow& row, const QDir& dir) {
     return ResGen::writePng(image, dir.filePath(name + ".png"));
 }
 
-// The face's pictures at the scale a first start opens at and the editor's keyboard as raw
-// pixels, so neither a first start nor the settings window decodes a whole keyboard; the
-// face's unshifted pictures at the View menu's three sizes as PNG, so a View size makes
-// nothing until f, g or user mode. Each is made from the PNG just written, as the program
-// would make it.
+// The face's pictures at the scale a first start opens at and the editor's keyboard, read
+// back from the files just written as the program reads them, so neither a first start nor
+// the settings window decodes a whole keyboard; the face's unshifted pictures at the View
+// menu's three sizes as runs (a tenth of their pixels' bytes), so a View size makes nothing
+// until f, g or user mode; and the keyboards and the frame at their own size as runs, which
+// other sizes are made from more cheaply than from the PNGs.
 bool writeDrawnPictures(const QDir& dir) {
-    // Anew: a file an earlier generator wrote would otherwise be installed with the rest.
-    QDir(dir.filePath(QStringLiteral("drawn"))).removeRecursively();
     if (!dir.mkpath(QStringLiteral("drawn"))) return false;
-    std::vector<std::pair<SizedPicture, PictureFile>> all;
+    struct Written {
+        SizedPicture picture;
+        PictureEncoding encoding;
+    };
+    std::vector<Written> all;
     for (const SizedPicture& p : facePicturesAt(Global_Variables::scrScale))
-        all.push_back({p, PictureFile::Raw});
-    all.push_back({{{"KxNxN", PictureKind::Editor}, kEditorPictureSize}, PictureFile::Raw});
+        all.push_back({p, PictureEncoding::Plain});
     for (const double scale : {kSmallScale, kMediumScale, kLargeScale})
-        for (const SizedPicture& p : unshiftedFacePicturesAt(scale)) all.push_back({p, PictureFile::Png});
+        for (const SizedPicture& p : unshiftedFacePicturesAt(scale))
+            all.push_back({p, PictureEncoding::Runs});
+    all.push_back({{{"KxNxN", PictureKind::Editor}, kEditorPictureSize}, PictureEncoding::Plain});
+    for (const SizedPicture& p : fullSizePictures()) all.push_back({p, PictureEncoding::Runs});
     std::map<std::string_view, QImage> sources;
-    for (const auto& [p, file] : all) {
+    for (const auto& [p, encoding] : all) {
         const QString source =
             dir.filePath(QString::fromUtf8(p.id.source.data(), static_cast<qsizetype>(p.id.source.size())) +
                          QStringLiteral(".png"));
         QImage& full = sources[p.id.source];
         if (full.isNull()) full = QImage(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage made = makePicture(p.id, full, p.device);
-        const QString path = dir.filePath(QStringLiteral("drawn/") + pictureFileName(p.id, p.device, file));
-        if (made.isNull()) return false;
-        const bool written = file == PictureFile::Raw ? writePictureFile(path, made, stampOf(source))
-                                                      : writePngPicture(path, made);
-        if (!written) return false;
+        if (made.isNull() ||
+            !writePictureFile(dir.filePath(QStringLiteral("drawn/") + pictureFileName(p.id, p.device)), made,
+                              stampOf(source), encoding))
+            return false;
     }
     return true;
 }
