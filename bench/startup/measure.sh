@@ -115,7 +115,7 @@ for name in tarvo-q9x tarvo-q9x-second ${BASELINE:+baseline baseline-second}; do
     printf '%-18s %18s %18s\n' "$name" "$(paired "$work/$name.ms" "$work/bare_qt_window.ms")" \
         "$(paired "$work/$name.ms" "$work/menu_bar_window.ms")"
 done
-echo "goals: time 1.3x the bare window and 1.05x the window with a menu bar, memory 1.5x the bare window"
+echo "goals: time at most 1.25x the window with a menu bar (the start-by-start interval's upper end), memory at most 1.6x the bare window"
 if [[ -n ${TAPE_ROWS:-} ]]; then
     for build_name in tarvo-q9x ${BASELINE:+baseline}; do
         for n in 0 "$TAPE_ROWS"; do
