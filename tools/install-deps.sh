@@ -6,7 +6,7 @@
 # server (pulseaudio).
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
-          qt6-declarative-dev libgl-dev libfontconfig-dev xvfb xauth fonts-dejavu-core
+          qt6-declarative-dev libgl-dev xvfb xauth fonts-dejavu-core
           fonts-symbola fonts-urw-base35 xdotool x11-utils clang-format libxdamage-dev libxtst-dev time
           at-spi2-core python3-pyatspi dbus-x11 openbox flite1-dev qt6-wayland
           desktop-file-utils appstream dpkg-dev file lintian pulseaudio)
