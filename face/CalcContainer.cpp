@@ -10,8 +10,6 @@
 #include "face/KeyAccessible.h"
 #include "engine/DisplayColor.h"
 
-#include <QFontMetrics>
-
 using Tarvo::scaledRect;
 
 namespace {
@@ -228,13 +226,7 @@ void CalcContainer::preparePictures() {
     for (const Tarvo::KeyboardCanvas* canvas : {kbdFon_, kbdNormal_})
         want(canvas, canvas->drawn(), canvas->shownPicture());
     for (const KbdKeyMaster* key : keys_) want(key, key->drawn(), key->shownPicture());
-    // A lit annunciator's font at a new size is the other slow part of that paint: it is
-    // loaded while the pictures are read.
-    Tarvo::prepareDrawnPictures(wanted, [this] {
-        for (const Tarvo::CustLabel* label : annunciators())
-            if (label->isVisibleTo(this) && !label->text().isEmpty())
-                QFontMetrics(label->font()).boundingRect(label->text());
-    });
+    Tarvo::prepareDrawnPictures(wanted);
 }
 
 void CalcContainer::showEvent(QShowEvent* event) {

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -149,26 +152,19 @@ void markOpaque(QImage& picture) {
     picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
-// Runs the caller's own work while helpers read: only ever a head start, so a failure in it
-// leaves the helpers to be joined and the pictures to be got all the same.
-void headStart(const std::function<void()>& meanwhile) {
-    try {
-        if (meanwhile) meanwhile();
-    } catch (...) {
-    }
-}
-
-// Runs work(i) for every i below count, on this thread and up to three more. A failure
-// leaves that one undone: its paint gets it the ordinary way. This thread runs meanwhile first.
+// Runs work(i) for every i below count, on this thread and up to three more. A failure on a
+// helper is thrown again here once all are done, as if this thread had met it.
 template <typename Work>
-void atOnce(std::size_t count, const Work& work, const std::function<void()>& meanwhile = {}) {
+void atOnce(std::size_t count, const Work& work) {
     std::atomic<std::size_t> next{0};
+    std::mutex failedLock;
+    std::exception_ptr failed;
     const auto drain = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            try {
-                work(i);
-            } catch (...) {
-            }
+        try {
+            for (std::size_t i = next++; i < count; i = next++) work(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failedLock);
+            if (!failed) failed = std::current_exception();
         }
     };
     std::vector<std::thread> helpers;
@@ -176,13 +172,13 @@ void atOnce(std::size_t count, const Work& work, const std::function<void()>& me
     for (std::size_t t = 0; t < wanted; ++t) {
         try {
             helpers.emplace_back(drain);
-        } catch (...) {
+        } catch (const std::system_error&) {
             break; // no thread to be had: this one does the rest
         }
     }
-    headStart(meanwhile);
     drain();
     for (std::thread& t : helpers) t.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 } // namespace
@@ -234,17 +230,20 @@ QImage drawnPicture(const PictureId& id, QSize device) {
     const QImage& source = fullSize(id.source);
     if (source.isNull()) return {};
     QImage made = makePicture(id, source, device);
+    if (made.isNull()) {
+        Resources::reportMissing(id.source);
+        return {};
+    }
     if (stamp.size >= 0 && made.sizeInBytes() <= kLargestCachedPicture) d.made[key] = {device, made, stamp};
     return made;
 }
 
-void prepareDrawnPictures(const std::vector<WantedPicture>& wanted, const std::function<void()>& meanwhile) {
+void prepareDrawnPictures(const std::vector<WantedPicture>& wanted) {
     struct Job {
         PictureId id;
         QSize device;
         SourceStamp stamp;
-        QString file;
-        const QImage* source = nullptr;
+        const QImage* source = nullptr; // once it is to be made
         QImage picture;
     };
     Decoded& d = decoded();
@@ -256,24 +255,17 @@ void prepareDrawnPictures(const std::vector<WantedPicture>& wanted, const std::f
             continue;
         // A missing picture is left to its paint, which has the resources report it.
         const SourceStamp stamp = sourceStamp(w.id.source);
-        if (stamp.size >= 0)
-            jobs.push_back({w.id, w.device, stamp, pictureFileName(w.id, w.device), nullptr, {}});
-    }
-    if (jobs.empty()) {
-        headStart(meanwhile);
-        return;
+        if (stamp.size >= 0) jobs.push_back({w.id, w.device, stamp, nullptr, {}});
     }
     // The largest first, so the last to finish is a small one.
     const auto area = [](const Job& j) { return qint64(j.device.width()) * j.device.height(); };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const Job& a, const Job& b) { return area(a) > area(b); });
     const MadeFolders folders;
-    atOnce(
-        jobs.size(),
-        [&](std::size_t i) {
-            jobs[i].picture = readMade(jobs[i].file, jobs[i].device, jobs[i].stamp, folders);
-            markOpaque(jobs[i].picture);
-        },
-        meanwhile);
+    atOnce(jobs.size(), [&](std::size_t i) {
+        Job& j = jobs[i];
+        j.picture = readMade(pictureFileName(j.id, j.device), j.device, j.stamp, folders);
+        markOpaque(j.picture);
+    });
     // Full-size pictures are decoded here, once each; the making shares them read-only.
     std::vector<Job*> toMake;
     for (Job& j : jobs) {

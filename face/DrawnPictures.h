@@ -28,11 +28,9 @@ struct WantedPicture {
 };
 // Gets the pictures a new size is about to draw all at once, on a few threads: each read or
 // made as drawnPicture() would, and handed to its next drawnPicture() (an opaque one with the
-// same pixels in the opaque format). A size step draws its
-// forty pictures in about the time of the largest rather than of all of them in turn.
-// meanwhile, if given, runs once on this thread while the others read.
-void prepareDrawnPictures(const std::vector<WantedPicture>& wanted,
-                          const std::function<void()>& meanwhile = {});
+// same pixels in the opaque format). A size step draws its forty pictures in about the time of
+// the largest rather than of all of them in turn.
+void prepareDrawnPictures(const std::vector<WantedPicture>& wanted);
 
 // The device pixels of a widget's size at a pixel ratio, as a paint asks for them.
 QSize devicePixels(QSize size, qreal dpr);

@@ -4,7 +4,6 @@
 #include "engine/KeyTable.h"
 #include "common/HandlerGuard.h"
 #include "face/FacePictures.h"
-#include "face/Resources.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,10 +22,6 @@ KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
 void KbdKeyMaster::setBoards(std::string_view normal, std::string_view highlighted) {
     normalBoard_ = normal;
     highlightedBoard_ = highlighted;
-    const Tarvo::DesignGeometry design = *this;
-    picNor.defer([normal, design] { return Tarvo::cutKey(Tarvo::Resources::picture(normal), design); });
-    picSel.defer(
-        [highlighted, design] { return Tarvo::cutKey(Tarvo::Resources::picture(highlighted), design); });
     update();
 }
 

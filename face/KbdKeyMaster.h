@@ -4,11 +4,9 @@
 // suits the pending prefix at its own size, is shaded while held, and tells the face of
 // mouse presses and releases.
 
-#include "face/DeferredPicture.h"
 #include "face/DesignGeometry.h"
 #include "face/DrawnPictures.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -25,14 +23,11 @@ public:
 
     static constexpr std::int64_t kFCode = 42; // the f key's Code
 
-    std::int64_t Code = 0;         // KeyCode
-    bool down = false;             // held: painted shaded
-    Tarvo::DeferredPicture picSel; // highlighted picture, design size, cut when looked at
-    Tarvo::DeferredPicture picNor; // normal picture, design size, cut when looked at
+    std::int64_t Code = 0; // KeyCode
+    bool down = false;     // held: painted shaded
 
     // The keyboard pictures the key's pictures are cut from (names of the resource table);
-    // marks the key for the next paint cycle. The key paints its cuts at its drawn size;
-    // picNor and picSel are made only for a look at the design size.
+    // marks the key for the next paint cycle. The key paints its cuts at its drawn size.
     void setBoards(std::string_view normal, std::string_view highlighted);
 
     int index() const { return index_; }

@@ -118,6 +118,10 @@ QImage load(std::string_view name) {
     return image;
 }
 
+void reportMissing(std::string_view name) {
+    if (const auto row = rowOf(name, ResourceKind::Picture)) noteMissing(store().entries[*row], name);
+}
+
 const QImage* picture(std::string_view name) {
     const auto row = rowOf(name, ResourceKind::Picture);
     if (!row) return nullptr;

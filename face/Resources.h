@@ -32,6 +32,9 @@ void setMissingReport(MissingReport report);
 // The picture of a table name (premultiplied ARGB) read afresh and not kept, or a null
 // picture while it is missing (reported as picture() reports it).
 QImage load(std::string_view name);
+// Names a picture of the table in the next missing report (once), as a picture that cannot
+// be read is: for a picture that cannot be made from it.
+void reportMissing(std::string_view name);
 // The kept picture of a table name (premultiplied ARGB), or nullptr while it is missing.
 const QImage* picture(std::string_view name);
 const QImage* d00();

@@ -12,6 +12,9 @@
 # TAPE_ROWS=n adds two more starts of each tarvo-q9x, both with the tape shown: one with an
 # empty tape (tape0), one with n rows seeded into its PaperData.txt (tapeN); their ratio is the
 # tape's cost.
+# SCALE=s starts each tarvo-q9x at that scale (WScale in its settings), a size the user dragged
+# to: the first start makes its pictures, the second reads those the first left in its cache
+# (let the first rest: LINGER_MS above 1000).
 # Usage: bench/startup/measure.sh [build-dir]      (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,6 +82,10 @@ for ((i = 1; i <= runs; i++)); do
             seed_tape "$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X" "${name##*-tape}"
             measure "$p" "$name"
             continue
+        fi
+        if [[ -n ${SCALE:-} && $name != bare_qt_window && $name != menu_bar_window ]]; then
+            mkdir -p "$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X"
+            echo "{\"WScale\":$SCALE}" >"$XDG_DATA_HOME/TarvoSoftware/Tarvo-Q9X/Settings.txt"
         fi
         measure "$p" "$name"
         [[ $name != bare_qt_window && $name != menu_bar_window ]] && measure "$p" "$name-second"

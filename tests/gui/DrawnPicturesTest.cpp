@@ -12,14 +12,12 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -112,7 +110,7 @@ TEST_F(DrawnPictures, a_damaged_or_stale_cache_file_is_passed_over_and_made_agai
     }
 }
 
-// Pictures got ahead of their paints, several at once, are those the paints would get: made,
+// Pictures got ahead of their paints are those the paints would get: made,
 // read from the cache, or made again over a damaged cache file; a missing one is left to its
 // paint, which reports it.
 TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_would_get) {
@@ -141,15 +139,7 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
         const QSize large(1200, 480);
         const QString largeFile = cache + '/' + Tarvo::pictureFileName(kBoard, large);
         if (state == Cache::Damaged) rewrite(largeFile, [](QByteArray& b) { b.chop(100); });
-        // The caller's own work runs once on its thread while the helpers read; a failure in it
-        // costs nothing of what is got.
-        int meanwhile = 0;
-        Tarvo::prepareDrawnPictures(wanted, [&] {
-            ++meanwhile;
-            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            if (state == Cache::Damaged) throw std::runtime_error("meanwhile failed");
-        });
-        EXPECT_EQ(meanwhile, 1);
+        Tarvo::prepareDrawnPictures(wanted);
         // Got ahead, the cache and the keyboard can go: what was got is what the paint gets.
         if (state == Cache::Filled) {
             QDir(cache).removeRecursively();
@@ -175,9 +165,6 @@ TEST_F(DrawnPictures, pictures_got_ahead_of_their_paint_are_those_the_paint_woul
                 << "the cache mended";
         }
     }
-    int meanwhile = 0;
-    Tarvo::prepareDrawnPictures({}, [&] { ++meanwhile; });
-    EXPECT_EQ(meanwhile, 1) << "with nothing to get, it still runs";
 }
 
 TEST_F(DrawnPictures, a_cache_file_without_its_picture_is_not_used) {
@@ -189,6 +176,16 @@ TEST_F(DrawnPictures, a_cache_file_without_its_picture_is_not_used) {
     EXPECT_TRUE(Tarvo::drawnPicture(kBoard, kBoardSize).isNull());
     QCoreApplication::processEvents();
     EXPECT_EQ(reported, QStringList{"KxNxN"});
+}
+
+// Asked at a size it cannot be made at, the picture is named as one that cannot be read is.
+TEST_F(DrawnPictures, a_picture_that_cannot_be_made_is_reported_missing) {
+    QStringList reported;
+    Tarvo::Resources::setMissingReport([&](const QStringList& names) { reported += names; });
+    EXPECT_TRUE(Tarvo::drawnPicture({"KxNxN", Tarvo::PictureKind::Full}, {10, 10}).isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, QStringList{"KxNxN"});
+    Tarvo::Resources::setMissingReport(nullptr);
 }
 
 TEST(FacePictures, the_generator_wrote_every_picture_of_the_default_scale_as_the_face_makes_it) {

@@ -74,23 +74,30 @@ TEST_F(FaceFixture, keys_show_the_picture_of_the_pending_prefix_and_shade_while_
 }
 
 TEST_F(FaceFixture, key_pictures_are_design_size_cuts_and_follow_user_mode_through_a_reset) {
+    layout(1.0);
+    // What key i paints, with no prefix pending (normal) or its highlighting one (g; f for f).
+    enum Shown { Normal, Highlighted };
+    const auto key = [&](int i, Shown shown) {
+        Calculator::LastFn = shown == Normal ? "" : i == kFKey ? "42" : "43";
+        return face->Key(i)->grab().toImage();
+    };
     const int enter = TarvoTest::keyIndex("ENTER");
-    EXPECT_EQ(face->Key(enter)->picNor.size(), QSize(185, 370));
-    EXPECT_EQ(face->Key(0)->picSel.size(), QSize(185, 140));
-    EXPECT_EQ(face->Key(enter)->picNor.pixelColor(92, 300), keyColour(KxNxN, enter));
+    EXPECT_EQ(key(enter, Normal).size(), QSize(185, 370));
+    EXPECT_EQ(key(0, Highlighted).size(), QSize(185, 140));
+    EXPECT_EQ(key(enter, Normal).pixelColor(92, 300), keyColour(KxNxN, enter));
 
     Global_Variables::objCalc = face.get();
     Calculator::bUser = true;
     face->UpdKeyImgs();
-    EXPECT_EQ(face->Key(0)->picNor.pixelColor(5, 5), keyColour(KxUxN, 0));
-    EXPECT_EQ(face->Key(0)->picSel.pixelColor(5, 5), keyColour(KxUxG, 0));
-    EXPECT_EQ(face->Key(kFKey)->picNor.pixelColor(5, 5), keyColour(KxNxN, kFKey));
-    EXPECT_EQ(face->Key(kFKey)->picSel.pixelColor(5, 5), keyColour(KxNxF, kFKey));
+    EXPECT_EQ(key(0, Normal).pixelColor(5, 5), keyColour(KxUxN, 0));
+    EXPECT_EQ(key(0, Highlighted).pixelColor(5, 5), keyColour(KxUxG, 0));
+    EXPECT_EQ(key(kFKey, Normal).pixelColor(5, 5), keyColour(KxNxN, kFKey));
+    EXPECT_EQ(key(kFKey, Highlighted).pixelColor(5, 5), keyColour(KxNxF, kFKey));
 
     Calculator::InitMemory(); // switches USER off and recuts through the face services
     EXPECT_FALSE(Calculator::bUser);
-    EXPECT_EQ(face->Key(0)->picNor.pixelColor(5, 5), keyColour(KxNxN, 0));
-    EXPECT_EQ(face->Key(0)->picSel.pixelColor(5, 5), keyColour(KxNxG, 0));
+    EXPECT_EQ(key(0, Normal).pixelColor(5, 5), keyColour(KxNxN, 0));
+    EXPECT_EQ(key(0, Highlighted).pixelColor(5, 5), keyColour(KxNxG, 0));
 }
 
 TEST_F(FaceFixture, keyboard_canvases_follow_user_mode_without_a_layout) {

@@ -1,6 +1,8 @@
 #include "tests/gui/support/FaceFixture.h"
 
+#include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
+#include "face/KbdKeyMaster.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -171,13 +173,25 @@ TEST(FaceInstance, get_instance_makes_one_face_and_installs_it_for_the_engine) {
 }
 
 TEST_F(FaceFixture, opening_draws_the_display_line_and_cuts_every_key) {
+    // Whether the key paints anything, with no prefix pending or with g pending.
+    const auto paints = [](KbdKeyMaster* key, const char* last) {
+        Calculator::LastFn = last;
+        QImage shot(key->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        key->render(&shot, QPoint(), QRegion(), {}); // the key's own paint, no background
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAlpha(shot.pixel(x, y)) != 0) return true;
+        return false;
+    };
     CalcContainer fresh;
     EXPECT_TRUE(fresh.dspPic().isNull());
-    EXPECT_TRUE(fresh.Key(30)->picNor.isNull());
+    EXPECT_FALSE(paints(fresh.Key(30), ""));
     fresh.Event_Open();
     EXPECT_EQ(fresh.dspPic().size(), QSize(1080, 138)); // 10 digits
     for (int i = 0; i < 39; ++i) {
-        EXPECT_FALSE(fresh.Key(i)->picNor.isNull()) << i;
-        EXPECT_FALSE(fresh.Key(i)->picSel.isNull()) << i;
+        EXPECT_TRUE(paints(fresh.Key(i), "")) << i;
+        EXPECT_TRUE(paints(fresh.Key(i), "43")) << i;
     }
+    Calculator::LastFn = "";
 }

@@ -89,12 +89,12 @@ TEST_F(DispatchOnFace, on_switches_off_hides_the_menus_and_keeps_the_prefix) {
 }
 
 TEST_F(DispatchOnFace, user_swaps_the_letter_keys_and_lights_its_annunciator) {
-    const QImage before = face->Key(11)->picNor;
+    const QImage before = face->Key(11)->grab().toImage();
     Click(kF);
     Click(kRcl);
     EXPECT_TRUE(C::bUser);
     EXPECT_FALSE(face->lblUser()->isHidden());
-    EXPECT_NE(face->Key(11)->picNor, before) << "key pictures cut again for USER";
+    EXPECT_NE(face->Key(11)->grab().toImage(), before) << "key pictures cut again for USER";
     C::PrgLst[4] = "42|21|11";
     Click(11);
     EXPECT_EQ(C::prgLine, 4) << "A runs label A";
