@@ -196,9 +196,8 @@ void MainWindow::Event_Open(const QRect& available) {
     }
     UpdateLayout();
     if (!fitsIn(available)) {
-        // Saved on a larger screen, or grown past this one: the largest scale that fits, centred.
-        Global_Variables::scrScale = largestScale(available);
-        UpdateLayoutCentred(available);
+        // Saved on a larger screen, or grown past this one.
+        giveWay(available);
     } else {
         // With a panel shown the window reaches right and down from the centred face.
         const QRect fitted = Tarvo::fittedFrame(frameGeometry(), available);
@@ -231,13 +230,30 @@ double MainWindow::largestScale(const QRect& available) const {
         available.width() - chrome.width() - (Global_Variables::bWinTape ? Tarvo::kTapeReserve : 0);
     const double height =
         available.height() - chrome.height() - (Global_Variables::bWinMem ? Tarvo::kMemoryReserve : 0);
-    return std::min(width / kFaceW, height / kFaceH);
+    // Below the least the face would be drawn smaller than the least face the layout gives it.
+    return std::max(Tarvo::kMinScale, std::min(width / kFaceW, height / kFaceH));
+}
+
+// The restored scale gives way to the largest that fits, centred. Where even the least cannot
+// fit (both panels at a large desktop font), the window starts at the area's top-left corner
+// and reaches right and down from there.
+void MainWindow::giveWay(const QRect& available) {
+    Global_Variables::scrScale = largestScale(available);
+    const QSize frame = layoutSize(Global_Variables::scrScale) + chromeSize();
+    const bool fits = frame.width() <= available.width() && frame.height() <= available.height();
+    UpdateLayoutPlaced(available, fits ? Placement::Centred : Placement::TopLeft);
 }
 
 // The whole frame, as far as it is known, no larger than available.
 bool MainWindow::fitsIn(const QRect& available) const {
     const QSize frame = Tarvo::frameOf(*this).size();
     return frame.width() <= available.width() && frame.height() <= available.height();
+}
+
+// The content's size at scale s: the face and the shown panels.
+QSize MainWindow::layoutSize(double s) const {
+    return {faceWidth(s) + (Global_Variables::bWinTape ? kTapeWidth : 0),
+            faceHeight(s) + (Global_Variables::bWinMem ? kMemoryHeight : 0)};
 }
 
 void MainWindow::UpdateLayout() {
@@ -258,7 +274,7 @@ void MainWindow::UpdateLayout() {
         if (memory) memory->setVisible(memOn);
     };
     showPanels();
-    resizeContent(QSize(W + (tapeOn ? kTapeWidth : 0), H + (memOn ? kMemoryHeight : 0)));
+    resizeContent(layoutSize(s));
     if (face) {
         face->setGeometry(0, 0, W, H);
         face->UpdateLayout();
@@ -283,6 +299,7 @@ void MainWindow::resizeContent(const QSize& size) {
     lastLayoutSize = size;
     const int menuHeight = menuBarHeight();
     const QSize windowSize(size.width(), size.height() + menuHeight);
+    lastWindowSize = windowSize;
     // Asking only for a new size keeps a window manager that clamps sizes from starting a loop.
     const bool resizing = central->size() != size;
     if (resizing) {
@@ -295,9 +312,10 @@ void MainWindow::resizeContent(const QSize& size) {
         // undone by the resize's late answer from the window system.
         const QMargins m = Tarvo::frameMargins(*this);
         const QSize frameSize = windowSize.grownBy(m);
-        const QRect wanted = placing->how == Placement::Centred
-                                 ? Tarvo::frameCentredIn(frameSize, placing->area)
-                                 : QRect(Tarvo::frameOf(*this).topLeft(), frameSize);
+        const QRect wanted =
+            placing->how == Placement::Centred   ? Tarvo::frameCentredIn(frameSize, placing->area)
+            : placing->how == Placement::TopLeft ? QRect(placing->area.topLeft(), frameSize)
+                                                 : QRect(Tarvo::frameOf(*this).topLeft(), frameSize);
         const QRect frame = Tarvo::fittedFrame(wanted, placing->area);
         setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), windowSize));
     } else if (resizing) {
@@ -318,6 +336,18 @@ void MainWindow::Event_Resizing() {
 
 void MainWindow::Event_Resized() { UpdateLayout(); }
 
+// At a fractional desktop scale (a font DPI of 144 or 168) the window system rounds a size to
+// whole device pixels, and a size comes back a pixel off what was asked: the same size.
+bool MainWindow::sameOnScreen(int size, int asked) const {
+    const qreal ratio = devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    return std::abs(size - asked) <= slack;
+}
+
+bool MainWindow::sameOnScreen(const QSize& size, const QSize& asked) const {
+    return sameOnScreen(size.width(), asked.width()) && sameOnScreen(size.height(), asked.height());
+}
+
 // A window manager may answer a window asked larger than the screen with one cut to the screen
 // (showing a panel at a large desktop font): no user step, the scale stays as the user chose.
 bool MainWindow::takeScreenLimit(const QSize& content) {
@@ -325,11 +355,26 @@ bool MainWindow::takeScreenLimit(const QSize& content) {
     const QSize asked = lastLayoutSize + chromeSize();
     const bool widthCut = content.width() < lastLayoutSize.width() && asked.width() > area.width();
     const bool heightCut = content.height() < lastLayoutSize.height() && asked.height() > area.height();
-    const bool cutOnly = (widthCut || content.width() == lastLayoutSize.width()) &&
-                         (heightCut || content.height() == lastLayoutSize.height());
+    const bool cutOnly = (widthCut || sameOnScreen(content.width(), lastLayoutSize.width())) &&
+                         (heightCut || sameOnScreen(content.height(), lastLayoutSize.height()));
     if (!cutOnly) return false;
     lastLayoutSize = content;
     return true;
+}
+
+// What the content's resize was, once the window's own geometry has settled: a step of the
+// user's drag, or no step at all.
+void MainWindow::contentResized() {
+    const QSize content = central->size();
+    // The size the last layout asked for, as the window system could give it.
+    if (sameOnScreen(content, lastLayoutSize)) return;
+    // The window kept the size asked and only its content changed (the menu bar went to
+    // another window, or came back): the layout is made again, at the same scale.
+    if (sameOnScreen(size(), lastWindowSize)) {
+        UpdateLayout();
+        return;
+    }
+    if (!takeScreenLimit(content)) Event_Resizing();
 }
 
 // The window manager frames the window only once it is shown: the frame it adds is fitted
@@ -341,11 +386,10 @@ void MainWindow::fitOnceFramed() {
     const QMargins m = Tarvo::frameMargins(*this);
     if (m.isNull()) return;
     // The restored scale, still shown, gives way once the framed window proves too large.
-    const bool giveWay = openedScale == Global_Variables::scrScale && !fitsIn(*fitWhenFramed);
+    const bool tooLarge = openedScale == Global_Variables::scrScale && !fitsIn(*fitWhenFramed);
     openedScale.reset();
-    if (giveWay) {
-        Global_Variables::scrScale = largestScale(*fitWhenFramed);
-        UpdateLayoutCentred(*fitWhenFramed);
+    if (tooLarge) {
+        giveWay(*fitWhenFramed);
         return;
     }
     const QRect frame = geometry().marginsAdded(m);
@@ -406,8 +450,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             this,
             [this] {
                 stepQueued = false;
-                // The size the last layout asked for comes back as a resize: it is no user step.
-                if (central->size() != lastLayoutSize && !takeScreenLimit(central->size())) Event_Resizing();
+                contentResized();
             },
             Qt::QueuedConnection);
     }

@@ -38,7 +38,7 @@ public:
     // (its top-left corner on it where it cannot fit), the new size and position asked at once.
     void UpdateLayoutInside(const QRect& available);
     // Maximum Size's scale: the largest whose window, with the shown panels, the menu bar and
-    // the frame (once known), fits available. Below the least scale on a small screen.
+    // the frame (once known), fits available; never below the least scale.
     double largestScale(const QRect& available) const;
     void Event_Resizing();
     void Event_Resized();
@@ -61,13 +61,18 @@ protected:
 
 private:
     void resizeContent(const QSize& size);
-    enum class Placement { Centred, Inside };
+    enum class Placement { Centred, Inside, TopLeft };
     void UpdateLayoutPlaced(const QRect& available, Placement how);
+    QSize layoutSize(double s) const;
+    void giveWay(const QRect& available);
     int menuBarHeight() const;
     void takeBackKeys();
     void fitOnceFramed();
     bool fitsIn(const QRect& available) const;
+    bool sameOnScreen(int size, int asked) const;
+    bool sameOnScreen(const QSize& size, const QSize& asked) const;
     bool takeScreenLimit(const QSize& content);
+    void contentResized();
 
     QWidget* central = nullptr;
     KeyInputField* keyField = nullptr;
@@ -76,6 +81,8 @@ private:
     QPointer<TapeContainer> tape;
     QPointer<MemoryContainer> memory;
     QSize lastLayoutSize;
+    // The whole window's size that layout asked for: the content and the menu bar.
+    QSize lastWindowSize;
     QTimer resizeEnd;
     bool layingOut = false;
     bool stepQueued = false;

@@ -26,8 +26,7 @@ inline constexpr double kMaxScale = 1.0;
 // What Increase Size and Decrease Size add and take away.
 inline constexpr double kScaleStep = 0.05;
 
-// The smallest face the layout draws: the least scale's width. A scale below the least, which
-// Maximum Size can set on a small screen, still gets at least this face.
+// The smallest face the layout draws: the least scale's width.
 inline constexpr int kMinFaceWidth = 600;
 inline constexpr int kMinFaceHeight = 340;
 static_assert(kMinFaceWidth == kFaceWidth * kMinScale);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvo {
 
@@ -46,7 +47,13 @@ QMargins frameMargins(const QWidget& window) {
     // resizes, and a window manager that frames a window without moving it leaves it empty.
     const QWindow* handle = window.windowHandle();
     if (!window.isVisible() || !handle) return {};
-    return handle->frameMargins();
+    const QMargins margins = handle->frameMargins();
+    // At a fractional desktop scale (a font DPI of 144 or 168) each margin comes rounded to
+    // whole pixels of ours, up or down: taken a pixel wider, a frame placed inside an area
+    // stays inside it on the screen.
+    const qreal ratio = handle->devicePixelRatio();
+    if (margins.isNull() || ratio == std::floor(ratio)) return margins;
+    return margins + QMargins(1, 1, 1, 1);
 }
 
 QRect frameOf(const QWidget& window) { return window.geometry().marginsAdded(frameMargins(window)); }

@@ -19,8 +19,9 @@ QRect fittedFrame(const QRect& frame, const QRect& area);
 // over's left) and top the same way, each truncated toward zero. Not fitted.
 QRect frameCentredIn(const QSize& frame, const QRect& over);
 
-// What the window manager draws around a shown window, as the window system has it now.
-// None before the window is framed, nor where no window manager draws one.
+// What the window manager draws around a shown window, as the window system has it now (at a
+// fractional desktop scale, a pixel more on each side). None before the window is framed, nor
+// where no window manager draws one.
 QMargins frameMargins(const QWidget& window);
 // The window's rectangle grown by those margins (frameGeometry() can lag behind them).
 QRect frameOf(const QWidget& window);

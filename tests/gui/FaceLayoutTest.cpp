@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <map>
 
 using FaceTest::FaceFixture;
@@ -165,11 +166,22 @@ TEST_F(FaceFixture, annunciators_are_bold_sans_near_black_and_centred) {
     EXPECT_EQ(seen, texts);
 }
 
+// The face is made by the first call of the process, which an earlier test in this one may have
+// made: the calls are checked in a process of their own, started afresh.
 TEST(FaceInstance, get_instance_makes_one_face_and_installs_it_for_the_engine) {
-    CalcContainer* face = CalcContainer::getInstance();
-    EXPECT_EQ(CalcContainer::getInstance(), face);
-    EXPECT_EQ(Global_Variables::objCalc, static_cast<Tarvo::FaceServices*>(face));
-    Global_Variables::objCalc = &Tarvo::NullFace();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum Outcome { Made = 0, NotOne, NotInstalled };
+    EXPECT_EXIT(
+        {
+            CalcContainer* face = CalcContainer::getInstance();
+            if (CalcContainer::getInstance() != face) std::_Exit(NotOne);
+            if (Global_Variables::objCalc != static_cast<Tarvo::FaceServices*>(face))
+                std::_Exit(NotInstalled);
+            std::_Exit(Made);
+        },
+        ::testing::ExitedWithCode(Made), "")
+        << "exit code " << NotOne << ": another face on the second call; " << NotInstalled
+        << ": the face is not the engine's";
 }
 
 TEST_F(FaceFixture, opening_draws_the_display_line_and_cuts_every_key) {

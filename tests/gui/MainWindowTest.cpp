@@ -139,6 +139,42 @@ TEST_F(MainWindowGui, a_restored_window_lies_inside_the_screen_at_its_scale_or_t
     }
 }
 
+// Both panels at a large desktop font on 1080 lines, or a tape on a narrow screen: not even the
+// least scale fits. The scale stops there, the face fills its part of the window, and the window
+// starts at the area's top-left corner, reaching right and down.
+TEST_F(MainWindowGui,
+       a_restored_window_too_large_even_at_the_least_scale_opens_at_it_in_the_top_left_corner) {
+    struct Row {
+        double scale;
+        bool tape, mem;
+        QRect screen;
+        QSize content;
+    };
+    const Row rows[] = {
+        {0.3, true, true, {0, 0, 1097, 617}, {850, 650}},
+        {1.0, true, true, {40, 30, 900, 600}, {850, 650}},
+        {0.4, true, false, {0, 25, 800, 900}, {850, 350}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scale);
+        window->hide();
+        Global_Variables::scrScale = r.scale;
+        Global_Variables::bWinTape = r.tape;
+        Global_Variables::bWinMem = r.mem;
+        window->Event_Open(r.screen);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const auto atCorner = [&] {
+            const QRect frame = window->frameGeometry();
+            return frame != window->geometry() && frame.topLeft() == r.screen.topLeft();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(atCorner, 2000));
+        EXPECT_EQ(Global_Variables::scrScale, 0.25);
+        EXPECT_EQ(window->contentSize(), r.content);
+        EXPECT_EQ(face->geometry(), QRect(0, 0, 600, 350)) << "the least scale's own face";
+    }
+}
+
 TEST_F(MainWindowGui, layout_places_the_panels_by_the_two_switches) {
     struct Row {
         double s;
@@ -384,16 +420,25 @@ TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize
     auto layouts = [this] { return std::count(calls.begin(), calls.end(), "faceLayout"); };
     calls.clear();
     QElapsedTimer sinceLastStep;
+    QElapsedTimer bothSteps;
+    bothSteps.start();
     for (int width : {1000, 1100}) {
+        const auto before = layouts();
         sinceLastStep.start(); // before the step, so the wait below is never overstated
         window->resize(width, 1000 + menuHeight);
         QApplication::processEvents();
+        EXPECT_GE(layouts() - before, 1) << "one layout per step";
     }
-    EXPECT_EQ(layouts(), 2) << "one layout per step";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == 3; }, 2000)) << "the resize never ended";
+    // A loaded machine can let more than the pause pass between the two steps: the resize has
+    // then ended once in between, which is one layout more.
+    const auto afterSteps = layouts();
+    if (bothSteps.elapsed() < 140) EXPECT_EQ(afterSteps, 2) << "one layout per step";
+    else EXPECT_LE(afterSteps, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == afterSteps + 1; }, 2000))
+        << "the resize never ended";
     EXPECT_GE(sinceLastStep.elapsed(), 140);
     QTest::qWait(300);
-    EXPECT_EQ(layouts(), 3) << "the end of a resize lays out once";
+    EXPECT_EQ(layouts(), afterSteps + 1) << "the end of a resize lays out once";
     EXPECT_DOUBLE_EQ(Global_Variables::scrScale, 1100.0 / 2400);
 }
 

@@ -117,6 +117,17 @@ TEST_F(MenuCommands, maximum_size_fits_the_whole_frame_on_the_screen_and_centres
     window->hide();
 }
 
+// Below the least scale the face would be drawn smaller than the least face the layout gives it.
+TEST_F(MenuCommands, maximum_size_on_a_screen_too_small_for_the_least_scale_gives_the_least) {
+    shell.screen = QRect(0, 0, 800, 500);
+    Global_Variables::bWinTape = true;
+    Global_Variables::bWinMem = true;
+    App::_mViewMedium_Action();
+    App::_mViewFull_Action();
+    EXPECT_EQ(Global_Variables::scrScale, 0.25);
+    EXPECT_EQ(window->contentSize(), QSize(850, 650));
+}
+
 TEST_F(MenuCommands, panel_toggles_flip_the_switch_and_the_tick_and_printing_follows_the_tape) {
     for (bool trace : {true, false}) {
         SCOPED_TRACE(trace);

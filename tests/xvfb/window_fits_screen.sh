@@ -2,7 +2,8 @@
 # The built program's main window stays on the screen it starts on, as the X server reports it:
 # a scale saved on a larger screen gives way to one that fits, a panel shown moves the window
 # back inside, and at large desktop fonts (QT_FONT_DPI) showing the panels keeps the user's
-# scale. Run on a 1920 x 1080 screen, with and without a window manager.
+# scale. The next start gives way to a scale that fits, never below Minimum Size. Run on a
+# 1920 x 1080 screen, with and without a window manager.
 # Usage (inside xvfb-run, optionally through with_openbox.sh): window_fits_screen.sh <tarvo-q9x>
 set -euo pipefail
 app=$1
@@ -98,21 +99,69 @@ quit_app
 [[ $(saved_scale) == 0.4 ]] || fail "saved scale $(saved_scale) after showing the panels, not 0.4"
 echo "OK: the panels moved the window back inside and kept scale 0.4"
 
-# Large desktop fonts: a fresh start, the tape, then the memory view. The user chose no scale.
-# At 192 the tape's window is wider than the screen, at 168 and 192 the memory view's taller.
-for dpi in 120 168 192; do
+# The window on the server is exactly the layout of a scale, as the window system can give it:
+# is_layout <scale> <tape shown> <memory shown>. Sizes in the server's pixels, the layout's times
+# the desktop scale (QT_FONT_DPI / 96), each rounded once; the menu bar's height is measured at
+# the first start. The face is the scale's own: no band beside or below it.
+is_layout() {
+    local w h
+    read -r w h < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    awk -v s="$1" -v tape="$2" -v mem="$3" -v r="$ratio" -v menu="$menu" -v w="$w" -v h="$h" 'BEGIN {
+        fw = int(2400 * s); if (fw < 600) fw = 600
+        fh = int(1400 * s); if (fh < 340) fh = 340
+        ew = (fw + 250 * tape) * r; eh = (fh + 300 * mem) * r + menu
+        exit !(w - ew <= 1.5 && ew - w <= 1.5 && h - eh <= 2.5 && eh - h <= 2.5) }' ||
+        fail "QT_FONT_DPI=$dpi: window ${w}x$h, not the layout of scale $1 (tape $2, memory $3)"
+}
+# At the area's top-left corner: the window manager's frame within a few of its pixels of it.
+at_top_left() {
+    local x y w h
+    read -r x y w h < <(frame)
+    ((x >= area_x && x <= area_x + 3 && y >= area_y && y <= area_y + 3))
+}
+
+# Large desktop fonts: a fresh start, the tape, then the memory view. The user chose no scale, so
+# the scale stays 0.3 however large the window. At 192 the tape's window is wider than the screen,
+# at 168 and 192 the memory view's taller. The next start gives way to the largest scale that
+# fits, never below 0.25: at 144 it fits; at 168 and 192 not even 0.25 does, and the window
+# starts at the area's top-left corner.
+for dpi in 120 144 168 192; do
     fresh_folders
     export QT_FONT_DPI=$dpi
+    ratio=$(awk -v d="$dpi" 'BEGIN { print d / 96 }')
     start_app
     settles inside "QT_FONT_DPI=$dpi: the fresh window is not inside the screen"
+    menu=$(xwininfo -id "$win" | awk -v r="$ratio" '/Height:/ {print $2 - 420 * r}')
+    is_layout 0.3 0 0
     chord ctrl+t
     settles on_screen "QT_FONT_DPI=$dpi: the window that showed its tape left the screen"
+    is_layout 0.3 1 0
     echo "QT_FONT_DPI=$dpi tape shown: frame $(frame)"
     chord ctrl+m
     settles on_screen "QT_FONT_DPI=$dpi: the window that showed its memory view left the screen"
+    is_layout 0.3 1 1
     echo "QT_FONT_DPI=$dpi memory view shown: frame $(frame)"
     quit_app
     [[ $(saved_scale) == 0.3 ]] || fail "QT_FONT_DPI=$dpi: saved scale $(saved_scale), not the first 0.3"
     echo "OK: QT_FONT_DPI=$dpi kept scale 0.3 and the window on the screen"
+
+    start_app
+    sleep 1
+    if [[ $dpi == 120 || $dpi == 144 ]]; then
+        settles inside "QT_FONT_DPI=$dpi: the next start is not inside the screen"
+    else
+        settles at_top_left "QT_FONT_DPI=$dpi: the next start, too large at 0.25, is not at the top-left"
+    fi
+    echo "QT_FONT_DPI=$dpi next start: frame $(frame)"
+    quit_app
+    scale=$(saved_scale)
+    awk -v s="$scale" -v dpi="$dpi" 'BEGIN { exit !(s >= 0.25 && s <= 0.3 && (dpi < 168 || s == 0.25)) }' ||
+        fail "QT_FONT_DPI=$dpi: the next start saved scale $scale"
+    start_app
+    sleep 1
+    is_layout "$scale" 1 1
+    quit_app
+    [[ $(saved_scale) == "$scale" ]] || fail "QT_FONT_DPI=$dpi: scale $scale became $(saved_scale) at a start"
+    echo "OK: QT_FONT_DPI=$dpi next starts at scale $scale, the window its layout"
 done
 unset QT_FONT_DPI
