@@ -101,21 +101,44 @@ QList<QByteArray> holderText(const QString& lockPath) {
     return n > 0 ? QByteArray(text, n).split('\n') : QList<QByteArray>();
 }
 
+// In a box, and on the terminal for a start from one.
 SingleInstance::Claim refuse(const QString& message) {
+    std::fprintf(stderr, "Tarvo-Q9X not started: %s\n", qUtf8Printable(message));
     showFailure(QStringLiteral("Calculator not started"), message);
     return SingleInstance::Claim::Refused;
 }
 
-QString inTheLocksWay(const QString& path) {
+// What sits at the lock's path, in words: a kind of file that is no lock.
+QString kindAt(const QString& path) {
     struct stat info {};
     const bool there = ::lstat(QFile::encodeName(path).constData(), &info) == 0;
     const auto kind = std::find_if(std::begin(kPathKinds), std::end(kPathKinds), [&](const PathKind& k) {
         return there && (info.st_mode & S_IFMT) == k.type;
     });
+    return QLatin1String(kind == std::end(kPathKinds) ? "not a file" : kind->words);
+}
+
+QString inTheLocksWay(const QString& path, const QString& what) {
     return QStringLiteral("'%1' is %2, where the calculator keeps its lock file. Remove it, then start the "
                           "calculator again.")
-        .arg(QDir::toNativeSeparators(path),
-             QLatin1String(kind == std::end(kPathKinds) ? "not a file" : kind->words));
+        .arg(QDir::toNativeSeparators(path), what);
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// No new file can be made in the folder: nothing can be saved there either, so no calculator
+// can write over another's files and a start may run without the lock.
+bool folderTakesNoFile(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ENOSPC:
+    case EDQUOT: return true;
+    default: return false;
+    }
 }
 
 // Who holds the lock, for a later start that gets no answer. Not synced, and a failure only
@@ -173,29 +196,57 @@ QString SingleInstance::serverName(const QString& folder) {
 
 int SingleInstance::tryLock(LockTry& outcome) {
     outcome = LockTry::Unusable;
-    const QByteArray path = QFile::encodeName(lockPath(folder_));
+    blocker_.clear();
+    const QString name = lockPath(folder_);
+    const QByteArray path = QFile::encodeName(name);
+    const auto inTheWay = [&](const QString& what) {
+        outcome = LockTry::InTheWay;
+        blocker_ = inTheLocksWay(name, what);
+        return -1;
+    };
+    // A second name of some other file: writing the holder's lines would write into that file.
+    const QString hardLink = QStringLiteral("a second name (a hard link) of another file");
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat there {};
-        if (::lstat(path.constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        const bool exists = ::lstat(path.constData(), &there) == 0;
+        if (exists && !S_ISREG(there.st_mode)) {
             // A link where the lock belongs is no one's lock: the link goes, never its target.
             if (S_ISLNK(there.st_mode)) {
                 if (::unlink(path.constData()) == 0) continue;
                 return -1;
             }
             // Anything else is someone's: never taken for a lock, nor removed.
-            outcome = LockTry::NotAFile;
-            return -1;
+            return inTheWay(kindAt(name));
         }
+        if (exists && there.st_nlink > 1) return inTheWay(hardLink);
         // Never through a link, never waiting on a pipe: what was put there since is looked at again.
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        constexpr int kNoFollow = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | kNoFollow, 0644);
+        // One the user may read but not write (another account's, or made read-only) is the
+        // lock all the same: the system locks a file opened for reading too.
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && exists)
+            fd = ::open(path.constData(), O_RDONLY | kNoFollow);
         if (fd < 0) {
-            if (errno == ELOOP || errno == EISDIR || errno == ENXIO) continue;
+            const int error = errno;
+            if (error == ELOOP || error == EISDIR || error == ENXIO) continue;
+            // There, but not to be opened at all: every start stops until it is removed.
+            if (exists && (error == EACCES || error == EPERM))
+                return inTheWay(
+                    QStringLiteral("a file the calculator cannot open (%1)").arg(systemError(error)));
+            if (folderTakesNoFile(error)) return -1;
+            outcome = LockTry::Failed;
+            blocker_ = QStringLiteral("The calculator cannot use its lock file '%1': %2.")
+                           .arg(QDir::toNativeSeparators(name), systemError(error));
             return -1;
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
             continue;
+        }
+        if (opened.st_nlink > 1) {
+            ::close(fd);
+            return inTheWay(hardLink);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) outcome = LockTry::Held;
@@ -223,7 +274,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         LockTry outcome = LockTry::Unusable;
         lock_ = tryLock(outcome);
         if (outcome == LockTry::Taken) return Claim::First;
-        if (outcome == LockTry::NotAFile) return refuse(inTheLocksWay(lockPath(folder_)));
+        if (outcome == LockTry::InTheWay || outcome == LockTry::Failed) return refuse(blocker_);
         if (outcome == LockTry::Unusable) return Claim::Unlocked;
         const Answer answer = askToRaise(name, deadline);
         if (answer == Answer::Raised) return Claim::HandedOver;
@@ -242,10 +293,10 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
             QStringLiteral("Another calculator is still saving its files in '%1'. Start this one again "
                            "once it has quit.")
                 .arg(QDir::toNativeSeparators(folder_)));
-    std::fprintf(stderr, "Tarvo-Q9X already runs over %s (process %s on %s) and does not answer.\n",
-                 qPrintable(QDir::toNativeSeparators(folder_)), lines.value(0, "?").constData(),
-                 lines.value(2, "?").constData());
-    return Claim::HandedOver;
+    return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2 on %3) and does not "
+                                 "answer. Quit it, or end that process, then start this one again.")
+                      .arg(QDir::toNativeSeparators(folder_), QString::fromUtf8(lines.value(0, "?")),
+                           QString::fromUtf8(lines.value(2, "?"))));
 }
 
 void SingleInstance::listen(std::function<void()> raise) {

@@ -28,13 +28,14 @@ public:
     enum class Claim {
         First,      // the lock is ours: start, and call listen
         HandedOver, // another start holds the folder and was asked to come to the front
-        Unlocked,   // no lock can be made here (an unusable folder): start without one
+        Unlocked,   // the folder takes no new file, so no lock either: start without one
         Refused,    // the start must end: its failure box has said why
     };
     // Takes the lock, or hands over to its holder. A holder that is still
     // starting, or quitting, is waited for (waitMs): a quitting one's lock is
     // taken as soon as it has ended. Counts as handed over only once the holder,
-    // a process of this user, has answered.
+    // a process of this user, has answered; one that has not within the wait
+    // refuses the start.
     Claim claim(int waitMs = 10000);
     // After First: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
@@ -50,12 +51,15 @@ public:
     static QString socketFolder();
 
 private:
-    enum class LockTry { Taken, Held, NotAFile, Unusable };
+    // Unusable: the folder takes no new file. InTheWay and Failed: the start must stop, for the
+    // reason in blocker_.
+    enum class LockTry { Taken, Held, InTheWay, Failed, Unusable };
     // One try at the lock: the lock file's descriptor, held; -1 and why otherwise.
     int tryLock(LockTry& outcome);
     void closeSocket();
 
     QString folder_;
+    QString blocker_;
     int lock_ = -1;
     int socket_ = -1;
     bool quitting_ = false;

@@ -130,11 +130,17 @@ TEST_F(SingleInstanceTest, a_later_start_asks_the_first_to_come_to_the_front) {
     EXPECT_TRUE(shell.boxes.empty());
 }
 
-TEST_F(SingleInstanceTest, a_holder_that_does_not_answer_still_keeps_the_folder) {
-    Tarvo::SingleInstance first(folder); // still starting: not listening yet
+TEST_F(SingleInstanceTest, a_holder_that_does_not_answer_keeps_the_folder_and_the_start_stops_with_a_box) {
+    Tarvo::SingleInstance first(folder); // hung before it listens
     ASSERT_EQ(first.claim(), Claim::First);
     Tarvo::SingleInstance later(folder);
-    EXPECT_EQ(later.claim(300), Claim::HandedOver);
+    EXPECT_EQ(later.claim(300), Claim::Refused);
+    ASSERT_EQ(shell.FailureTexts().size(), 1);
+    EXPECT_EQ(
+        shell.FailureTexts().front(),
+        QStringLiteral("Calculator not started\r\rAnother calculator already runs over '%1' (process %2 on "
+                       "%3) and does not answer. Quit it, or end that process, then start this one again.")
+            .arg(folder, QString::number(QCoreApplication::applicationPid()), QSysInfo::machineHostName()));
 }
 
 TEST_F(SingleInstanceTest, a_quitting_calculator_is_not_handed_over_and_its_lock_is_waited_for) {
@@ -252,9 +258,35 @@ TEST_F(SingleInstanceTest, a_link_at_the_lock_is_replaced_and_its_target_left_al
     EXPECT_FALSE(QFileInfo(Tarvo::SingleInstance::lockPath(folder)).isSymLink());
     ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
     EXPECT_EQ(precious.readAll(), QByteArray("keep me\n"));
-    // Held all the same: a later start finds it taken.
+    // Held all the same: a later start finds it taken (and no answer from a holder not listening).
     Tarvo::SingleInstance later(folder);
-    EXPECT_EQ(later.claim(0), Claim::HandedOver);
+    EXPECT_EQ(later.claim(0), Claim::Refused);
+}
+
+TEST_F(SingleInstanceTest,
+       a_lock_that_is_a_second_name_of_another_file_stops_every_start_and_is_never_written) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = home.filePath(QStringLiteral("precious.txt"));
+    QFile precious(target);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me\n");
+    precious.close();
+    const QString lock = Tarvo::SingleInstance::lockPath(folder);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+
+    for (int start = 1; start <= 2; ++start) {
+        Tarvo::SingleInstance instance(folder);
+        EXPECT_EQ(instance.claim(0), Claim::Refused);
+    }
+    const QString box =
+        QStringLiteral("Calculator not started\r\r'%1' is a second name (a hard link) of another "
+                       "file, where the calculator keeps its lock file. Remove it, then start the "
+                       "calculator again.")
+            .arg(lock);
+    EXPECT_EQ(shell.FailureTexts(), QStringList({box, box}));
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), QByteArray("keep me\n"));
+    EXPECT_TRUE(QFileInfo::exists(lock)) << "left where it is";
 }
 
 TEST_F(SingleInstanceTest, the_lock_goes_with_its_holder_and_is_free_again) {
@@ -339,11 +371,13 @@ TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_e
         if (row.where == Where::Private) {
             EXPECT_EQ(modeOf(privateFolder), mode_t(S_IRWXU));
         }
-        // The first start answers there, and a later one finds it.
+        // The first start answers there, and a later one finds it; with nowhere to answer, the
+        // later start stops with a box.
         Tarvo::SingleInstance first(folder);
         ASSERT_EQ(first.claim(), Claim::First);
         first.listen([] {});
-        EXPECT_EQ(laterStart(row.where == Where::Nowhere ? 300 : 10000), Claim::HandedOver);
+        EXPECT_EQ(laterStart(row.where == Where::Nowhere ? 300 : 10000),
+                  row.where == Where::Nowhere ? Claim::Refused : Claim::HandedOver);
         EXPECT_EQ(QFileInfo::exists(name), row.where != Where::Nowhere);
     }
 }
