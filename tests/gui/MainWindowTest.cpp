@@ -50,6 +50,16 @@ protected:
         window->UpdateLayout();
     }
     QAction* item(const char* name) { return MainMenuBar::instance()->item(name); }
+    // As a start opens the window with a restored scale and panels: opened on screen, then shown.
+    bool openRestored(double s, bool tapeOn, bool memOn, const QRect& screen) {
+        window->hide();
+        Global_Variables::scrScale = s;
+        Global_Variables::bWinTape = tapeOn;
+        Global_Variables::bWinMem = memOn;
+        window->Event_Open(screen);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
 
     std::unique_ptr<MainWindow> window;
     TarvoTest::PanelLog log;
@@ -106,13 +116,7 @@ TEST_F(MainWindowGui, a_restored_window_lies_inside_the_screen_at_its_scale_or_t
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.scale);
-        window->hide();
-        Global_Variables::scrScale = r.scale;
-        Global_Variables::bWinTape = r.tape;
-        Global_Variables::bWinMem = r.mem;
-        window->Event_Open(r.screen);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(openRestored(r.scale, r.tape, r.mem, r.screen));
         // Framed once shown: the frame counts from then on.
         const auto inside = [&] {
             const QRect frame = window->frameGeometry();
@@ -157,13 +161,7 @@ TEST_F(MainWindowGui,
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.scale);
-        window->hide();
-        Global_Variables::scrScale = r.scale;
-        Global_Variables::bWinTape = r.tape;
-        Global_Variables::bWinMem = r.mem;
-        window->Event_Open(r.screen);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(openRestored(r.scale, r.tape, r.mem, r.screen));
         const auto atCorner = [&] {
             const QRect frame = window->frameGeometry();
             return frame != window->geometry() && frame.topLeft() == r.screen.topLeft();

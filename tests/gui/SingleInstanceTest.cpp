@@ -76,6 +76,13 @@ protected:
         else qputenv(name, value);
     }
 
+    // A file of the user's elsewhere, which nothing at the lock's path may change.
+    static bool writePrecious(QFile& file) {
+        const bool written = file.open(QIODevice::WriteOnly) && file.write("keep me\n") == 8;
+        file.close();
+        return written;
+    }
+
     // While a later start claims on a thread of its own, this thread goes on as the first: its
     // events answered (or, Busy, not: it is saving), then after half a second `meanwhile`.
     // ended: set to whether the claim ended only once `meanwhile` had begun.
@@ -248,9 +255,7 @@ TEST_F(SingleInstanceTest, a_link_at_the_lock_is_replaced_and_its_target_left_al
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = home.filePath(QStringLiteral("precious.txt"));
     QFile precious(target);
-    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
-    precious.write("keep me\n");
-    precious.close();
+    ASSERT_TRUE(writePrecious(precious));
     ASSERT_TRUE(QFile::link(target, Tarvo::SingleInstance::lockPath(folder)));
 
     Tarvo::SingleInstance start(folder);
@@ -268,9 +273,7 @@ TEST_F(SingleInstanceTest,
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = home.filePath(QStringLiteral("precious.txt"));
     QFile precious(target);
-    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
-    precious.write("keep me\n");
-    precious.close();
+    ASSERT_TRUE(writePrecious(precious));
     const QString lock = Tarvo::SingleInstance::lockPath(folder);
     ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
 
