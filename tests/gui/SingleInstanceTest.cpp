@@ -292,6 +292,38 @@ TEST_F(SingleInstanceTest,
     EXPECT_TRUE(QFileInfo::exists(lock)) << "left where it is";
 }
 
+// For root permission bits stop nothing: CI runs these through tests/xvfb/lock_as_user.sh, as
+// another account.
+TEST_F(SingleInstanceTest,
+       a_lock_the_user_cannot_write_still_locks_and_one_they_cannot_open_stops_every_start) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits stop nothing for root";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString lock = Tarvo::SingleInstance::lockPath(folder);
+    const QByteArray native = QFile::encodeName(lock);
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    {
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        Tarvo::SingleInstance later(folder);
+        EXPECT_EQ(later.claim(0), Claim::Refused) << "held: the later start does not run beside it";
+    }
+    shell.boxes.clear();
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chmod(native.constData(), 0), 0);
+    for (int start = 1; start <= 2; ++start) {
+        Tarvo::SingleInstance instance(folder);
+        EXPECT_EQ(instance.claim(0), Claim::Refused);
+    }
+    const QString box =
+        QStringLiteral("Calculator not started\r\r'%1' is a file the calculator cannot open "
+                       "(Permission denied), where the calculator keeps its lock file. Remove "
+                       "it, then start the calculator again.")
+            .arg(lock);
+    EXPECT_EQ(shell.FailureTexts(), QStringList({box, box}));
+    EXPECT_EQ(modeOf(lock), mode_t(0)) << "left as it was";
+}
+
 TEST_F(SingleInstanceTest, the_lock_goes_with_its_holder_and_is_free_again) {
     {
         Tarvo::SingleInstance first(folder);
