@@ -18,7 +18,8 @@ base=$(mktemp -d)
 pids=()
 finish() {
     local status=$?
-    for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill -9 "$p" 2>/dev/null; done
+    set +e
+    for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null && kill -9 "$p" 2>/dev/null; done
     rm -rf "$base"
     exit "$status"
 }
