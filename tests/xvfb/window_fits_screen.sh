@@ -103,15 +103,24 @@ echo "OK: the panels moved the window back inside and kept scale 0.4"
 # is_layout <scale> <tape shown> <memory shown>. Sizes in the server's pixels, the layout's times
 # the desktop scale (QT_FONT_DPI / 96), each rounded once; the menu bar's height is measured at
 # the first start. The face is the scale's own: no band beside or below it.
-is_layout() {
+window_size() { xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'; }
+layout_of() {
     local w h
-    read -r w h < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    read -r w h < <(window_size)
     awk -v s="$1" -v tape="$2" -v mem="$3" -v r="$ratio" -v menu="$menu" -v w="$w" -v h="$h" 'BEGIN {
         fw = int(2400 * s); if (fw < 600) fw = 600
         fh = int(1400 * s); if (fh < 340) fh = 340
         ew = (fw + 250 * tape) * r; eh = (fh + 300 * mem) * r + menu
-        exit !(w - ew <= 1.5 && ew - w <= 1.5 && h - eh <= 2.5 && eh - h <= 2.5) }' ||
-        fail "QT_FONT_DPI=$dpi: window ${w}x$h, not the layout of scale $1 (tape $2, memory $3)"
+        exit !(w - ew <= 1.5 && ew - w <= 1.5 && h - eh <= 2.5 && eh - h <= 2.5) }'
+}
+# Within ten seconds, and staying so for a second: a loaded machine answers late.
+is_layout() {
+    local still=0
+    for _ in $(seq 100); do
+        if layout_of "$@"; then ((++still >= 10)) && return 0; else still=0; fi
+        sleep 0.1
+    done
+    fail "QT_FONT_DPI=$dpi: window $(window_size | tr ' ' x), not the layout of scale $1 (tape $2, memory $3)"
 }
 # At the area's top-left corner: the window manager's frame within a few of its pixels of it.
 at_top_left() {
