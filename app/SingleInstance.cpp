@@ -199,11 +199,12 @@ int SingleInstance::tryLock(LockTry& outcome) {
     blocker_.clear();
     const QString name = lockPath(folder_);
     const QByteArray path = QFile::encodeName(name);
-    const auto inTheWay = [&](const QString& what) {
-        outcome = LockTry::InTheWay;
-        blocker_ = inTheLocksWay(name, what);
+    const auto stop = [&](const QString& why) {
+        outcome = LockTry::Stopped;
+        blocker_ = why;
         return -1;
     };
+    const auto inTheWay = [&](const QString& what) { return stop(inTheLocksWay(name, what)); };
     // A second name of some other file: writing the holder's lines would write into that file.
     const QString hardLink = QStringLiteral("a second name (a hard link) of another file");
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -234,10 +235,8 @@ int SingleInstance::tryLock(LockTry& outcome) {
                 return inTheWay(
                     QStringLiteral("a file the calculator cannot open (%1)").arg(systemError(error)));
             if (folderTakesNoFile(error)) return -1;
-            outcome = LockTry::Failed;
-            blocker_ = QStringLiteral("The calculator cannot use its lock file '%1': %2.")
-                           .arg(QDir::toNativeSeparators(name), systemError(error));
-            return -1;
+            return stop(QStringLiteral("The calculator cannot use its lock file '%1': %2.")
+                            .arg(QDir::toNativeSeparators(name), systemError(error)));
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -274,7 +273,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         LockTry outcome = LockTry::Unusable;
         lock_ = tryLock(outcome);
         if (outcome == LockTry::Taken) return Claim::First;
-        if (outcome == LockTry::InTheWay || outcome == LockTry::Failed) return refuse(blocker_);
+        if (outcome == LockTry::Stopped) return refuse(blocker_);
         if (outcome == LockTry::Unusable) return Claim::Unlocked;
         const Answer answer = askToRaise(name, deadline);
         if (answer == Answer::Raised) return Claim::HandedOver;

@@ -51,9 +51,9 @@ public:
     static QString socketFolder();
 
 private:
-    // Unusable: the folder takes no new file. InTheWay and Failed: the start must stop, for the
-    // reason in blocker_.
-    enum class LockTry { Taken, Held, InTheWay, Failed, Unusable };
+    // Unusable: the folder takes no new file. Stopped: the start must stop, for the reason in
+    // blocker_.
+    enum class LockTry { Taken, Held, Stopped, Unusable };
     // One try at the lock: the lock file's descriptor, held; -1 and why otherwise.
     int tryLock(LockTry& outcome);
     void closeSocket();

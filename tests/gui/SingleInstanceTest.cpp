@@ -76,6 +76,23 @@ protected:
         else qputenv(name, value);
     }
 
+    // Two starts on the folder, each stopped with a box: the boxes' texts.
+    QStringList twoStoppedStarts() {
+        shell.boxes.clear();
+        for (int start = 1; start <= 2; ++start) {
+            Tarvo::SingleInstance instance(folder);
+            EXPECT_EQ(instance.claim(0), Claim::Refused);
+        }
+        return shell.FailureTexts();
+    }
+    // The box of a start stopped by what sits at the lock's path.
+    static QString inTheWayBox(const QString& lock, const QString& what) {
+        return QStringLiteral(
+                   "Calculator not started\r\r'%1' is %2, where the calculator keeps its lock file. "
+                   "Remove it, then start the calculator again.")
+            .arg(lock, what);
+    }
+
     // A file of the user's elsewhere, which nothing at the lock's path may change.
     static bool writePrecious(QFile& file) {
         const bool written = file.open(QIODevice::WriteOnly) && file.write("keep me\n") == 8;
@@ -218,16 +235,8 @@ TEST_F(SingleInstanceTest, anything_but_a_file_at_the_lock_stops_every_start_wit
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(row.make());
         const mode_t kind = modeOf(lock);
-        shell.boxes.clear();
-        for (int start = 1; start <= 2; ++start) {
-            Tarvo::SingleInstance instance(folder);
-            EXPECT_EQ(instance.claim(0), Claim::Refused);
-        }
-        const QString box =
-            QStringLiteral("Calculator not started\r\r'%1' is %2, where the calculator keeps its "
-                           "lock file. Remove it, then start the calculator again.")
-                .arg(lock, QLatin1String(row.words));
-        EXPECT_EQ(shell.FailureTexts(), QStringList({box, box}));
+        const QString box = inTheWayBox(lock, QLatin1String(row.words));
+        EXPECT_EQ(twoStoppedStarts(), QStringList({box, box}));
         struct stat info {};
         ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, kind) << "left as it was";
@@ -277,16 +286,8 @@ TEST_F(SingleInstanceTest,
     const QString lock = Tarvo::SingleInstance::lockPath(folder);
     ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
 
-    for (int start = 1; start <= 2; ++start) {
-        Tarvo::SingleInstance instance(folder);
-        EXPECT_EQ(instance.claim(0), Claim::Refused);
-    }
-    const QString box =
-        QStringLiteral("Calculator not started\r\r'%1' is a second name (a hard link) of another "
-                       "file, where the calculator keeps its lock file. Remove it, then start the "
-                       "calculator again.")
-            .arg(lock);
-    EXPECT_EQ(shell.FailureTexts(), QStringList({box, box}));
+    const QString box = inTheWayBox(lock, QStringLiteral("a second name (a hard link) of another file"));
+    EXPECT_EQ(twoStoppedStarts(), QStringList({box, box}));
     ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
     EXPECT_EQ(precious.readAll(), QByteArray("keep me\n"));
     EXPECT_TRUE(QFileInfo::exists(lock)) << "left where it is";
@@ -308,19 +309,11 @@ TEST_F(SingleInstanceTest,
         Tarvo::SingleInstance later(folder);
         EXPECT_EQ(later.claim(0), Claim::Refused) << "held: the later start does not run beside it";
     }
-    shell.boxes.clear();
     ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
     ASSERT_EQ(::chmod(native.constData(), 0), 0);
-    for (int start = 1; start <= 2; ++start) {
-        Tarvo::SingleInstance instance(folder);
-        EXPECT_EQ(instance.claim(0), Claim::Refused);
-    }
     const QString box =
-        QStringLiteral("Calculator not started\r\r'%1' is a file the calculator cannot open "
-                       "(Permission denied), where the calculator keeps its lock file. Remove "
-                       "it, then start the calculator again.")
-            .arg(lock);
-    EXPECT_EQ(shell.FailureTexts(), QStringList({box, box}));
+        inTheWayBox(lock, QStringLiteral("a file the calculator cannot open (Permission denied)"));
+    EXPECT_EQ(twoStoppedStarts(), QStringList({box, box}));
     EXPECT_EQ(modeOf(lock), mode_t(0)) << "left as it was";
 }
 
