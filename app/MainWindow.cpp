@@ -128,6 +128,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setFocusProxy(keyField);
     resizeContent(Tarvo::kFirstContentSize);
 
+    // A child by name, so a test can end the pause itself instead of waiting on the clock.
+    resizeEnd.setParent(this);
+    resizeEnd.setObjectName(QStringLiteral("resizeEnd"));
     resizeEnd.setSingleShot(true);
     resizeEnd.setInterval(150);
     connect(&resizeEnd, &QTimer::timeout, this, &MainWindow::Event_Resized);

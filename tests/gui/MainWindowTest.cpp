@@ -11,7 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -416,26 +416,26 @@ TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize
     layout(0.3, false, false);
     const int menuHeight = window->height() - window->contentSize().height();
     auto layouts = [this] { return std::count(calls.begin(), calls.end(), "faceLayout"); };
+    // The test ends the pause itself: a loaded machine may stretch any wall-clock gap.
+    auto* pause = window->findChild<QTimer*>(QStringLiteral("resizeEnd"));
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->interval(), 150);
+    EXPECT_TRUE(pause->isSingleShot());
+    pause->setInterval(24 * 60 * 60 * 1000);
     calls.clear();
-    QElapsedTimer sinceLastStep;
-    QElapsedTimer bothSteps;
-    bothSteps.start();
     for (int width : {1000, 1100}) {
         const auto before = layouts();
-        sinceLastStep.start(); // before the step, so the wait below is never overstated
         window->resize(width, 1000 + menuHeight);
         QApplication::processEvents();
-        EXPECT_GE(layouts() - before, 1) << "one layout per step";
+        EXPECT_EQ(layouts() - before, 1) << "one layout per step";
+        EXPECT_TRUE(pause->isActive()) << "each step starts the pause again";
     }
-    // A loaded machine can let more than the pause pass between the two steps: the resize has
-    // then ended once in between, which is one layout more.
     const auto afterSteps = layouts();
-    if (bothSteps.elapsed() < 140) EXPECT_EQ(afterSteps, 2) << "one layout per step";
-    else EXPECT_LE(afterSteps, 3);
+    pause->setInterval(0); // restarts it: the pause is over
     ASSERT_TRUE(QTest::qWaitFor([&] { return layouts() == afterSteps + 1; }, 2000))
         << "the resize never ended";
-    EXPECT_GE(sinceLastStep.elapsed(), 140);
-    QTest::qWait(300);
+    EXPECT_FALSE(pause->isActive());
+    QApplication::processEvents();
     EXPECT_EQ(layouts(), afterSteps + 1) << "the end of a resize lays out once";
     EXPECT_DOUBLE_EQ(Global_Variables::scrScale, 1100.0 / 2400);
 }
