@@ -27,6 +27,7 @@ bool folderUnusable = false;
 // The process's event loop has started (App::run); a quit was asked at any time.
 bool loopRunning = false;
 bool quitAsked = false;
+std::function<bool()> saveCheck;
 
 void announceQuit() {
     if (App* app = App::instance()) emit app->quitBegun();
@@ -154,13 +155,17 @@ void runStartUp() {
     guardHandler(printWhileTapeShown);
 }
 
+void setSaveCheck(std::function<bool()> maySave) { saveCheck = std::move(maySave); }
+
 void printWhileTapeShown() { Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape; }
 
 void runQuitRoad() {
     if (quitRoadTaken) return;
     quitRoadTaken = true;
     announceQuit();
-    if (!folderUnusable) {
+    bool save = !folderUnusable;
+    if (save && saveCheck) guardHandler([&] { save = saveCheck(); });
+    if (save) {
         // Each file on its own: a failure of one shows its box and the other is still written.
         guardHandler([] { writeStateFile(StateFile::Settings); });
         guardHandler([] { writeStateFile(StateFile::Memory); });

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Tarvo {
@@ -89,6 +90,9 @@ void runStartUp();
 // nothing (files left there unread are never replaced) and only the memory
 // view closes.
 void runQuitRoad();
+// Asked once by the quit road, before it writes any file: false writes none (another calculator
+// holds the folder now). Unset, every quit writes.
+void setSaveCheck(std::function<bool()> maySave);
 
 // Connects each menu item to its command, every call guarded; the main window's item
 // states follow after each command.

@@ -9,6 +9,7 @@
 #include "common/WindowPlacement.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -25,8 +26,12 @@ int runProgram(int argc, char* argv[]) {
     default: break;
     }
     instance.listen(&Tarvo::Panels::raiseMainWindow);
+    instance.sayWhyUnlocked();
     // From its quit on this one is not asked to the front: a later start waits, then reads its files.
     QObject::connect(&app, &App::quitBegun, &instance, &Tarvo::SingleInstance::stopAnswering);
+    // One that ran without the lock takes it before it saves, and saves nothing over another's files.
+    Tarvo::setSaveCheck([&instance] { return instance.maySave(); });
+    const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);
     app.Event_Open();

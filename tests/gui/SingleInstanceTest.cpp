@@ -1,8 +1,9 @@
 // One calculator per support folder: a later start hands over to the running
 // one, a lock whose process is gone is taken over, an unusable folder does not
 // keep the calculator from starting. Never two on one folder: whatever sits at
-// the lock's path, and while the first quits. The socket is asked only in a
-// folder of the user's own, and only of a process of the same user.
+// the lock's path or becomes of it, from any session, and while the first quits.
+// The socket is asked only in a folder of the user's own, and only of a process
+// of the same user.
 #include "app/App.h"
 #include "app/Panels.h"
 #include "app/SingleInstance.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -42,6 +44,11 @@ constexpr uid_t kOtherUser = 65534;
 mode_t modeOf(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A unix socket bound at path (listening or not); its descriptor.
@@ -62,12 +69,14 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        Tarvo::SingleInstance::setSocketRoots(home.filePath(QStringLiteral("run-user")),
+                                              home.filePath(QStringLiteral("tmp")));
         ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
     }
     void TearDown() override {
+        Tarvo::SingleInstance::setSocketRoots(QStringLiteral("/run/user"), QStringLiteral("/tmp"));
         restore("XDG_CACHE_HOME", oldCache);
         restore("XDG_RUNTIME_DIR", oldRuntime);
     }
@@ -132,8 +141,10 @@ protected:
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir home;
     QString folder = home.filePath(QStringLiteral("support"));
-    QString runtime = home.filePath(QStringLiteral("runtime"));
-    QString privateFolder = home.filePath(QStringLiteral("cache/TarvoSoftware/sockets"));
+    QString lockName = Tarvo::SingleInstance::lockPath(folder);
+    // As "/run/user/<uid>" and "/tmp/tarvo-q9x-<uid>" are for the program.
+    QString runtime = home.filePath(QStringLiteral("run-user/%1").arg(::geteuid()));
+    QString shared = home.filePath(QStringLiteral("tmp/tarvo-q9x-%1").arg(::geteuid()));
     TarvoTest::FakeShell shell;
 };
 
@@ -154,6 +165,80 @@ TEST_F(SingleInstanceTest, a_later_start_asks_the_first_to_come_to_the_front) {
     EXPECT_TRUE(shell.boxes.empty());
 }
 
+// The lock file is only a name: whatever other programs do to it while the first runs, a later
+// start asks the first, hands over, and writes nothing; the first's quit removes only its own file
+// and writes into no other.
+TEST_F(SingleInstanceTest, a_later_start_hands_over_whatever_became_of_the_lock_file) {
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    const QString moved = elsewhere + QStringLiteral("/moved.lock");
+    const QString linked = elsewhere + QStringLiteral("/Tarvo-Q9X.lock");
+    const QByteArray path = QFile::encodeName(lockName);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString watched;     // a file the first must leave as it was, through its quit
+        bool pathKeepsAFile; // after the first's quit, the lock's path still names a file (not its)
+    } rows[] = {
+        {"removed", [&] { ASSERT_EQ(::unlink(path.constData()), 0); }, {}, false},
+        {"replaced",
+         [&] {
+             ASSERT_EQ(::unlink(path.constData()), 0);
+             QFile other(lockName);
+             ASSERT_TRUE(writePrecious(other));
+         },
+         lockName, true},
+        {"renamed_away",
+         [&] { ASSERT_EQ(::rename(path.constData(), QFile::encodeName(moved).constData()), 0); }, moved,
+         false},
+        {"hard_linked_from_another_folder",
+         [&] { ASSERT_EQ(::link(path.constData(), QFile::encodeName(linked).constData()), 0); }, linked,
+         false},
+        {"replaced_by_a_folder",
+         [&] { ASSERT_TRUE(QFile::remove(lockName) && QDir().mkdir(lockName)); },
+         {},
+         true},
+        {"replaced_by_a_link",
+         [&] {
+             ASSERT_TRUE(QFile::remove(lockName));
+             ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/precious.txt"), lockName));
+         },
+         elsewhere + QStringLiteral("/precious.txt"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        QFile precious(elsewhere + QStringLiteral("/precious.txt"));
+        ASSERT_TRUE(writePrecious(precious));
+        shell.boxes.clear();
+        auto first = std::make_unique<Tarvo::SingleInstance>(folder);
+        ASSERT_EQ(first->claim(), Claim::First);
+        int raised = 0;
+        first->listen([&] { ++raised; });
+        row.change();
+        const QByteArray before = row.watched.isEmpty() ? QByteArray() : contents(row.watched);
+
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+        EXPECT_TRUE(shell.boxes.empty());
+
+        first->stopAnswering();
+        first.reset();
+        if (!row.watched.isEmpty()) {
+            EXPECT_EQ(contents(row.watched), before) << "written by the quit";
+        }
+        struct stat there {};
+        EXPECT_EQ(::lstat(path.constData(), &there) == 0, row.pathKeepsAFile);
+        if (!row.pathKeepsAFile) {
+            // Free again: a new start runs, and alone.
+            Tarvo::SingleInstance next(folder);
+            EXPECT_EQ(next.claim(0), Claim::First);
+            EXPECT_EQ(laterStart(0), Claim::Refused) << "held, and answered by no one listening yet";
+        }
+    }
+}
+
 TEST_F(SingleInstanceTest, a_holder_that_does_not_answer_keeps_the_folder_and_the_start_stops_with_a_box) {
     Tarvo::SingleInstance first(folder); // hung before it listens
     ASSERT_EQ(first.claim(), Claim::First);
@@ -165,6 +250,42 @@ TEST_F(SingleInstanceTest, a_holder_that_does_not_answer_keeps_the_folder_and_th
         QStringLiteral("Calculator not started\r\rAnother calculator already runs over '%1' (process %2 on "
                        "%3) and does not answer. Quit it, or end that process, then start this one again.")
             .arg(folder, QString::number(QCoreApplication::applicationPid()), QSysInfo::machineHostName()));
+}
+
+// Text in the lock file that its holder did not write (old lines in a file it could only read,
+// another host's) names no process: the user is not sent to end an unrelated one.
+TEST_F(SingleInstanceTest, a_box_names_only_the_process_that_holds_the_lock) {
+    const QString host = QSysInfo::machineHostName();
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool answering; // the holder listens (and hangs); otherwise its socket is closed
+    } rows[] = {
+        {"another_hosts_lines", "4242\ntarvo-q9x\nother-host\n", true},
+        {"a_process_of_this_host_that_holds_nothing", "4242\ntarvo-q9x\n" + host.toUtf8() + "\n", true},
+        {"no_process_at_all", "ro\n", true},
+        {"old_lines_of_a_quit", "4242\ntarvo-q9x\n" + host.toUtf8() + "\nquitting\n", false},
+        {"the_holders_host_and_another_process", "1\ntarvo-q9x\n" + host.toUtf8() + "\n", false},
+    };
+    const QString box =
+        QStringLiteral(
+            "Calculator not started\r\rAnother calculator holds '%1' and does not answer. Quit it, then "
+            "start this one again.")
+            .arg(folder);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        shell.boxes.clear();
+        Tarvo::SingleInstance first(folder); // hung: it never listens
+        ASSERT_EQ(first.claim(), Claim::First);
+        if (!row.answering) first.stopAnswering();
+        QFile file(lockName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(row.text), row.text.size());
+        file.close();
+        Tarvo::SingleInstance later(folder);
+        EXPECT_EQ(later.claim(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(box));
+    }
 }
 
 TEST_F(SingleInstanceTest, a_quitting_calculator_is_not_handed_over_and_its_lock_is_waited_for) {
@@ -301,13 +422,24 @@ TEST_F(SingleInstanceTest,
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString lock = Tarvo::SingleInstance::lockPath(folder);
     const QByteArray native = QFile::encodeName(lock);
-    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    // Lines an earlier start under another account left: no holder of now wrote them.
+    const QByteArray oldText = "4242\ntarvo-q9x\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QFile old(lock);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(oldText) == oldText.size());
+    old.close();
     ASSERT_EQ(::chmod(native.constData(), 0444), 0);
     {
-        Tarvo::SingleInstance first(folder);
+        Tarvo::SingleInstance first(folder); // hung: it never answers
         ASSERT_EQ(first.claim(), Claim::First);
         Tarvo::SingleInstance later(folder);
-        EXPECT_EQ(later.claim(0), Claim::Refused) << "held: the later start does not run beside it";
+        EXPECT_EQ(later.claim(300), Claim::Refused) << "held: the later start does not run beside it";
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
+                                       "not answer. Quit it, then start this one again.")
+                            .arg(folder)));
+        first.stopAnswering();
+        EXPECT_EQ(contents(lock), oldText);
     }
     ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
     ASSERT_EQ(::chmod(native.constData(), 0), 0);
@@ -337,11 +469,68 @@ TEST_F(SingleInstanceTest, a_folder_that_cannot_hold_a_lock_starts_without_one) 
     EXPECT_TRUE(shell.boxes.empty());
 }
 
+// The folder takes no new file (here: a file stands where it goes; the same for a full disk):
+// the calculator runs without the lock, answers later starts all the same, and at quit takes the
+// lock before it saves, saving nothing where another calculator holds it by then.
+TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_where_no_other_holds_it) {
+    const auto blockFolder = [&] {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    };
+    const auto unblockFolder = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    };
+    for (const bool anotherHolds : {false, true}) {
+        SCOPED_TRACE(anotherHolds ? "another_holds_the_lock_at_quit" : "the_lock_is_free_at_quit");
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        shell.boxes.clear();
+        blockFolder();
+        Tarvo::SingleInstance unlocked(folder);
+        ASSERT_EQ(unlocked.claim(), Claim::Unlocked);
+        int raised = 0;
+        unlocked.listen([&] { ++raised; });
+        unlocked.sayWhyUnlocked();
+        EXPECT_TRUE(shell.boxes.empty()) << "the start-up's box about the folder says it";
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+
+        // Space came back; meanwhile some other calculator may have taken the lock.
+        unblockFolder();
+        QFile other(lockName);
+        if (anotherHolds) {
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        unlocked.stopAnswering();
+        EXPECT_EQ(unlocked.maySave(), !anotherHolds);
+        if (anotherHolds) {
+            EXPECT_EQ(
+                shell.FailureTexts(),
+                QStringList(QStringLiteral("Nothing saved\r\rAnother calculator now holds the support "
+                                           "folder '%1'. This calculator saved nothing there, so as not "
+                                           "to write over that calculator's files.")
+                                .arg(folder)));
+            continue;
+        }
+        EXPECT_TRUE(shell.boxes.empty());
+        // Held now, through the save: its holder named, and that its quit has begun.
+        QFile taken(lockName);
+        ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+        EXPECT_EQ(::flock(taken.handle(), LOCK_EX | LOCK_NB), -1);
+        EXPECT_EQ(taken.readAll(),
+                  QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                      QSysInfo::machineHostName().toUtf8() + "\nquitting\n");
+    }
+}
+
 TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_enter) {
     const bool root = ::geteuid() == 0;
     const QByteArray rt = QFile::encodeName(runtime);
-    const QByteArray own = QFile::encodeName(privateFolder);
-    enum class Where { Runtime, Private, Nowhere };
+    const QByteArray own = QFile::encodeName(shared);
+    enum class Where { Runtime, Shared, Nowhere };
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -349,10 +538,10 @@ TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_e
         bool needsRoot;
     } rows[] = {
         {"the_users_runtime_folder_with_mode_0700", [] {}, Where::Runtime, false},
-        {"a_runtime_folder_open_to_others", [&] { ::chmod(rt.constData(), 0755); }, Where::Private, false},
-        {"no_runtime_folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }, Where::Private, false},
+        {"a_runtime_folder_open_to_others", [&] { ::chmod(rt.constData(), 0755); }, Where::Shared, false},
+        {"no_runtime_folder", [&] { ASSERT_TRUE(QDir(runtime).removeRecursively()); }, Where::Shared, false},
         {"a_runtime_folder_of_another_user",
-         [&] { ASSERT_EQ(::chown(rt.constData(), kOtherUser, kOtherUser), 0); }, Where::Private, true},
+         [&] { ASSERT_EQ(::chown(rt.constData(), kOtherUser, kOtherUser), 0); }, Where::Shared, true},
         {"a_runtime_folder_that_is_a_link",
          [&] {
              const QString real = home.filePath(QStringLiteral("real-runtime"));
@@ -361,18 +550,27 @@ TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_e
              ASSERT_TRUE(QDir(runtime).removeRecursively());
              ASSERT_TRUE(QFile::link(real, runtime));
          },
-         Where::Private, false},
-        {"our_own_private_folder_left_open_is_closed_again",
+         Where::Shared, false},
+        {"our_own_shared_folder_left_open_is_closed_again",
          [&] {
-             qunsetenv("XDG_RUNTIME_DIR");
-             ASSERT_TRUE(QDir().mkpath(privateFolder));
+             ASSERT_TRUE(QDir(runtime).removeRecursively());
+             ASSERT_TRUE(QDir().mkpath(shared));
              ::chmod(own.constData(), 0777);
          },
-         Where::Private, false},
-        {"a_private_folder_another_user_made_is_not_used",
+         Where::Shared, false},
+        {"a_link_at_the_shared_folder_is_not_followed",
          [&] {
-             qunsetenv("XDG_RUNTIME_DIR");
-             ASSERT_TRUE(QDir().mkpath(privateFolder));
+             ASSERT_TRUE(QDir(runtime).removeRecursively());
+             const QString real = home.filePath(QStringLiteral("real-shared"));
+             ASSERT_TRUE(QDir().mkpath(real));
+             ::chmod(QFile::encodeName(real).constData(), S_IRWXU);
+             ASSERT_TRUE(QFile::link(real, shared));
+         },
+         Where::Nowhere, false},
+        {"a_shared_folder_another_user_made_is_not_used",
+         [&] {
+             ASSERT_TRUE(QDir(runtime).removeRecursively());
+             ASSERT_TRUE(QDir().mkpath(shared));
              ::chmod(own.constData(), 0777);
              ASSERT_EQ(::chown(own.constData(), kOtherUser, kOtherUser), 0);
          },
@@ -383,21 +581,21 @@ TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_e
         if (row.needsRoot && !root) continue;
         QDir(runtime).removeRecursively();
         QFile::remove(runtime);
-        QDir(privateFolder).removeRecursively();
+        QDir(shared).removeRecursively();
+        QFile::remove(shared);
         ASSERT_TRUE(QDir().mkpath(runtime));
         ASSERT_EQ(::chmod(rt.constData(), S_IRWXU), 0);
-        qputenv("XDG_RUNTIME_DIR", rt);
         row.setUp();
         const mode_t runtimeMode = modeOf(runtime);
         const QString name = Tarvo::SingleInstance::serverName(folder);
-        const QString expected = row.where == Where::Runtime   ? runtime
-                                 : row.where == Where::Private ? privateFolder
-                                                               : QString();
+        const QString expected = row.where == Where::Runtime  ? runtime
+                                 : row.where == Where::Shared ? shared
+                                                              : QString();
         EXPECT_EQ(Tarvo::SingleInstance::socketFolder(), expected);
         EXPECT_EQ(name.isEmpty() ? QString() : QFileInfo(name).path(), expected);
         EXPECT_EQ(modeOf(runtime), runtimeMode) << "the runtime folder is never changed";
-        if (row.where == Where::Private) {
-            EXPECT_EQ(modeOf(privateFolder), mode_t(S_IRWXU));
+        if (row.where == Where::Shared) {
+            EXPECT_EQ(modeOf(shared), mode_t(S_IRWXU));
         }
         // The first start answers there, and a later one finds it; with nowhere to answer, the
         // later start stops with a box.
@@ -410,10 +608,41 @@ TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_e
     }
 }
 
+// The meeting place is the user's, not the session's: a start from a terminal after su, or a
+// remote login, finds the calculator of the desktop session, and the other way round.
+TEST_F(SingleInstanceTest, a_start_from_another_session_finds_the_running_calculator) {
+    const struct {
+        const char* name;
+        bool runtimeFolder; // "/run/user/<uid>" there as the first starts
+    } rows[] = {{"runtime_folder_throughout", true}, {"runtime_folder_made_after_the_first_start", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(runtime).removeRecursively();
+        if (row.runtimeFolder) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("session-runtime"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("session-cache"))));
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        int raised = 0;
+        first.listen([&] { ++raised; });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_CACHE_HOME");
+        if (!row.runtimeFolder) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
+        }
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+    }
+    EXPECT_TRUE(shell.boxes.empty());
+}
+
 TEST_F(SingleInstanceTest, a_listener_of_another_user_is_refused_with_a_box) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
-    Tarvo::SingleInstance first(folder); // holds the lock, answers nowhere
-    ASSERT_EQ(first.claim(), Claim::First);
+    // Asked first, before the lock: the folder's lock is free.
     const QString name = Tarvo::SingleInstance::serverName(folder);
     const int planted = bindSocket(name);
     ASSERT_GE(planted, 0);

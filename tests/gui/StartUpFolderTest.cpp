@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -91,6 +92,26 @@ TEST_F(StartUpFolder, an_unusable_folder_gets_one_box_at_start_and_none_at_quit)
             EXPECT_EQ(readFile(row.blocked), "mine");
         }
     }
+}
+
+// A calculator that ran without the lock may find another holding the folder by its quit: then
+// the quit writes nothing, and the other's files stay as they are.
+TEST_F(StartUpFolder, a_quit_that_may_not_save_writes_no_file) {
+    writeFile(supportFile("Memory.txt"), R"({"Stk-X":5})");
+    Tarvo::runStartUp();
+    C::Stk[1] = 7.0;
+    int asked = 0;
+    Tarvo::setSaveCheck([&] {
+        ++asked;
+        return false;
+    });
+    const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
+    Tarvo::runQuitRoad();
+    Tarvo::runQuitRoad();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(entries(), QStringList{"Memory.txt"});
+    EXPECT_EQ(readFile(supportFile("Memory.txt")), R"({"Stk-X":5})");
+    EXPECT_TRUE(shell.boxes.empty());
 }
 
 // The four files by one rule: behind a link each is read from and written to the file the link
