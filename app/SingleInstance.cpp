@@ -118,14 +118,25 @@ Answer call(const QString& name, const QDeadlineTimer& deadline) {
     return answer;
 }
 
-// Asks in every place a calculator of this user may answer; the first that takes the call decides.
-Answer askRunning(const QString& folder, const QDeadlineTimer& deadline) {
-    const QString name = socketName(folder);
+// Asks at the socket's name in every place a calculator of this user may answer; the first that
+// takes the call decides, and where it took it.
+struct Reply {
+    Answer answer = Answer::None;
+    QString at;
+};
+Reply askRunning(const QString& name, const QDeadlineTimer& deadline) {
     for (const QString& place : {runtimeFolder(), sharedFolder()}) {
         if (!isPrivateFolder(place)) continue;
-        if (const Answer answer = call(place + u'/' + name, deadline); answer != Answer::None) return answer;
+        const QString at = place + u'/' + name;
+        if (const Answer answer = call(at, deadline); answer != Answer::None) return {answer, at};
     }
-    return Answer::None;
+    return {};
+}
+
+// The socket's full name, in the folder this start answers in; empty where there is none.
+QString inSocketFolder(const QString& name) {
+    const QString home = SingleInstance::socketFolder();
+    return home.isEmpty() ? QString() : home + u'/' + name;
 }
 
 // The process holding the system's lock on a file, from the kernel's own table; 0 when it shows none.
@@ -260,10 +271,7 @@ QString SingleInstance::socketFolder() {
     return isPrivateFolder(own) ? own : QString();
 }
 
-QString SingleInstance::serverName(const QString& folder) {
-    const QString home = socketFolder();
-    return home.isEmpty() ? QString() : home + u'/' + socketName(folder);
-}
+QString SingleInstance::serverName(const QString& folder) { return inSocketFolder(socketName(folder)); }
 
 bool SingleInstance::lockIsOursAlone() const {
     struct stat locked {};
@@ -343,17 +351,19 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
 
 SingleInstance::Claim SingleInstance::claim(int waitMs) {
     QDir().mkpath(folder_);
+    const QString name = socketName(folder_);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
         // Whatever has become of the lock file, a calculator that answers holds the folder.
-        switch (askRunning(folder_, deadline)) {
+        const Reply reply = askRunning(name, deadline);
+        switch (reply.answer) {
         case Answer::Raised: return Claim::HandedOver;
         case Answer::Silent: return refuseUnanswered(folder_);
         case Answer::OtherUser:
             return refuse(
                 QStringLiteral("The calculator using '%1' could not be brought to the front: another "
                                "user's program answers at '%2'.")
-                    .arg(native(folder_), native(serverName(folder_))));
+                    .arg(native(folder_), native(reply.at)));
         case Answer::None: break;
         }
         const LockTry lock = takeLock();
@@ -366,7 +376,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         }
         hold(lock);
         // Answering from now on, before the window: a start meanwhile waits for the answer.
-        if (bindSocket() != Bound::AnotherListens) return unlocked_ ? Claim::Unlocked : Claim::First;
+        if (bindSocket(name) != Bound::AnotherListens) return unlocked_ ? Claim::Unlocked : Claim::First;
         // A calculator began to answer since it was asked: this start is the later one.
         releaseLock();
         if (deadline.hasExpired()) return refuseUnanswered(folder_);
@@ -404,8 +414,8 @@ void SingleInstance::releaseLock() {
     lock_ = -1;
 }
 
-SingleInstance::Bound SingleInstance::bindSocket() {
-    socketPath_ = QFile::encodeName(serverName(folder_));
+SingleInstance::Bound SingleInstance::bindSocket(const QString& name) {
+    socketPath_ = QFile::encodeName(inSocketFolder(name));
     const std::optional<sockaddr_un> address = addressOf(socketPath_);
     const auto failed = [this](const char* why) {
         std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", why);

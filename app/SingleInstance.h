@@ -81,7 +81,8 @@ private:
     // Into the lock file, while it is ours alone; fresh replaces what it held.
     void tellInLock(const QByteArray& text, bool fresh) const;
     enum class Bound { Listening, AnotherListens, Failed };
-    Bound bindSocket();
+    // Listens at the folder's socket name in socketFolder().
+    Bound bindSocket(const QString& name);
     void closeSocket();
     // The lock's path still names the file locked, and only it: that file may be written.
     bool lockIsOursAlone() const;
