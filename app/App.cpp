@@ -18,6 +18,8 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 
 bool quitRoadTaken = false;
@@ -28,9 +30,15 @@ bool folderUnusable = false;
 bool loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
+std::optional<bool> maySave;
 
-void announceQuit() {
-    if (App* app = App::instance()) emit app->quitBegun();
+// The quit has begun: the first ask decides whether this quit may write.
+bool quitBegins() {
+    if (!maySave) {
+        maySave = true;
+        if (saveCheck) Tarvo::guardHandler([] { maySave = saveCheck(); });
+    }
+    return *maySave;
 }
 
 } // namespace
@@ -87,7 +95,7 @@ void App::requestQuit() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     quitAsked = true;
-    announceQuit();
+    quitBegins();
     QMetaObject::invokeMethod(
         app,
         [] {
@@ -115,6 +123,7 @@ QString supportFolderPath() {
 void runStartUp() {
     namespace G = Global_Variables;
     quitRoadTaken = false;
+    maySave.reset();
     clearHeldStateFiles();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
     folderUnusable = false;
@@ -162,10 +171,7 @@ void printWhileTapeShown() { Global_Variables::bPrint = Settings_Vars::bTrace &&
 void runQuitRoad() {
     if (quitRoadTaken) return;
     quitRoadTaken = true;
-    announceQuit();
-    bool save = !folderUnusable;
-    if (save && saveCheck) guardHandler([&] { save = saveCheck(); });
-    if (save) {
+    if (quitBegins() && !folderUnusable) {
         // Each file on its own: a failure of one shows its box and the other is still written.
         guardHandler([] { writeStateFile(StateFile::Settings); });
         guardHandler([] { writeStateFile(StateFile::Memory); });

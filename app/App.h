@@ -64,11 +64,6 @@ public:
     static bool _mFileSave_Action();
     static bool _mFileLoad_Action();
 
-signals:
-    // The quit has begun (asked for, or its road taken), before anything is saved; may come
-    // more than once.
-    void quitBegun();
-
 private:
     std::unique_ptr<Tarvo::SpeechQueue> speech_;
     std::unique_ptr<Tarvo::PlatformServices> platform_;
@@ -90,8 +85,8 @@ void runStartUp();
 // nothing (files left there unread are never replaced) and only the memory
 // view closes.
 void runQuitRoad();
-// Asked once by the quit road, before it writes any file: false writes none (another calculator
-// holds the folder now). Unset, every quit writes.
+// Asked once per start-up as the quit begins (asked for, or its road taken), before any file is
+// written: false writes none (another calculator holds the folder now). Unset, every quit writes.
 void setSaveCheck(std::function<bool()> maySave);
 
 // Connects each menu item to its command, every call guarded; the main window's item

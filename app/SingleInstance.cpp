@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "app/SupportFolder.h"
+#include "common/FileCalls.h"
 #include "common/HandlerGuard.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QSysInfo>
 #include <QThread>
 
@@ -17,7 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <cstddef>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -33,13 +35,10 @@ namespace {
 
 // The holder's answer to a later start: it has come to the front.
 constexpr char kRaised = 'r';
-// The line a quitting holder adds to its lock file, for a start that waits on it.
-constexpr char kQuitting[] = "quitting";
+// Added to the name while the holder's quit saves, for a start that gives up waiting on it.
+constexpr char kQuittingTag[] = "/quitting";
 // Tries at a lock file that changes between a look and a lock (removed, replaced, linked anew).
 constexpr int kLockTries = 8;
-
-QString runtimeRoot = QStringLiteral("/run/user");
-QString sharedRoot = QStringLiteral("/tmp");
 
 struct PathKind {
     mode_t type;
@@ -55,12 +54,27 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::optional<sockaddr_un> addressOf(const QByteArray& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || std::size_t(path.size()) >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    return address;
+// An abstract address: a name in no folder, freed by the system with the socket that holds it.
+struct Address {
+    sockaddr_un un{AF_UNIX, {}};
+    socklen_t size;
+    explicit Address(const QByteArray& name) {
+        const auto n = std::min(std::size_t(name.size()), sizeof un.sun_path - 1);
+        std::memcpy(un.sun_path + 1, name.constData(), n);
+        size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+    }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&un); }
+};
+
+// Listening at the name; -1 with errno set when it cannot (EADDRINUSE: another holds it).
+int listenAt(const QByteArray& name, int backlog) {
+    const Address at(name);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || (::bind(fd, at.get(), at.size) == 0 && ::listen(fd, backlog) == 0)) return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
 }
 
 // The process at the other end of a local connection runs as this user: for a listener, as it
@@ -71,72 +85,33 @@ bool sameUser(int connection) {
     return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-// No one but this user can enter it, nor put anything in it: a folder, not a link, mode 0700.
-bool isPrivateFolder(const QString& path) {
-    struct stat info {};
-    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU;
-}
-
-// Named by the user alone, never by a session's variables: every start of the user finds them.
-QString runtimeFolder() { return runtimeRoot + u'/' + QString::number(::geteuid()); }
-QString sharedFolder() { return sharedRoot + QStringLiteral("/tarvo-q9x-") + QString::number(::geteuid()); }
-
-// The socket's file name for the folder: one per support folder, by its real path.
-QString socketName(const QString& folder) {
-    const QFileInfo info(folder);
-    const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    return QStringLiteral("tarvo-q9x-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
-}
-
 enum class Answer {
     Raised,    // came to the front
-    None,      // no calculator listens, or it hung up (its quit began)
+    None,      // no one listens, or the listener hung up: its process has ended
+    Busy,      // a listener is there but takes no more calls now (a full queue): alive
     Silent,    // took the call, and has not answered within the wait
-    OtherUser, // another user's program listens there
+    OtherUser, // another user's program listens there: it is asked nothing
 };
 
-// One call at a socket: the connection asks the calculator to come to the front, and counts
-// once it has answered. A listener of another user is asked nothing.
-Answer call(const QString& name, const QDeadlineTimer& deadline) {
-    const std::optional<sockaddr_un> address = addressOf(QFile::encodeName(name));
-    if (!address) return Answer::None;
+// One call at the name: the connection asks the calculator to come to the front, and counts once
+// it has answered. Only "connection refused" means that no one is there.
+Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
+    const Address at(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return Answer::None;
-    Answer answer = Answer::None;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+    Answer answer = Answer::Busy;
+    if (fd >= 0 && ::connect(fd, at.get(), at.size) == 0) {
         pollfd reply{fd, POLLIN, 0};
         char byte = 0;
         const auto wait = int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
         if (!sameUser(fd)) answer = Answer::OtherUser;
         else if (const int ready = ::poll(&reply, 1, wait); ready == 0) answer = Answer::Silent;
-        else if (ready == 1 && ::recv(fd, &byte, 1, 0) == 1 && byte == kRaised) answer = Answer::Raised;
+        else if (ready == 1)
+            answer = ::recv(fd, &byte, 1, 0) == 1 && byte == kRaised ? Answer::Raised : Answer::None;
+    } else if (fd >= 0 && errno == ECONNREFUSED) {
+        answer = Answer::None;
     }
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     return answer;
-}
-
-// Asks at the socket's name in every place a calculator of this user may answer; the first that
-// takes the call decides, and where it took it.
-struct Reply {
-    Answer answer = Answer::None;
-    QString at;
-};
-Reply askRunning(const QString& name, const QDeadlineTimer& deadline) {
-    for (const QString& place : {runtimeFolder(), sharedFolder()}) {
-        if (!isPrivateFolder(place)) continue;
-        const QString at = place + u'/' + name;
-        if (const Answer answer = call(at, deadline); answer != Answer::None) return {answer, at};
-    }
-    return {};
-}
-
-// The socket's full name, in the folder this start answers in; empty where there is none.
-QString inSocketFolder(const QString& name) {
-    const QString home = SingleInstance::socketFolder();
-    return home.isEmpty() ? QString() : home + u'/' + name;
 }
 
 // The process holding the system's lock on a file, from the kernel's own table; 0 when it shows none.
@@ -159,30 +134,24 @@ pid_t lockHolder(const struct stat& file) {
     return 0;
 }
 
-// What the lock's current holder wrote into the file it holds: its process, and whether its quit
-// has begun. None when the file's text is not its holder's (old text in a file it could only
-// read, another host's, a file no one holds).
-struct HolderText {
-    QString process;
-    QString host;
-    bool quitting = false;
-};
-std::optional<HolderText> holderText(const QString& lockPath) {
+// The process holding the lock, as its holder wrote it into the file it holds: "4242 on host".
+// Empty when the file's text is not its holder's (old text in a file it could only read, another
+// host's, a file no one holds).
+QString holderWords(const QString& lockPath) {
     const int fd =
         ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return {};
     struct stat file {};
     char text[4096];
     const ssize_t n = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) ? ::read(fd, text, sizeof text) : -1;
     ::close(fd);
-    if (n <= 0) return std::nullopt;
+    if (n <= 0) return {};
     const QList<QByteArray> lines = QByteArray(text, n).split('\n');
     bool number = false;
     const pid_t pid = pid_t(lines.value(0).toInt(&number));
     const QString host = QString::fromUtf8(lines.value(2));
-    if (!number || pid <= 0 || host != QSysInfo::machineHostName() || lockHolder(file) != pid)
-        return std::nullopt;
-    return HolderText{QString::number(pid), host, lines.contains(kQuitting)};
+    if (!number || pid <= 0 || host != QSysInfo::machineHostName() || lockHolder(file) != pid) return {};
+    return QStringLiteral("%1 on %2").arg(pid).arg(host);
 }
 
 // In a box, and on the terminal for a start from one.
@@ -192,23 +161,8 @@ SingleInstance::Claim refuse(const QString& message) {
     return SingleInstance::Claim::Refused;
 }
 
-// Why a calculator on the folder does not answer: in its own words where it wrote any.
-SingleInstance::Claim refuseUnanswered(const QString& folder) {
-    const std::optional<HolderText> holder = holderText(SingleInstance::lockPath(folder));
-    if (holder && holder->quitting)
-        return refuse(
-            QStringLiteral("Another calculator is still saving its files in '%1'. Start this one again "
-                           "once it has quit.")
-                .arg(native(folder)));
-    if (holder)
-        return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2 on %3) and does "
-                                     "not answer. Quit it, or end that process, then start this one again.")
-                          .arg(native(folder), holder->process, holder->host));
-    return refuse(
-        QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then start this "
-                       "one again.")
-            .arg(native(folder)));
-}
+// As ss and lsof show an abstract name.
+QString shownName(const QByteArray& name) { return u'@' + QString::fromLatin1(name); }
 
 // What sits at the lock's path, in words: a kind of file that is no lock.
 QString kindAt(const struct stat& info) {
@@ -247,37 +201,20 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
 
 SingleInstance::~SingleInstance() {
-    // The socket closes before the lock goes.
-    closeSocket();
+    // The last write is over: the names go, then the lock.
+    delete notifier_;
+    for (const int fd : {socket_, quitMark_})
+        if (fd >= 0) ::close(fd);
     releaseLock();
 }
 
 QString SingleInstance::lockPath(const QString& folder) { return folder + QStringLiteral("/Tarvo-Q9X.lock"); }
 
-void SingleInstance::setSocketRoots(const QString& runtime, const QString& shared) {
-    runtimeRoot = runtime;
-    sharedRoot = shared;
-}
-
-QString SingleInstance::socketFolder() {
-    if (isPrivateFolder(runtimeFolder())) return runtimeFolder();
-    const QString own = sharedFolder();
-    const QByteArray path = QFile::encodeName(own);
-    ::mkdir(path.constData(), S_IRWXU);
-    // One of ours left open to others is closed again; one another user made is never used.
-    struct stat info {};
-    if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
-        ::chmod(path.constData(), S_IRWXU);
-    return isPrivateFolder(own) ? own : QString();
-}
-
-QString SingleInstance::serverName(const QString& folder) { return inSocketFolder(socketName(folder)); }
-
-bool SingleInstance::lockIsOursAlone() const {
-    struct stat locked {};
-    struct stat there {};
-    return lock_ >= 0 && ::fstat(lock_, &locked) == 0 && locked.st_nlink == 1 &&
-           ::lstat(QFile::encodeName(lockPath(folder_)).constData(), &there) == 0 && sameFile(locked, there);
+QByteArray SingleInstance::socketName(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    return "tarvo-q9x-" +
+           QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
 }
 
 SingleInstance::LockTry SingleInstance::takeLock() const {
@@ -289,6 +226,11 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
         return stop(
             QStringLiteral("The calculator cannot use its lock file '%1': %2.").arg(native(name), why));
     };
+    const auto unusable = [&](const char* verb, int error) {
+        return LockTry{LockTry::Unusable, -1,
+                       QStringLiteral("cannot %1 its lock file '%2' (%3)")
+                           .arg(QLatin1String(verb), native(name), systemError(error))};
+    };
     // A second name of some other file: writing the holder's lines would write into that file.
     const QString hardLink = QStringLiteral("a second name (a hard link) of another file");
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
@@ -299,7 +241,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             if (::unlink(path.constData()) == 0 || errno == ENOENT) continue;
             const int error = errno;
             // A folder that takes no change takes no new file either.
-            if (error == EACCES || error == EROFS) return {LockTry::Unusable, -1, systemError(error)};
+            if (error == EACCES || error == EROFS) return unusable("make", error);
             return inTheWay(
                 QStringLiteral("a link the calculator cannot remove (%1)").arg(systemError(error)));
         }
@@ -320,7 +262,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             if (exists && (error == EACCES || error == EPERM))
                 return inTheWay(
                     QStringLiteral("a file the calculator cannot open (%1)").arg(systemError(error)));
-            if (folderTakesNoFile(error)) return {LockTry::Unusable, -1, systemError(error)};
+            if (folderTakesNoFile(error)) return unusable("make", error);
             return cannotUse(systemError(error));
         }
         struct stat opened {};
@@ -332,11 +274,13 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             ::close(fd);
             return inTheWay(hardLink);
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fileCalls().lock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK) return {LockTry::Held, -1, {}};
             if (error == EINTR) continue;
+            // A file system that gives no locks at all (NFS without its lock service).
+            if (error == ENOLCK || error == EOPNOTSUPP) return unusable("lock", error);
             return cannotUse(systemError(error));
         }
         // The holder we waited on may have removed the file as it quit: lock the file that is there.
@@ -351,53 +295,73 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
 
 SingleInstance::Claim SingleInstance::claim(int waitMs) {
     QDir().mkpath(folder_);
-    const QString name = socketName(folder_);
+    name_ = socketName(folder_);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        // Whatever has become of the lock file, a calculator that answers holds the folder.
-        const Reply reply = askRunning(name, deadline);
-        switch (reply.answer) {
-        case Answer::Raised: return Claim::HandedOver;
-        case Answer::Silent: return refuseUnanswered(folder_);
-        case Answer::OtherUser:
+        // Whatever has become of the lock file, a calculator that is alive holds the folder.
+        const Answer answer = call(name_, deadline);
+        if (answer == Answer::Raised) return Claim::HandedOver;
+        if (answer == Answer::Silent) return refuseUnanswered();
+        // Busy is alive: asked again. No one, or another user's program (asked nothing): the lock
+        // decides, so that program neither stops the start nor takes its hand-over.
+        LockTry lock{LockTry::Held, -1, {}};
+        if (answer != Answer::Busy) lock = takeLock();
+        if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
+        if (lock.outcome == LockTry::Held && answer == Answer::OtherUser)
             return refuse(
                 QStringLiteral("The calculator using '%1' could not be brought to the front: another "
                                "user's program answers at '%2'.")
-                    .arg(native(folder_), native(reply.at)));
-        case Answer::None: break;
-        }
-        const LockTry lock = takeLock();
-        if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
+                    .arg(native(folder_), shownName(name_)));
         if (lock.outcome == LockTry::Held) {
-            // The holder is still starting, is quitting, or cannot answer.
-            if (deadline.hasExpired()) return refuseUnanswered(folder_);
+            // Busy, quitting, or still starting: asked again until the wait is over.
+            if (deadline.hasExpired()) return refuseUnanswered();
             QThread::msleep(100);
             continue;
         }
         hold(lock);
         // Answering from now on, before the window: a start meanwhile waits for the answer.
-        if (bindSocket(name) != Bound::AnotherListens) return unlocked_ ? Claim::Unlocked : Claim::First;
+        if (bindSocket() != Bound::AnotherListens) return unlocked_ ? Claim::Unlocked : Claim::First;
         // A calculator began to answer since it was asked: this start is the later one.
         releaseLock();
-        if (deadline.hasExpired()) return refuseUnanswered(folder_);
+        unlocked_ = false;
+        if (deadline.hasExpired()) return refuseUnanswered();
     }
+}
+
+SingleInstance::Claim SingleInstance::refuseUnanswered() const {
+    // A quitting calculator saves as long as it takes; one that is not quitting should answer.
+    const Answer quitting = call(name_ + kQuittingTag, QDeadlineTimer(0));
+    if (quitting == Answer::Silent || quitting == Answer::Busy)
+        return refuse(
+            QStringLiteral("Another calculator is still saving its files in '%1'. Start this one again "
+                           "once it has quit.")
+                .arg(native(folder_)));
+    if (const QString holder = holderWords(lockPath(folder_)); !holder.isEmpty())
+        return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2) and does not "
+                                     "answer. Quit it, or end that process, then start this one again.")
+                          .arg(native(folder_), holder));
+    return refuse(
+        QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then start this "
+                       "one again.")
+            .arg(native(folder_)));
 }
 
 void SingleInstance::hold(const LockTry& lock) {
     lock_ = lock.fd;
     unlocked_ = lock.outcome == LockTry::Unusable;
     unlockedWhy_ = lock.reason;
-    // Who holds it, for a later start that gets no answer.
-    tellInLock(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
-                   QSysInfo::machineHostName().toUtf8() + '\n',
-               true);
-}
-
-void SingleInstance::tellInLock(const QByteArray& text, bool fresh) const {
-    // Not synced, and a failure only leaves the text out: the lock is the system's, the text only
-    // tells. Never into a file that is no longer the lock, or has a second name somewhere else.
-    if (!lockIsOursAlone() || (fresh && ::ftruncate(lock_, 0) != 0)) return;
+    // Who holds it, for a later start that gets no answer. Not synced, and a failure only leaves
+    // the text out: the lock is the system's, the text only tells. Never into a file that is no
+    // longer the lock, or has a second name somewhere else.
+    struct stat locked {};
+    struct stat there {};
+    if (lock_ < 0 || ::fstat(lock_, &locked) != 0 || locked.st_nlink != 1 ||
+        ::lstat(QFile::encodeName(lockPath(folder_)).constData(), &there) != 0 || !sameFile(locked, there) ||
+        ::ftruncate(lock_, 0) != 0)
+        return;
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
     [[maybe_unused]] const ssize_t told = ::write(lock_, text.constData(), std::size_t(text.size()));
 }
 
@@ -414,38 +378,18 @@ void SingleInstance::releaseLock() {
     lock_ = -1;
 }
 
-SingleInstance::Bound SingleInstance::bindSocket(const QString& name) {
-    socketPath_ = QFile::encodeName(inSocketFolder(name));
-    const std::optional<sockaddr_un> address = addressOf(socketPath_);
-    const auto failed = [this](const char* why) {
-        std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", why);
-        if (socket_ >= 0) ::close(socket_);
-        socket_ = -1;
-        return Bound::Failed;
-    };
-    if (socketPath_.isEmpty()) return failed("no folder only this user can enter holds its socket");
-    if (!address) return failed("the socket's name is too long");
-    const auto* at = reinterpret_cast<const sockaddr*>(&*address);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (socket_ < 0) return failed(std::strerror(errno));
-        if (::bind(socket_, at, sizeof *address) == 0) {
-            if (::chmod(socketPath_.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket_, 8) != 0)
-                return failed(std::strerror(errno));
-            return Bound::Listening;
-        }
-        const int error = errno;
-        ::close(socket_);
-        socket_ = -1;
-        if (error != EADDRINUSE) return failed(std::strerror(error));
-        // A socket at the name: a live calculator's, or one a crash left, which no one answers at.
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        const bool live = probe >= 0 && ::connect(probe, at, sizeof *address) == 0;
-        if (probe >= 0) ::close(probe);
-        if (live) return Bound::AnotherListens;
-        ::unlink(socketPath_.constData());
-    }
-    return failed("a socket at its name cannot be replaced");
+SingleInstance::Bound SingleInstance::bindSocket() {
+    socket_ = listenAt(name_, 8);
+    if (socket_ >= 0) return Bound::Listening;
+    const int error = errno;
+    unreachableWhy_ = systemError(error);
+    // Taken since it was asked: by a live calculator of this user, or by another user's program.
+    if (error == EADDRINUSE && call(name_, QDeadlineTimer(0)) != Answer::OtherUser)
+        return Bound::AnotherListens;
+    if (error == EADDRINUSE)
+        unreachableWhy_ = QStringLiteral("another user's program answers at '%1'").arg(shownName(name_));
+    std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
+    return Bound::Failed;
 }
 
 void SingleInstance::listen(std::function<void()> raise) {
@@ -467,54 +411,54 @@ void SingleInstance::listen(std::function<void()> raise) {
     });
 }
 
-void SingleInstance::sayWhyUnlocked() const {
-    if (!unlocked_ || !supportFolderProblem(folder_).isEmpty()) return;
-    const QString message =
-        QStringLiteral(
-            "The calculator cannot make its lock file '%1' (%2), so it runs without one.\rAt quit it "
-            "saves the settings, the memory and the paper tape only if no other calculator has "
-            "taken the folder meanwhile.")
-            .arg(native(lockPath(folder_)), unlockedWhy_);
-    std::fprintf(stderr, "Tarvo-Q9X: %s\n", qUtf8Printable(QString(message).replace(u'\r', u' ')));
-    showFailure(QStringLiteral("Running without a lock file"), message);
+void SingleInstance::sayWhatIsMissing() const {
+    QStringList why;
+    if (unlocked_ && supportFolderProblem(folder_).isEmpty())
+        why << QStringLiteral("Running without a lock file")
+            << QStringLiteral(
+                   "The calculator %1, so it runs without one.\rAt quit it saves the settings, the "
+                   "memory and the paper tape only if no other calculator has taken the folder "
+                   "meanwhile.")
+                   .arg(unlockedWhy_);
+    if (socket_ < 0)
+        why << QStringLiteral("Later starts cannot find this calculator")
+            << QStringLiteral("This calculator cannot answer later starts on '%1' (%2), so a later start "
+                              "cannot bring it to the front.")
+                   .arg(native(folder_), unreachableWhy_);
+    for (qsizetype i = 0; i + 1 < why.size(); i += 2) {
+        std::fprintf(stderr, "Tarvo-Q9X: %s\n", qUtf8Printable(QString(why[i + 1]).replace(u'\r', u' ')));
+        showFailure(why[i], why[i + 1]);
+    }
 }
 
-void SingleInstance::stopAnswering() {
-    closeSocket();
-    if (quitting_) return;
+bool SingleInstance::quit() {
+    if (quitting_) return mayWrite_;
     quitting_ = true;
-    // After the holder's own lines: a start that gets no answer tells the user why.
-    if (lock_ >= 0) tellInLock(QByteArray(kQuitting) + '\n', false);
+    // Held until the process ends: a start that gets no answer meanwhile says the files are being saved.
+    if (!name_.isEmpty()) quitMark_ = listenAt(name_ + kQuittingTag, SOMAXCONN);
+    // Calls are no longer taken: each waits until this process has ended.
+    if (notifier_) notifier_->setEnabled(false);
+    return mayWrite_ = mayWrite();
 }
 
-bool SingleInstance::maySave() {
+bool SingleInstance::mayWrite() {
     if (!unlocked_ || lock_ >= 0) return true;
     const LockTry lock = takeLock();
-    if (lock.outcome == LockTry::Taken) {
-        hold(lock);
-        tellInLock(QByteArray(kQuitting) + '\n', false);
-        return true;
-    }
-    // Where no lock can be taken, no other calculator holds one either.
-    if (lock.outcome != LockTry::Held) return true;
+    if (lock.outcome == LockTry::Taken) hold(lock);
+    // Where no lock can exist at all, no other calculator holds one either.
+    if (lock.outcome == LockTry::Taken || lock.outcome == LockTry::Unusable) return true;
+    const QString folder = native(folder_);
+    const QString why =
+        lock.outcome == LockTry::Held
+            ? QStringLiteral("Another calculator now holds the support folder '%1'.").arg(folder)
+            : lock.reason +
+                  QStringLiteral(
+                      "\rSo it cannot tell whether another calculator holds the support folder '%1'.")
+                      .arg(folder);
     showFailure(QStringLiteral("Nothing saved"),
-                QStringLiteral("Another calculator now holds the support folder '%1'. This calculator saved "
-                               "nothing there, so as not to write over that calculator's files.")
-                    .arg(native(folder_)));
+                why + QStringLiteral(" This calculator saved nothing there, so as not to write over that "
+                                     "calculator's files."));
     return false;
-}
-
-void SingleInstance::closeSocket() {
-    if (notifier_) {
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();
-        notifier_ = nullptr;
-    }
-    if (socket_ < 0) return;
-    // Connections not yet taken are dropped unanswered: their starts wait for the lock.
-    ::close(socket_);
-    ::unlink(socketPath_.constData());
-    socket_ = -1;
 }
 
 } // namespace Tarvo

@@ -1,15 +1,17 @@
 #pragma once
 // One calculator per support folder: two running over the same files would
 // each write them at quit, the last one silently undoing the other. A start
-// first asks on a local socket named after the folder (plain Unix sockets: the
-// network library would add nine libraries to every start for this one socket);
-// a calculator that answers comes to the front and the start ends without
-// touching any file. The lock file only decides when none answers: it is a name
-// that other programs may remove, replace or link while a calculator runs. The
-// lock is the system's own lock on that file: it goes with its process however
-// the process ends, so a lock left by a crash or a kill is simply taken. Once the
-// holder's quit has begun it answers no more: a later start waits for the lock
-// and reads what it saved.
+// first asks on a local socket at an abstract name made from the folder (plain
+// Unix sockets: the network library would add nine libraries to every start
+// for this one socket). An abstract name is no file: nothing can remove,
+// replace or leave it behind, and the system frees it with its process. A
+// calculator of the same user that answers comes to the front and the start
+// ends without touching any file. The name is held from before the window
+// until the last write of the quit has ended; a quitting calculator takes no
+// more calls, so a later start waits until it has ended and reads what it
+// saved. The lock file only decides where no calculator is alive: it is a name
+// that other programs may remove, replace or link. The lock is the system's
+// own lock on that file, which goes with its process however it ends.
 
 #include <QByteArray>
 #include <QObject>
@@ -30,36 +32,32 @@ public:
     enum class Claim {
         First,      // the lock is ours: start, and call listen
         HandedOver, // a calculator on the folder answered and was asked to come to the front
-        Unlocked,   // the folder takes no new file, so no lock either: start, call listen and sayWhyUnlocked
+        Unlocked,   // no lock can be had (the folder takes no new file, or the system gives no
+                    // locks): start, call listen and sayWhatIsMissing
         Refused,    // the start must end: its failure box has said why
     };
-    // Asks the calculator running on the folder, if any, to come to the front; only when none
-    // answers does the lock decide. A holder that is still starting, or quitting, is waited for
-    // (waitMs): a quitting one's lock is taken as soon as it has ended. A calculator that takes
-    // the call but has not answered within the wait refuses the start. Either way First and
-    // Unlocked already answer later starts' calls; listen makes the answers come.
+    // Asks the calculator running on the folder, if any, to come to the front; only when none is
+    // alive does the lock decide. One that is busy, starting or quitting is waited for (waitMs);
+    // a quitting one until it has ended. One that takes the call but has not answered within the
+    // wait refuses the start. First and Unlocked already hold the name later starts ask at;
+    // listen makes the answers come.
     Claim claim(int waitMs = 10000);
     // After First or Unlocked: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
-    // After Unlocked: a box says the calculator runs without its lock, unless the folder cannot
-    // be used at all (the start-up's own box says that).
-    void sayWhyUnlocked() const;
-    // The quit has begun: later starts are no longer answered; they wait for the lock.
-    void stopAnswering();
-    // At quit, before anything is saved. One that runs without the lock takes it first, and
-    // saves nothing (false, with a box) when another calculator holds it.
-    bool maySave();
+    // After First or Unlocked: a box says the calculator runs without its lock (unless the
+    // folder cannot be used at all: the start-up's own box says that), or that later starts
+    // cannot find it.
+    void sayWhatIsMissing() const;
+    // The quit has begun, before anything is saved; the first call decides, later ones repeat
+    // it. Later starts are no longer answered: they wait until this process has ended. Whether
+    // this calculator may save: one without the lock takes it first; where another holds it, or
+    // it cannot be taken for any reason but that no lock can exist, nothing (a box says why).
+    bool quit();
 
     // "<folder>/Tarvo-Q9X.lock"
     static QString lockPath(const QString& folder);
-    // The name a calculator on the folder answers at, in socketFolder(); empty where there is none.
-    static QString serverName(const QString& folder);
-    // Where calculators answer, the same in every session of the user: "/run/user/<uid>" when it
-    // is the user's with mode 0700, else "/tmp/tarvo-q9x-<uid>", made with mode 0700. Empty when
-    // neither is a folder only this user can enter. A start asks in both.
-    static QString socketFolder();
-    // Tests move the two roots ("/run/user", "/tmp") into folders of their own.
-    static void setSocketRoots(const QString& runtimeRoot, const QString& sharedRoot);
+    // The abstract name a calculator on the folder answers at, by the folder's real path.
+    static QByteArray socketName(const QString& folder);
 
 private:
     struct LockTry {
@@ -67,7 +65,7 @@ private:
             Taken,    // fd is the lock, held
             Held,     // another process holds it
             Stopped,  // reason is the box's text: the start must stop
-            Unusable, // the folder takes no new file; reason is the system's
+            Unusable, // no lock can be had; reason says why ("cannot make its lock file ...")
         } outcome;
         int fd = -1;
         QString reason;
@@ -78,22 +76,22 @@ private:
     void hold(const LockTry& lock);
     // Removes the lock's path while it still names the file locked, then lets the lock go.
     void releaseLock();
-    // Into the lock file, while it is ours alone; fresh replaces what it held.
-    void tellInLock(const QByteArray& text, bool fresh) const;
+    // Whether this calculator may write its files, at quit.
+    bool mayWrite();
     enum class Bound { Listening, AnotherListens, Failed };
-    // Listens at the folder's socket name in socketFolder().
-    Bound bindSocket(const QString& name);
-    void closeSocket();
-    // The lock's path still names the file locked, and only it: that file may be written.
-    bool lockIsOursAlone() const;
+    Bound bindSocket();
+    Claim refuseUnanswered() const;
 
     QString folder_;
+    QByteArray name_;
     QString unlockedWhy_;
+    QString unreachableWhy_;
     int lock_ = -1;
     int socket_ = -1;
+    int quitMark_ = -1;
     bool unlocked_ = false;
     bool quitting_ = false;
-    QByteArray socketPath_;
+    bool mayWrite_ = true;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> raise_;
 };

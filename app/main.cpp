@@ -18,7 +18,7 @@ int runProgram(int argc, char* argv[]) {
     Ftypes::Initialize();
     App app(argc, argv);
     // One calculator per support folder: a later start brings this one to the front and
-    // ends before reading or writing any file. The lock is held until the quit has saved.
+    // ends before reading or writing any file. The folder is held until the quit's last write.
     Tarvo::SingleInstance instance(Tarvo::supportFolderPath());
     switch (instance.claim()) {
     case Tarvo::SingleInstance::Claim::HandedOver: return 0;
@@ -26,11 +26,9 @@ int runProgram(int argc, char* argv[]) {
     default: break;
     }
     instance.listen(&Tarvo::Panels::raiseMainWindow);
-    instance.sayWhyUnlocked();
-    // From its quit on this one is not asked to the front: a later start waits, then reads its files.
-    QObject::connect(&app, &App::quitBegun, &instance, &Tarvo::SingleInstance::stopAnswering);
-    // One that ran without the lock takes it before it saves, and saves nothing over another's files.
-    Tarvo::setSaveCheck([&instance] { return instance.maySave(); });
+    instance.sayWhatIsMissing();
+    // From its quit on a later start waits until this process has ended, then reads its files.
+    Tarvo::setSaveCheck([&instance] { return instance.quit(); });
     const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);

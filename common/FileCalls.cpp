@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace Tarvo {
@@ -20,6 +21,8 @@ int FileCalls::close(int fd) { return ::close(fd); }
 int FileCalls::rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int FileCalls::unlink(const char* path) { return ::unlink(path); }
+
+int FileCalls::lock(int fd, int operation) { return ::flock(fd, operation); }
 
 int FileCalls::syncFolder(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

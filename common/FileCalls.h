@@ -22,6 +22,8 @@ public:
     virtual int unlink(const char* path);
     // Makes a rename in the folder durable (opens it, fsyncs it, closes it).
     virtual int syncFolder(const char* path);
+    // The system's flock.
+    virtual int lock(int fd, int operation);
 };
 
 // The calls in use: the real ones unless a test installed others.

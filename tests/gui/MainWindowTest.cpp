@@ -425,6 +425,8 @@ TEST_F(MainWindowGui, one_more_layout_follows_about_150_ms_after_the_last_resize
     calls.clear();
     for (int width : {1000, 1100}) {
         const auto before = layouts();
+        // Stopped first: only this step can have started it again.
+        pause->stop();
         window->resize(width, 1000 + menuHeight);
         QApplication::processEvents();
         EXPECT_EQ(layouts() - before, 1) << "one layout per step";

@@ -1,12 +1,12 @@
 // One calculator per support folder: a later start hands over to the running
 // one, a lock whose process is gone is taken over, an unusable folder does not
 // keep the calculator from starting. Never two on one folder: whatever sits at
-// the lock's path or becomes of it, from any session, and while the first quits.
-// The socket is asked only in a folder of the user's own, and only of a process
-// of the same user.
+// the lock's path or becomes of it, and while the first quits, until its last
+// write. The name is asked only of a process of the same user.
 #include "app/App.h"
 #include "app/Panels.h"
 #include "app/SingleInstance.h"
+#include "common/FileCalls.h"
 #include "tests/gui/support/FakeShell.h"
 #include "tests/gui/support/ShellTest.h"
 
@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -67,23 +69,7 @@ int bindSocket(const QString& path) {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        Tarvo::SingleInstance::setSocketRoots(home.filePath(QStringLiteral("run-user")),
-                                              home.filePath(QStringLiteral("tmp")));
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("tmp"))));
-        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
-    }
-    void TearDown() override {
-        Tarvo::SingleInstance::setSocketRoots(QStringLiteral("/run/user"), QStringLiteral("/tmp"));
-        restore("XDG_CACHE_HOME", oldCache);
-        restore("XDG_RUNTIME_DIR", oldRuntime);
-    }
-    static void restore(const char* name, const QByteArray& value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
-    }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     // Two starts on the folder, each stopped with a box: the boxes' texts.
     QStringList twoStoppedStarts() {
@@ -137,14 +123,9 @@ protected:
         return claim;
     }
 
-    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir home;
     QString folder = home.filePath(QStringLiteral("support"));
     QString lockName = Tarvo::SingleInstance::lockPath(folder);
-    // As "/run/user/<uid>" and "/tmp/tarvo-q9x-<uid>" are for the program.
-    QString runtime = home.filePath(QStringLiteral("run-user/%1").arg(::geteuid()));
-    QString shared = home.filePath(QStringLiteral("tmp/tarvo-q9x-%1").arg(::geteuid()));
     TarvoTest::FakeShell shell;
 };
 
@@ -160,8 +141,8 @@ TEST_F(SingleInstanceTest, a_later_start_asks_the_first_to_come_to_the_front) {
     // Another folder is another calculator.
     Tarvo::SingleInstance elsewhere(home.filePath(QStringLiteral("other")));
     EXPECT_EQ(elsewhere.claim(), Claim::First);
-    EXPECT_NE(Tarvo::SingleInstance::serverName(folder),
-              Tarvo::SingleInstance::serverName(home.filePath(QStringLiteral("other"))));
+    EXPECT_NE(Tarvo::SingleInstance::socketName(folder),
+              Tarvo::SingleInstance::socketName(home.filePath(QStringLiteral("other"))));
     EXPECT_TRUE(shell.boxes.empty());
 }
 
@@ -223,7 +204,7 @@ TEST_F(SingleInstanceTest, a_later_start_hands_over_whatever_became_of_the_lock_
         EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
         EXPECT_TRUE(shell.boxes.empty());
 
-        first->stopAnswering();
+        EXPECT_TRUE(first->quit());
         first.reset();
         if (!row.watched.isEmpty()) {
             EXPECT_EQ(contents(row.watched), before) << "written by the quit";
@@ -259,13 +240,12 @@ TEST_F(SingleInstanceTest, a_box_names_only_the_process_that_holds_the_lock) {
     const struct {
         const char* name;
         QByteArray text;
-        bool answering; // the holder listens (and hangs); otherwise its socket is closed
     } rows[] = {
-        {"another_hosts_lines", "4242\ntarvo-q9x\nother-host\n", true},
-        {"a_process_of_this_host_that_holds_nothing", "4242\ntarvo-q9x\n" + host.toUtf8() + "\n", true},
-        {"no_process_at_all", "ro\n", true},
-        {"old_lines_of_a_quit", "4242\ntarvo-q9x\n" + host.toUtf8() + "\nquitting\n", false},
-        {"the_holders_host_and_another_process", "1\ntarvo-q9x\n" + host.toUtf8() + "\n", false},
+        {"another_hosts_lines", "4242\ntarvo-q9x\nother-host\n"},
+        {"a_process_of_this_host_that_holds_nothing", "4242\ntarvo-q9x\n" + host.toUtf8() + "\n"},
+        {"no_process_at_all", "ro\n"},
+        {"old_lines_of_a_quit", "4242\ntarvo-q9x\n" + host.toUtf8() + "\nquitting\n"},
+        {"the_holders_host_and_another_process", "1\ntarvo-q9x\n" + host.toUtf8() + "\n"},
     };
     const QString box =
         QStringLiteral(
@@ -277,7 +257,6 @@ TEST_F(SingleInstanceTest, a_box_names_only_the_process_that_holds_the_lock) {
         shell.boxes.clear();
         Tarvo::SingleInstance first(folder); // hung: it never listens
         ASSERT_EQ(first.claim(), Claim::First);
-        if (!row.answering) first.stopAnswering();
         QFile file(lockName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(row.text), row.text.size());
@@ -288,50 +267,98 @@ TEST_F(SingleInstanceTest, a_box_names_only_the_process_that_holds_the_lock) {
     }
 }
 
-TEST_F(SingleInstanceTest, a_quitting_calculator_is_not_handed_over_and_its_lock_is_waited_for) {
-    auto first = std::make_unique<Tarvo::SingleInstance>(folder);
-    ASSERT_EQ(first->claim(), Claim::First);
-    int raised = 0;
-    first->listen([&] { ++raised; });
-    first->stopAnswering();
-    bool afterFirstEnded = false;
-    // The first saves for half a second, answering events (a box is up), then ends.
-    EXPECT_EQ(laterStart(
-                  10000, [&] { first.reset(); }, &afterFirstEnded),
-              Claim::First);
-    EXPECT_TRUE(afterFirstEnded);
-    EXPECT_EQ(raised, 0);
+// A start made while the first quits waits until the first's last write has ended, then runs on
+// what it saved, whatever has become of the lock file: until then the first is found by its name.
+TEST_F(SingleInstanceTest, a_start_during_a_quit_waits_until_its_last_write_whatever_became_of_the_lock) {
+    const QByteArray path = QFile::encodeName(lockName);
+    const auto remove = [&] { ASSERT_EQ(::unlink(path.constData()), 0); };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        First first; // Answering: its events run (a box is up); Busy: asked just before the quit began
+    } rows[] = {
+        {"lock_in_place", [] {}, First::Answering},
+        {"lock_removed", remove, First::Answering},
+        {"lock_replaced",
+         [&] {
+             remove();
+             QFile other(lockName);
+             ASSERT_TRUE(writePrecious(other));
+         },
+         First::Answering},
+        {"lock_in_place_asked_while_busy", [] {}, First::Busy},
+        {"lock_removed_asked_while_busy", remove, First::Busy},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(lockName);
+        auto first = std::make_unique<Tarvo::SingleInstance>(folder);
+        ASSERT_EQ(first->claim(), Claim::First);
+        int raised = 0;
+        first->listen([&] { ++raised; });
+        row.change();
+        if (row.first == First::Answering) {
+            EXPECT_TRUE(first->quit());
+        }
+        bool afterFirstEnded = false;
+        // The first saves for half a second, then ends.
+        const auto end = [&] {
+            EXPECT_TRUE(first->quit());
+            first.reset();
+        };
+        EXPECT_EQ(laterStart(10000, end, &afterFirstEnded, row.first), Claim::First);
+        EXPECT_TRUE(afterFirstEnded) << "ran beside the quitting calculator";
+        EXPECT_EQ(raised, 0);
+    }
     EXPECT_TRUE(shell.boxes.empty());
 }
 
-TEST_F(SingleInstanceTest, a_start_that_asked_just_before_the_quit_began_waits_for_the_lock) {
-    auto first = std::make_unique<Tarvo::SingleInstance>(folder);
-    ASSERT_EQ(first->claim(), Claim::First);
-    int raised = 0;
-    first->listen([&] { ++raised; });
-    bool afterQuitBegan = false;
-    // Asked while busy, the first never takes the call: its quit begins, then it ends.
-    const auto quit = [&] {
-        first->stopAnswering();
-        first.reset();
-    };
-    EXPECT_EQ(laterStart(10000, quit, &afterQuitBegan, First::Busy), Claim::First);
-    EXPECT_TRUE(afterQuitBegan);
-    EXPECT_EQ(raised, 0);
+TEST_F(SingleInstanceTest, a_quit_that_outlasts_the_wait_stops_the_start_with_a_box) {
+    for (const bool lockRemoved : {false, true}) {
+        SCOPED_TRACE(lockRemoved ? "lock_removed" : "lock_in_place");
+        shell.boxes.clear();
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        first.listen([] {});
+        if (lockRemoved) {
+            ASSERT_TRUE(QFile::remove(lockName));
+        }
+        EXPECT_TRUE(first.quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator is still saving its "
+                                       "files in '%1'. Start this one again once it has quit.")
+                            .arg(folder)));
+    }
 }
 
-TEST_F(SingleInstanceTest, a_quit_that_outlasts_the_wait_stops_the_start_with_a_box) {
-    Tarvo::SingleInstance first(folder);
+// Only "connection refused" means no one is there: a calculator whose queue of calls is full is
+// alive, and a start waits on it rather than taking a fresh lock beside it.
+TEST_F(SingleInstanceTest, a_calculator_whose_queue_is_full_is_alive) {
+    Tarvo::SingleInstance first(folder); // hung: it takes no call
     ASSERT_EQ(first.claim(), Claim::First);
-    first.listen([] {});
-    first.stopAnswering();
+    ASSERT_TRUE(QFile::remove(lockName));
+    sockaddr_un address{AF_UNIX, {}};
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    std::vector<int> calls;
+    const auto hangUp = qScopeGuard([&] {
+        for (const int fd : calls) ::close(fd);
+    });
+    for (int fd = 0; fd >= 0 && calls.size() < 100;) {
+        calls.push_back(fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) break;
+    }
+    ASSERT_EQ(errno, EAGAIN) << "the queue never filled";
     EXPECT_EQ(laterStart(300), Claim::Refused);
-    ASSERT_EQ(shell.FailureTexts().size(), 1);
+    EXPECT_FALSE(QFile::exists(lockName)) << "no lock taken beside the first";
     EXPECT_EQ(
-        shell.FailureTexts().front(),
-        QStringLiteral("Calculator not started\r\rAnother calculator is still saving its files in '%1'. "
-                       "Start this one again once it has quit.")
-            .arg(folder));
+        shell.FailureTexts(),
+        QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does not "
+                                   "answer. Quit it, then start this one again.")
+                        .arg(folder)));
 }
 
 TEST_F(SingleInstanceTest, anything_but_a_file_at_the_lock_stops_every_start_with_one_box) {
@@ -438,7 +465,7 @@ TEST_F(SingleInstanceTest,
             QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
                                        "not answer. Quit it, then start this one again.")
                             .arg(folder)));
-        first.stopAnswering();
+        EXPECT_TRUE(first.quit());
         EXPECT_EQ(contents(lock), oldText);
     }
     ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
@@ -470,196 +497,177 @@ TEST_F(SingleInstanceTest, a_folder_that_cannot_hold_a_lock_starts_without_one) 
 }
 
 // The folder takes no new file (here: a file stands where it goes; the same for a full disk):
-// the calculator runs without the lock, answers later starts all the same, and at quit takes the
-// lock before it saves, saving nothing where another calculator holds it by then.
-TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_where_no_other_holds_it) {
-    const auto blockFolder = [&] {
-        QFile blocker(folder);
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    };
-    const auto unblockFolder = [&] {
+// the calculator runs without the lock and answers later starts all the same. Its quit takes the
+// lock before it saves; it saves without one only where no lock can exist at all, and saves
+// nothing, saying why, on every other outcome.
+TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_where_no_other_can_hold_it) {
+    const QString precious = home.filePath(QStringLiteral("precious.txt"));
+    QFile other(lockName);
+    const auto spaceBack = [&] {
         ASSERT_TRUE(QFile::remove(folder));
         ASSERT_TRUE(QDir().mkpath(folder));
     };
-    for (const bool anotherHolds : {false, true}) {
-        SCOPED_TRACE(anotherHolds ? "another_holds_the_lock_at_quit" : "the_lock_is_free_at_quit");
+    const QString tail = QStringLiteral(" This calculator saved nothing there, so as not to write over that "
+                                        "calculator's files.");
+    const struct {
+        const char* name;
+        std::function<void()> atQuit;
+        bool saves;
+        QString box;
+    } rows[] = {
+        {"the_lock_is_free", spaceBack, true, {}},
+        {"no_lock_can_exist_yet", [] {}, true, {}},
+        {"another_holds_the_lock",
+         [&] {
+             spaceBack();
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+         },
+         false,
+         QStringLiteral("Nothing saved\r\rAnother calculator now holds the support folder '%1'.")
+                 .arg(folder) +
+             tail},
+        {"a_hard_link_at_the_lock",
+         [&] {
+             spaceBack();
+             QFile file(precious);
+             ASSERT_TRUE(writePrecious(file));
+             ASSERT_EQ(
+                 ::link(QFile::encodeName(precious).constData(), QFile::encodeName(lockName).constData()), 0);
+         },
+         false,
+         QStringLiteral("Nothing saved\r\r'%1' is a second name (a hard link) of another file, where the "
+                        "calculator keeps its lock file. Remove it, then start the calculator again.\rSo it "
+                        "cannot tell whether another calculator holds the support folder '%2'.")
+                 .arg(lockName, folder) +
+             tail},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        other.close();
+        QFile::remove(precious);
         QDir(folder).removeRecursively();
-        QFile::remove(folder);
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         shell.boxes.clear();
-        blockFolder();
         Tarvo::SingleInstance unlocked(folder);
         ASSERT_EQ(unlocked.claim(), Claim::Unlocked);
         int raised = 0;
         unlocked.listen([&] { ++raised; });
-        unlocked.sayWhyUnlocked();
+        unlocked.sayWhatIsMissing();
         EXPECT_TRUE(shell.boxes.empty()) << "the start-up's box about the folder says it";
         EXPECT_EQ(laterStart(), Claim::HandedOver);
         EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
 
-        // Space came back; meanwhile some other calculator may have taken the lock.
-        unblockFolder();
-        QFile other(lockName);
-        if (anotherHolds) {
-            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-            ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
-        }
-        unlocked.stopAnswering();
-        EXPECT_EQ(unlocked.maySave(), !anotherHolds);
-        if (anotherHolds) {
-            EXPECT_EQ(
-                shell.FailureTexts(),
-                QStringList(QStringLiteral("Nothing saved\r\rAnother calculator now holds the support "
-                                           "folder '%1'. This calculator saved nothing there, so as not "
-                                           "to write over that calculator's files.")
-                                .arg(folder)));
-            continue;
-        }
-        EXPECT_TRUE(shell.boxes.empty());
-        // Held now, through the save: its holder named, and that its quit has begun.
-        QFile taken(lockName);
-        ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
-        EXPECT_EQ(::flock(taken.handle(), LOCK_EX | LOCK_NB), -1);
-        EXPECT_EQ(taken.readAll(),
-                  QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
-                      QSysInfo::machineHostName().toUtf8() + "\nquitting\n");
+        row.atQuit();
+        EXPECT_EQ(unlocked.quit(), row.saves);
+        EXPECT_EQ(unlocked.quit(), row.saves) << "the first call decides";
+        EXPECT_EQ(shell.FailureTexts(), row.box.isEmpty() ? QStringList() : QStringList(row.box));
+        EXPECT_EQ(laterStart(300), Claim::Refused) << "found until it has ended";
     }
+    // The lock taken at quit is held through the save, its holder named.
+    shell.boxes.clear();
+    other.close();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    Tarvo::SingleInstance unlocked(folder);
+    ASSERT_EQ(unlocked.claim(), Claim::Unlocked);
+    spaceBack();
+    ASSERT_TRUE(unlocked.quit());
+    QFile taken(lockName);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::flock(taken.handle(), LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(taken.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+                                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
 }
 
-TEST_F(SingleInstanceTest, the_socket_lives_only_in_a_folder_no_other_user_can_enter) {
-    const bool root = ::geteuid() == 0;
-    const QByteArray rt = QFile::encodeName(runtime);
-    const QByteArray own = QFile::encodeName(shared);
-    enum class Where { Runtime, Shared, Nowhere };
-    const struct {
-        const char* name;
-        std::function<void()> setUp;
-        Where where;
-        bool needsRoot;
-    } rows[] = {
-        {"the_users_runtime_folder_with_mode_0700", [] {}, Where::Runtime, false},
-        {"a_runtime_folder_open_to_others", [&] { ::chmod(rt.constData(), 0755); }, Where::Shared, false},
-        {"no_runtime_folder", [&] { ASSERT_TRUE(QDir(runtime).removeRecursively()); }, Where::Shared, false},
-        {"a_runtime_folder_of_another_user",
-         [&] { ASSERT_EQ(::chown(rt.constData(), kOtherUser, kOtherUser), 0); }, Where::Shared, true},
-        {"a_runtime_folder_that_is_a_link",
-         [&] {
-             const QString real = home.filePath(QStringLiteral("real-runtime"));
-             ASSERT_TRUE(QDir().mkpath(real));
-             ::chmod(QFile::encodeName(real).constData(), S_IRWXU);
-             ASSERT_TRUE(QDir(runtime).removeRecursively());
-             ASSERT_TRUE(QFile::link(real, runtime));
-         },
-         Where::Shared, false},
-        {"our_own_shared_folder_left_open_is_closed_again",
-         [&] {
-             ASSERT_TRUE(QDir(runtime).removeRecursively());
-             ASSERT_TRUE(QDir().mkpath(shared));
-             ::chmod(own.constData(), 0777);
-         },
-         Where::Shared, false},
-        {"a_link_at_the_shared_folder_is_not_followed",
-         [&] {
-             ASSERT_TRUE(QDir(runtime).removeRecursively());
-             const QString real = home.filePath(QStringLiteral("real-shared"));
-             ASSERT_TRUE(QDir().mkpath(real));
-             ::chmod(QFile::encodeName(real).constData(), S_IRWXU);
-             ASSERT_TRUE(QFile::link(real, shared));
-         },
-         Where::Nowhere, false},
-        {"a_shared_folder_another_user_made_is_not_used",
-         [&] {
-             ASSERT_TRUE(QDir(runtime).removeRecursively());
-             ASSERT_TRUE(QDir().mkpath(shared));
-             ::chmod(own.constData(), 0777);
-             ASSERT_EQ(::chown(own.constData(), kOtherUser, kOtherUser), 0);
-         },
-         Where::Nowhere, true},
+// The name is no file: nothing in any folder can be removed or left behind, and the system frees it
+// with its holder, so a start after a crash runs at once.
+TEST_F(SingleInstanceTest, the_name_is_in_no_folder_and_goes_with_its_holder) {
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    const auto listed = [&] {
+        QFile table(QStringLiteral("/proc/net/unix"));
+        return table.open(QIODevice::ReadOnly) && table.readAll().contains(" @" + name + '\n');
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.needsRoot && !root) continue;
-        QDir(runtime).removeRecursively();
-        QFile::remove(runtime);
-        QDir(shared).removeRecursively();
-        QFile::remove(shared);
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        ASSERT_EQ(::chmod(rt.constData(), S_IRWXU), 0);
-        row.setUp();
-        const mode_t runtimeMode = modeOf(runtime);
-        const QString name = Tarvo::SingleInstance::serverName(folder);
-        const QString expected = row.where == Where::Runtime  ? runtime
-                                 : row.where == Where::Shared ? shared
-                                                              : QString();
-        EXPECT_EQ(Tarvo::SingleInstance::socketFolder(), expected);
-        EXPECT_EQ(name.isEmpty() ? QString() : QFileInfo(name).path(), expected);
-        EXPECT_EQ(modeOf(runtime), runtimeMode) << "the runtime folder is never changed";
-        if (row.where == Where::Shared) {
-            EXPECT_EQ(modeOf(shared), mode_t(S_IRWXU));
-        }
-        // The first start answers there, and a later one finds it; with nowhere to answer, the
-        // later start stops with a box.
+    {
         Tarvo::SingleInstance first(folder);
         ASSERT_EQ(first.claim(), Claim::First);
-        first.listen([] {});
-        EXPECT_EQ(laterStart(row.where == Where::Nowhere ? 300 : 10000),
-                  row.where == Where::Nowhere ? Claim::Refused : Claim::HandedOver);
-        EXPECT_EQ(QFileInfo::exists(name), row.where != Where::Nowhere);
+        EXPECT_TRUE(listed());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList(QStringLiteral("Tarvo-Q9X.lock")));
+        ASSERT_TRUE(QFile::remove(lockName));
     }
-}
-
-// The meeting place is the user's, not the session's: a start from a terminal after su, or a
-// remote login, finds the calculator of the desktop session, and the other way round.
-TEST_F(SingleInstanceTest, a_start_from_another_session_finds_the_running_calculator) {
-    const struct {
-        const char* name;
-        bool runtimeFolder; // "/run/user/<uid>" there as the first starts
-    } rows[] = {{"runtime_folder_throughout", true}, {"runtime_folder_made_after_the_first_start", false}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        QDir(runtime).removeRecursively();
-        if (row.runtimeFolder) {
-            ASSERT_TRUE(QDir().mkpath(runtime));
-            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
-        }
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath(QStringLiteral("session-runtime"))));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("session-cache"))));
-        Tarvo::SingleInstance first(folder);
-        ASSERT_EQ(first.claim(), Claim::First);
-        int raised = 0;
-        first.listen([&] { ++raised; });
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CACHE_HOME");
-        if (!row.runtimeFolder) {
-            ASSERT_TRUE(QDir().mkpath(runtime));
-            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), S_IRWXU), 0);
-        }
-        EXPECT_EQ(laterStart(), Claim::HandedOver);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
-    }
+    EXPECT_FALSE(listed());
+    Tarvo::SingleInstance next(folder);
+    EXPECT_EQ(next.claim(0), Claim::First);
     EXPECT_TRUE(shell.boxes.empty());
 }
 
-TEST_F(SingleInstanceTest, a_listener_of_another_user_is_refused_with_a_box) {
+// A file system that gives no locks at all (NFS without its lock service): the calculator runs
+// as on a folder that takes no new file, answers later starts, says so, and saves at quit.
+TEST_F(SingleInstanceTest, a_file_system_without_locks_runs_without_the_lock_and_answers) {
+    struct NoLocks : Tarvo::FileCalls {
+        int lock(int, int) override {
+            errno = ENOLCK;
+            return -1;
+        }
+    } noLocks;
+    Tarvo::FileCalls* const before = Tarvo::installFileCalls(&noLocks);
+    const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
+    Tarvo::SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), Claim::Unlocked);
+    int raised = 0;
+    first.listen([&] { ++raised; });
+    first.sayWhatIsMissing();
+    EXPECT_EQ(
+        shell.FailureTexts(),
+        QStringList(QStringLiteral("Running without a lock file\r\rThe calculator cannot lock its lock "
+                                   "file '%1' (No locks available), so it runs without one.\rAt quit it "
+                                   "saves the settings, the memory and the paper tape only if no other "
+                                   "calculator has taken the folder meanwhile.")
+                        .arg(lockName)));
+    EXPECT_EQ(laterStart(), Claim::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+    EXPECT_TRUE(first.quit());
+}
+
+// Another user's program at the name (another account's calculator on the same folder, or one
+// that took the name first) is asked nothing: it neither stops a start nor takes its hand-over.
+// Where the lock is held too, the start says so at once, and sends no one to end a process.
+TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start_nor_takes_it) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
-    // Asked first, before the lock: the folder's lock is free.
-    const QString name = Tarvo::SingleInstance::serverName(folder);
-    const int planted = bindSocket(name);
-    ASSERT_GE(planted, 0);
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    sockaddr_un address{AF_UNIX, {}};
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    const int planted = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const auto closePlanted = qScopeGuard([&] { ::close(planted); });
+    ASSERT_EQ(::bind(planted, reinterpret_cast<const sockaddr*>(&address),
+                     socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
     // The socket's owner is who listens on it, as it began to listen.
     ASSERT_EQ(::seteuid(kOtherUser), 0);
     const int listening = ::listen(planted, 8);
     ASSERT_EQ(::seteuid(0), 0);
     ASSERT_EQ(listening, 0);
 
+    Tarvo::SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), Claim::First);
+    first.sayWhatIsMissing();
+    const QString shown = u'@' + QString::fromLatin1(name);
+    EXPECT_EQ(shell.FailureTexts(),
+              QStringList(QStringLiteral("Later starts cannot find this calculator\r\rThis calculator cannot "
+                                         "answer later starts on '%1' (another user's program answers at "
+                                         "'%2'), so a later start cannot bring it to the front.")
+                              .arg(folder, shown)));
+    shell.boxes.clear();
     Tarvo::SingleInstance later(folder);
     EXPECT_EQ(later.claim(), Claim::Refused);
-    EXPECT_EQ(
-        shell.FailureTexts(),
-        QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' could not be brought "
-                                   "to the front: another user's program answers at '%2'.")
-                        .arg(folder, name)));
+    EXPECT_EQ(shell.FailureTexts(),
+              QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' could not be "
+                                         "brought to the front: another user's program answers at '%2'.")
+                              .arg(folder, shown)));
 }
 
 class RaisedWindow : public TarvoTest::ShellTest {};
