@@ -9,7 +9,6 @@
 #include "common/JsonRead.h"
 #include "common/TextFiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +23,12 @@ namespace Tarvo {
 
 namespace {
 
-// Files set aside as unreadable but not renamed: never overwritten at this quit.
+// Files set aside as unreadable but not renamed: never overwritten at this quit. What each path
+// named when read or last written: the only file the quit replaces.
 std::array<bool, 2> held{};
+std::array<std::optional<FileStamp>, 2> known{};
 
-bool& isHeld(StateFile file) { return held[file == StateFile::Settings ? 0 : 1]; }
+std::size_t slot(StateFile file) { return file == StateFile::Settings ? 0 : 1; }
 
 bool inScope(const Settings_Vars::SettingRow& row, SettingsScope scope) {
     return scope == SettingsScope::StateFile || row.inCalculatorFile;
@@ -63,19 +64,11 @@ std::string keyEquivText() {
     return text;
 }
 
-// "Settings.txt.bad-20261214-153000", with "-2", "-3" ... when taken.
-QString setAsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".bad-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + u'-' + QString::number(n);
-    return name;
-}
-
 void setAside(StateFile file, const QString& path, const Failure& failure) {
-    const QString kept = setAsideName(path);
+    const QString kept = besideName(path, QStringLiteral("bad"));
     const bool renamed = QFile::rename(path, kept);
-    isHeld(file) = !renamed;
+    held[slot(file)] = !renamed;
+    known[slot(file)] = FileStamp{}; // none there now: a file there by the quit is another writer's
     const QString what =
         file == StateFile::Settings ? QStringLiteral("factory settings") : QStringLiteral("factory memory");
     const QString outcome =
@@ -99,7 +92,8 @@ QString stateFilePath(StateFile file) {
 
 void readStateFile(StateFile file) {
     const QString path = stateFilePath(file);
-    if (!QFileInfo::exists(path)) return;
+    known[slot(file)] = fileStamp(path);
+    if (!known[slot(file)]->exists) return;
     QJsonObject object;
     try {
         object = parseJsonObject(readTextFile(path));
@@ -112,9 +106,10 @@ void readStateFile(StateFile file) {
 }
 
 bool writeStateFile(StateFile file) {
-    if (isHeld(file)) return true;
+    if (held[slot(file)]) return true;
     const std::string text = file == StateFile::Settings ? settingsText() : memoryText();
-    if (writeTextFile(stateFilePath(file), QByteArray::fromStdString(text))) return true;
+    if (writeTextFile(stateFilePath(file), QByteArray::fromStdString(text), nullptr, &known[slot(file)]))
+        return true;
     shell().plainBox(file == StateFile::Settings ? QStringLiteral("Error Saving 'Settings'")
                                                  : QStringLiteral("Error Saving 'Memory'"));
     return false;
@@ -126,7 +121,10 @@ std::string zeroPadded(int i, int width) {
            digits;
 }
 
-void clearHeldStateFiles() { held = {}; }
+void clearHeldStateFiles() {
+    held = {};
+    known = {};
+}
 
 void readSettingRows(const QJsonObject& o, SettingsScope scope) {
     for (const Settings_Vars::SettingRow& row : Settings_Vars::kSettingRows) {

@@ -5,7 +5,8 @@
 // over the size cap, not a JSON object) is set aside under a ".bad-<time>"
 // name with a failure box, factory values stand for it, and the quit writes a
 // fresh one. A file that could not be set aside is not replaced at quit, so
-// nothing is lost unread.
+// nothing is lost unread; nor is one another program changed since it was
+// read (writeTextFile keeps the quit's bytes beside it).
 
 #include "engine/JsonWriter.h"
 
@@ -29,7 +30,7 @@ void readStateFile(StateFile file);
 // 'Settings'" or "Error Saving 'Memory'" and returns false. A file held back
 // at start-up is left alone (true).
 bool writeStateFile(StateFile file);
-// Forgets which files were held back (a new start-up).
+// Forgets which files were held back and what each was when read (a new start-up).
 void clearHeldStateFiles();
 
 // Which setting rows a file carries: all of them in "Settings.txt", the ones

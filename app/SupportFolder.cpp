@@ -7,28 +7,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tarvo {
 
-namespace {
-
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-} // namespace
-
 QString supportFolderProblem(const QString& folder) {
     const QByteArray native = QFile::encodeName(folder);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0)
-        return QStringLiteral("it could not be made (%1)").arg(systemError());
+        return QStringLiteral("it could not be made (%1)").arg(systemReason(errno));
     if (!S_ISDIR(info.st_mode)) return QStringLiteral("it is not a folder");
     if (::access(native.constData(), R_OK | X_OK) != 0)
-        return QStringLiteral("it cannot be read (%1)").arg(systemError());
+        return QStringLiteral("it cannot be read (%1)").arg(systemReason(errno));
     if (::access(native.constData(), W_OK) != 0)
-        return QStringLiteral("it cannot be written (%1)").arg(systemError());
+        return QStringLiteral("it cannot be written (%1)").arg(systemReason(errno));
     return {};
 }
 
@@ -41,11 +34,7 @@ int removeStaleTemporaries(const QString& folder) {
     for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks)) {
         const bool ours = std::any_of(std::begin(kStateFiles), std::end(kStateFiles),
                                       [&](const QString& file) { return isTemporaryFileName(name, file); });
-        if (!ours) continue;
-        struct stat info {};
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.constData()) == 0)
-            ++removed;
+        if (ours && removeUnheldTemporary(dir.filePath(name))) ++removed;
     }
     return removed;
 }

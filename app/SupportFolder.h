@@ -12,8 +12,8 @@ QString supportFolderProblem(const QString& folder);
 
 // Removes what a save cut short by a kill or a crash leaves beside a state
 // file: the writer's temporaries (isTemporaryFileName) of "Settings.txt",
-// "Memory.txt", "PaperData.txt" and the tape's archive, regular files only. Call only while no
-// other start can be writing (the folder's lock is held). The count removed.
+// "Memory.txt", "PaperData.txt" and the tape's archive, regular files only. A live writer's
+// stays, whoever runs it: it holds its temporary's lock (removeUnheldTemporary). The count removed.
 int removeStaleTemporaries(const QString& folder);
 
 } // namespace Tarvo

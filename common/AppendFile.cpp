@@ -4,10 +4,10 @@
 #include "common/ReplaceFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,26 +17,10 @@ namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
 
-QString systemError(int code = errno) { return QString::fromLocal8Bit(std::strerror(code)); }
-
 bool fail(QString* error, const QString& why) {
     if (error) *error = why;
     return false;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads [from, from + size) in full; false on a read error or a file cut short.
 bool readAt(int fd, char* data, qint64 size, qint64 from) {
@@ -106,14 +90,18 @@ bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QBy
         lines.remove(0, from);
     }
     const qint64 start = lineStartFrom(fd, size - (room - lines.size()), size);
-    if (start < 0) return fail(error, systemError());
+    if (start < 0) return fail(error, systemReason(errno));
 
     // A last line an earlier write left without its end gets one, so it does
-    // not run into the first new line.
-    const std::optional<QString> failure = replaceFile(target, [&](int out) {
+    // not run into the first new line. Lines another writer added meanwhile would be lost: the
+    // cut then fails, as a failed append does, to be tried again later.
+    const FileStamp read = fileStamp(target);
+    const auto same = [&] { return fileStamp(target) == read && read.size == size ? target : QString(); };
+    const auto fill = [&](int out) {
         return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
                writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
-    });
+    };
+    const std::optional<QString> failure = replaceFile(target, fill, {.finalName = same});
     return !failure || fail(error, *failure);
 }
 
@@ -124,25 +112,28 @@ bool appendLines(const QString& path, const QByteArray& lines, qint64 cap, QStri
     // Where a state file's write lands: through a link, the file it names.
     const QString target = writtenFile(path);
     const OpenedFile opened = openRegularFile(target, LinkRule::Follow, O_RDWR | O_APPEND);
-    const Descriptor file(opened.fd);
+    const int fd = opened.fd;
+    const auto closed = qScopeGuard([fd] {
+        if (fd >= 0) ::close(fd);
+    });
     if (opened.notRegular) return fail(error, QStringLiteral("Not a regular file"));
     // None yet (or a loop of links): made whole, as a state file is.
     const bool missing = opened.error == ENOENT || opened.error == ELOOP;
-    if (file.get() < 0 && !missing) return fail(error, systemError(opened.error));
+    if (fd < 0 && !missing) return fail(error, systemReason(opened.error));
     const qint64 size = opened.size;
     char last = '\n';
-    if (size > 0 && !readAt(file.get(), &last, 1, size - 1)) return fail(error, systemError());
+    if (size > 0 && !readAt(fd, &last, 1, size - 1)) return fail(error, systemReason(errno));
     const bool endLine = last != '\n';
     if (missing || size + endLine + lines.size() > cap)
-        return rewriteNewest(target, file.get(), size, endLine, lines, cap, error);
+        return rewriteNewest(target, fd, size, endLine, lines, cap, error);
 
     // No fsync: a full disk shows in the write itself, and a flush to the disk
     // at every block would cost a fast traced run tens of them a second.
-    if ((endLine && !writeAll(file.get(), "\n", 1)) ||
-        !writeAll(file.get(), lines.constData(), static_cast<std::size_t>(lines.size()))) {
+    if ((endLine && !writeAll(fd, "\n", 1)) ||
+        !writeAll(fd, lines.constData(), static_cast<std::size_t>(lines.size()))) {
         // A part written is taken back, so the file holds what it held before.
-        QString why = systemError();
-        if (::ftruncate(file.get(), size) != 0) why += QStringLiteral("; the lines written stay");
+        QString why = systemReason(errno);
+        if (::ftruncate(fd, size) != 0) why += QStringLiteral("; the lines written stay");
         return fail(error, why);
     }
     return true;

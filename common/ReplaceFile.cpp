@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tarvo {
 
@@ -27,9 +30,37 @@ QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
     return QFile::encodeName(name);
 }
 
-QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+// Whether the name (not followed) still names the file open at fd.
+bool namesOpenFile(const char* path, int fd) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
 
 } // namespace
+
+QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+FileStamp fileStamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    const auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+    return {
+        true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+bool removeUnheldTemporary(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(name.constData(), fd) &&
+                         ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 bool writeAll(int fd, const void* data, std::size_t size) {
     FileCalls& calls = fileCalls();
@@ -62,13 +93,23 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
         temporary = randomTemporaryName(info, rules.hidden);
         fd = calls.createNew(temporary.constData(), 0666);
         if (fd < 0 && errno != EEXIST) break;
+        // Locked until after the rename, so that a start's clean-up leaves it; one the clean-up took
+        // before the lock is given up for another name. A file system without locks goes unlocked.
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && !namesOpenFile(temporary.constData(), fd)) {
+            calls.close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
     }
-    if (fd < 0) return reason(errno);
+    if (fd < 0) return systemReason(errno);
+    // The lock belongs to the open file: this second descriptor keeps it past the write's close.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 
     const auto fail = [&](int code) {
         if (fd >= 0) calls.close(fd);
         calls.unlink(temporary.constData());
-        return std::optional<QString>(reason(code));
+        if (held >= 0) ::close(held);
+        return std::optional<QString>(systemReason(code));
     };
     if (mode) ::fchmod(fd, static_cast<mode_t>(*mode));
     errno = 0;
@@ -78,10 +119,14 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
     const int closed = calls.close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (calls.rename(temporary.constData(), targetName.constData()) != 0) return fail(errno);
+    const QString finalName = rules.finalName ? rules.finalName() : target;
+    if (finalName.isEmpty()) return fail(EAGAIN);
+    if (calls.rename(temporary.constData(), QFile::encodeName(finalName).constData()) != 0)
+        return fail(errno);
     // The new file is whole by now: should the folder's sync fail, a crash
     // leaves the old file or the new one, never a part, so it is not a failure.
     if (rules.durable) calls.syncFolder(QFile::encodeName(info.absolutePath()).constData());
+    if (held >= 0) ::close(held);
     return std::nullopt;
 }
 

@@ -20,8 +20,25 @@ struct ReplaceRules {
     // The temporary is ".<name>.XXXXXX" rather than "<name>.XXXXXX", out of a listing's way.
     bool hidden = false;
     // The new file's rights; by default those of the file replaced, or 0666 less the umask.
-    std::optional<int> mode;
+    std::optional<int> mode{};
+    // Asked once the new file is whole, just before the rename: the name it takes. Unset or
+    // target: target is replaced. Another name: target is left as it is (it changed since it
+    // was read) and the new file takes that name. Empty: the write fails (EAGAIN).
+    std::function<QString()> finalName{};
 };
+
+// What a path names now (links followed), to tell a file another writer changed or put there:
+// an inode number comes back soon after its file is replaced, hence the size and times too.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modified = 0, changed = 0; // times in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& path);
+
+// The system's text for an errno value ("No space left on device").
+QString systemReason(int code);
 
 // Writes a new file beside target through fill (which writes to the descriptor it is given
 // and returns false, with errno set, on a failure) and renames it over target. The reason
@@ -37,5 +54,10 @@ bool writeAll(int fd, const void* data, std::size_t size);
 // same folder, six ASCII letters or digits; a process killed mid-write leaves one behind.
 // True for such a name of targetName (file names, not paths; not hidden ones).
 bool isTemporaryFileName(QStringView fileName, QStringView targetName);
+
+// Removes the temporary at path (a link is not followed) only while no writer holds it and
+// the name still names the regular file locked; one that cannot be locked (held, or a file
+// system without locks) stays. True when removed.
+bool removeUnheldTemporary(const QString& path);
 
 } // namespace Tarvo

@@ -4,10 +4,11 @@
 #include "common/RegularFile.h"
 #include "common/ReplaceFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,13 +27,11 @@ Failure notRegular(const QString& path) {
                    QStringLiteral("'%1' is not a regular file").arg(path));
 }
 
-QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
 // Opens a regular file for reading (common/RegularFile.h), never anything else.
 int openOrThrow(const QString& path) {
     const OpenedFile opened = openRegularFile(path);
     if (opened.notRegular) throw notRegular(path);
-    if (opened.fd < 0) throw notReadable(path, reason(opened.error));
+    if (opened.fd < 0) throw notReadable(path, systemReason(opened.error));
     return opened.fd;
 }
 
@@ -64,16 +63,40 @@ QString readTextFile(const QString& path, qint64 cap) {
     return QString::fromUtf8(bytes);
 }
 
-bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
+                   std::optional<FileStamp>* known) {
     if (holdsOtherThanRegularFile(path)) {
         if (error) *error = QStringLiteral("Not a regular file");
         return false;
     }
-    const std::optional<QString> failure = replaceFile(writtenFile(path), [&](int fd) {
+    const QString written = writtenFile(path);
+    QString kept;
+    const auto finalName = [&] {
+        if (!known || !*known || fileStamp(path) == **known) return written;
+        return kept = besideName(written, QStringLiteral("kept"));
+    };
+    const auto fill = [&](int fd) {
         return writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    });
+    };
+    const std::optional<QString> failure = replaceFile(written, fill, {.finalName = finalName});
     if (failure && error) *error = *failure;
-    return !failure;
+    if (!failure && kept.isEmpty() && known) *known = fileStamp(path);
+    if (failure || kept.isEmpty()) return !failure;
+    const QFileInfo file(written);
+    showFailure(
+        QStringLiteral("Not saved over a changed file"),
+        QStringLiteral("'%1' in '%2' was changed by another program since this calculator read it, so "
+                       "it is left as it is.\rWhat this calculator had for it is kept beside it as '%3'.")
+            .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()), QFileInfo(kept).fileName()));
+    return true;
+}
+
+QString besideName(const QString& path, const QString& tag) {
+    const QString base =
+        path + u'.' + tag + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n) name = base + u'-' + QString::number(n);
+    return name;
 }
 
 } // namespace Tarvo

@@ -7,6 +7,8 @@
 // take regular files only: a FIFO, socket or device at the path is refused
 // and left as it is, so a read never waits for a writer that never comes.
 
+#include "common/ReplaceFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -26,6 +28,14 @@ QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 // something other than a regular file (or a link to one) is refused; a link
 // keeps its place and the file it names is written (writtenFile,
 // common/RegularFile.h).
-bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// With known set (what the path named when read, or after this writer's last write), the file is
+// replaced only while the path still names that, checked just before the rename; else it is left,
+// the bytes go beside it (besideName "kept") and a box names the folder. After a replace, known is
+// what the path names now.
+bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                   std::optional<FileStamp>* known = nullptr);
+
+// A free name beside path: "<path>.<tag>-20261214-153000", with "-2", "-3" ... when taken.
+QString besideName(const QString& path, const QString& tag);
 
 } // namespace Tarvo

@@ -220,8 +220,10 @@ const Tarvo::TapeRows& TapeContainer::rows() const {
     return model_->rows();
 }
 
-// What the file held is cleared with the rest: it is not read afterwards.
+// What the file held is cleared with the rest: it is not read afterwards, and the file as it is
+// now is the one the quit may replace.
 void TapeContainer::clearRows() {
+    if (unread_) known_ = Tarvo::fileStamp(tapeFolderFile(kTapeFile));
     unread_ = false;
     model_->clear();
 }
@@ -278,8 +280,9 @@ void TapeContainer::loadPending(bool boxNow) const {
     if (!unread_) return;
     unread_ = false;
     const QString path = tapeFolderFile(kTapeFile);
+    known_ = Tarvo::fileStamp(path); // the file as read is the one the quit may replace
     // Reading fills the model and may set the file aside: the tape's state, not its look.
-    if (QFile::exists(path)) const_cast<TapeContainer*>(this)->loadTape(path, boxNow);
+    if (known_->exists) const_cast<TapeContainer*>(this)->loadTape(path, boxNow);
 }
 
 void TapeContainer::loadTape(const QString& path, bool boxNow) {
@@ -329,15 +332,17 @@ void TapeContainer::Event_Close() {
         emit viewTickChanged(false);
         return;
     }
-    unread_ = false;
-    if (keepUnreadable_) {
+    loadPending(true); // none there: the file known is none
+    // Moved aside only while it is the file found unreadable, not one another writer put there.
+    if (keepUnreadable_ && known_ == Tarvo::fileStamp(path)) {
         // A copy set aside at an earlier quit stays: the newer one takes the next free name.
         QString aside = tapeFolderFile(kUnreadableFile);
         for (int n = 2; QFileInfo::exists(aside); ++n)
             aside = tapeFolderFile(QStringLiteral("PaperData.unreadable-%1.txt").arg(n));
         saved = !QFile::exists(path) || QFile::rename(path, aside);
+        known_ = Tarvo::FileStamp{};
     }
-    if (!saved || !Tarvo::writeTextFile(path, rows().fileBytes())) {
+    if (!saved || !Tarvo::writeTextFile(path, rows().fileBytes(), nullptr, &known_)) {
         plainBox("Error Saving Paper Tape content");
         return;
     }

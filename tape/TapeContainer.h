@@ -11,6 +11,7 @@
 // shows neither. A tape never read leaves its file as it found it at the quit.
 
 #include "engine/Global_Methods.h"
+#include "common/ReplaceFile.h"
 #include "engine/Services.h"
 #include "tape/TapeRows.h"
 
@@ -102,6 +103,8 @@ private:
     bool keepUnreadable_ = false;
     // Opened but not read yet.
     mutable bool unread_ = false;
+    // The file as read (or reset, or last written): the quit replaces only that (writeTextFile).
+    mutable std::optional<Tarvo::FileStamp> known_;
     bool scrollPending_ = false;
     // Archive boxes still to show, and whether one is open now.
     std::vector<bool> archiveBoxes_;

@@ -1,5 +1,6 @@
 #include "tests/gui/support/ShellTest.h"
 
+#include "app/StateFiles.h"
 #include "tests/support/FreshState.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@ void ShellTest::SetUp() {
     oldDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     RestoreProcessStart();
+    // What an earlier test read is not this test's to guard.
+    Tarvo::clearHeldStateFiles();
     rec.Install();
 }
 

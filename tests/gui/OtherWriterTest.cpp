@@ -1,0 +1,333 @@
+// Another writer on the support folder, whatever the lock says: a quit never saves over a file
+// changed since this calculator read it (its bytes go beside it, a box names the folder), and a
+// start's clean-up never removes a temporary a live writer holds.
+#include "app/App.h"
+#include "app/StateFiles.h"
+#include "app/SupportFolder.h"
+#include "common/AppendFile.h"
+#include "common/FileCalls.h"
+#include "common/HandlerGuard.h"
+#include "common/ReplaceFile.h"
+#include "common/TextFiles.h"
+#include "engine/Calculator.h"
+#include "engine/Settings_Vars.h"
+#include "tape/TapeContainer.h"
+#include "tests/gui/support/ShellTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using TarvoTest::FakeShell;
+
+// The three files the quit writes, with what the run below puts in each.
+struct QuitFile {
+    const char* name;
+    QByteArray old;
+    QByteArray ours; // in what the quit writes
+};
+
+const QuitFile kQuitFiles[] = {
+    {"Settings.txt", R"({"DECS":3})", R"("DECS":4)"},
+    {"Memory.txt", R"({"TYPE":"MEMORY","Stk-X":9.0})", R"("Stk-X":18)"},
+    {"PaperData.txt", "9\t9.000\n", "+\t18.0000\n"},
+};
+
+// What another program does to a file between this calculator's read and its quit.
+enum class Change { None, Replaced, RewrittenInPlace, CreatedWhereNone, SavedByUsFirst };
+
+class OtherWriter : public TarvoTest::ShellTest {
+protected:
+    void TearDown() override {
+        TapeContainer::getInstance()->clearRows();
+        ShellTest::TearDown();
+    }
+    QStringList entries() const { return QDir(supportFolder()).entryList(QDir::Files, QDir::Name); }
+    // The one file kept beside name, or empty.
+    QString keptBeside(const QString& name) const {
+        const QStringList kept = entries().filter(
+            QRegularExpression("^" + QRegularExpression::escape(name) + R"(\.kept-\d{8}-\d{6}$)"));
+        return kept.size() == 1 ? kept[0] : QString();
+    }
+    FakeShell::Box keptBox(const QString& name, const QString& kept) const {
+        return {FakeShell::Box::Kind::Failure,
+                Tarvo::failureText("Not saved over a changed file",
+                                   QStringLiteral("'%1' in '%2' was changed by another program since this "
+                                                  "calculator read it, so it is left as it is.\rWhat this "
+                                                  "calculator had for it is kept beside it as '%3'.")
+                                       .arg(name, QDir::toNativeSeparators(supportFolder()), kept))};
+    }
+    // Another program's whole new file, renamed over the name.
+    void replace(const QString& name, const QByteArray& bytes) {
+        writeFile(supportFile("other.tmp"), bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(supportFile("other.tmp")).constData(),
+                           QFile::encodeName(supportFile(name)).constData()),
+                  0);
+    }
+};
+
+void saveOne(const QString& name) {
+    if (name == "Settings.txt") Tarvo::writeStateFile(Tarvo::StateFile::Settings);
+    else if (name == "Memory.txt") Tarvo::writeStateFile(Tarvo::StateFile::Memory);
+    else TapeContainer::getInstance()->Event_Close();
+}
+
+TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_its_values_beside_it) {
+    const struct {
+        const char* name;
+        Change change;
+    } rows[] = {
+        {"unchanged", Change::None},
+        {"replaced", Change::Replaced},
+        {"rewritten in place", Change::RewrittenInPlace},
+        {"created where there was none", Change::CreatedWhereNone},
+        {"last written by this calculator", Change::SavedByUsFirst},
+    };
+    const QByteArray theirs = "theirs, longer than any old file here\n";
+    for (const auto& row : rows) {
+        for (const QuitFile& file : kQuitFiles) {
+            SCOPED_TRACE(std::string(row.name) + " " + file.name);
+            QDir(supportFolder()).removeRecursively();
+            for (const QuitFile& other : kQuitFiles)
+                if (row.change != Change::CreatedWhereNone || &other != &file)
+                    writeFile(supportFile(other.name), other.old);
+            Tarvo::runStartUp();
+            Calculator::Stk[1] = 18.0;
+            Settings_Vars::nDecs = 4;
+            TapeContainer::getInstance()->PrintKey("+", "18.0000"); // the tape reads its file
+            shell.boxes.clear();
+
+            switch (row.change) {
+            case Change::None: break;
+            case Change::Replaced:
+            case Change::CreatedWhereNone: replace(file.name, theirs); break;
+            case Change::RewrittenInPlace: writeFile(supportFile(file.name), theirs); break;
+            case Change::SavedByUsFirst: saveOne(file.name); break;
+            }
+            Tarvo::runQuitRoad();
+
+            const bool kept = row.change != Change::None && row.change != Change::SavedByUsFirst;
+            for (const QuitFile& other : kQuitFiles) {
+                const QByteArray now = readFile(supportFile(other.name));
+                if (kept && &other == &file) EXPECT_EQ(now, theirs) << other.name;
+                else EXPECT_TRUE(now.contains(other.ours)) << other.name;
+            }
+            if (!kept) {
+                EXPECT_TRUE(shell.boxes.empty());
+                EXPECT_EQ(entries(), (QStringList{"Memory.txt", "PaperData.txt", "Settings.txt"}));
+                continue;
+            }
+            const QString beside = keptBeside(file.name);
+            ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+            EXPECT_TRUE(readFile(supportFile(beside)).contains(file.ours));
+            EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox(file.name, beside)});
+            EXPECT_EQ(entries().size(), 4);
+        }
+    }
+}
+
+// The quit after Reset Calculator writes the empty tape over the file as it was at the reset
+// (read or not), and over nothing newer.
+TEST_F(OtherWriter, a_reset_tape_takes_the_file_as_it_was_at_the_reset) {
+    for (const bool changedAfterReset : {false, true}) {
+        SCOPED_TRACE(changedAfterReset ? "changed after the reset" : "changed before the reset");
+        QDir(supportFolder()).removeRecursively();
+        writeFile(supportFile("PaperData.txt"), "9\t9.000\n");
+        Tarvo::runStartUp();
+        shell.boxes.clear();
+        if (!changedAfterReset) replace("PaperData.txt", "theirs\t1\n");
+        TapeContainer::getInstance()->clearRows(); // as Edit > Reset Calculator does, never read
+        if (changedAfterReset) replace("PaperData.txt", "theirs\t1\n");
+        Tarvo::runQuitRoad();
+        const QString beside = keptBeside("PaperData.txt");
+        if (changedAfterReset) {
+            EXPECT_EQ(readFile(supportFile("PaperData.txt")), "theirs\t1\n");
+            ASSERT_FALSE(beside.isEmpty());
+            EXPECT_EQ(readFile(supportFile(beside)), "");
+            EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("PaperData.txt", beside)});
+        } else {
+            EXPECT_EQ(readFile(supportFile("PaperData.txt")), "");
+            EXPECT_TRUE(beside.isEmpty());
+            EXPECT_TRUE(shell.boxes.empty());
+        }
+    }
+}
+
+// A tape file found unreadable is moved aside at quit only while it is still that file: one
+// another writer put there since stays, and the tape goes beside it.
+TEST_F(OtherWriter, an_unreadable_tape_file_replaced_since_is_not_moved_aside) {
+    ASSERT_TRUE(QDir().mkpath(supportFile("PaperData.txt")));
+    Tarvo::runStartUp();
+    TapeContainer::getInstance()->PrintKey("new", "row"); // reads it, and finds it unreadable
+    QCoreApplication::processEvents();                    // its box
+    shell.boxes.clear();
+    ASSERT_TRUE(QDir(supportFolder()).rmdir("PaperData.txt"));
+    writeFile(supportFile("PaperData.txt"), "theirs\t1\n");
+    Tarvo::runQuitRoad();
+    EXPECT_EQ(readFile(supportFile("PaperData.txt")), "theirs\t1\n");
+    EXPECT_FALSE(QFileInfo::exists(supportFile("PaperData.unreadable.txt")));
+    const QString beside = keptBeside("PaperData.txt");
+    ASSERT_FALSE(beside.isEmpty());
+    EXPECT_EQ(readFile(supportFile(beside)), "new\trow\n");
+    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("PaperData.txt", beside)});
+}
+
+// Real calls, with a hook run at one of them: another writer at that very moment.
+class HookedCalls final : public Tarvo::FileCalls {
+public:
+    HookedCalls() { before_ = Tarvo::installFileCalls(this); }
+    ~HookedCalls() override { Tarvo::installFileCalls(before_); }
+
+    int createNew(const char* path, mode_t mode) override {
+        const int fd = FileCalls::createNew(path, mode);
+        created << QFile::decodeName(path);
+        if (fd >= 0 && atCreate) std::exchange(atCreate, nullptr)(path);
+        return fd;
+    }
+    int fsync(int fd) override {
+        if (atFsync) std::exchange(atFsync, nullptr)();
+        return FileCalls::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override {
+        if (atRename) std::exchange(atRename, nullptr)();
+        return FileCalls::rename(from, to);
+    }
+
+    std::function<void(const char*)> atCreate;
+    std::function<void()> atFsync;
+    std::function<void()> atRename;
+    QStringList created;
+
+private:
+    Tarvo::FileCalls* before_ = nullptr;
+};
+
+// The check comes after the slow part (the write and its sync), just before the rename: a change
+// made while the new file is synced is still seen.
+TEST_F(OtherWriter, a_change_made_while_the_new_file_is_synced_is_still_kept) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("Memory.txt");
+    writeFile(path, "old");
+    std::optional<Tarvo::FileStamp> known = Tarvo::fileStamp(path);
+    {
+        HookedCalls calls;
+        calls.atFsync = [&] { writeFile(path, "their newer bytes"); };
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    }
+    EXPECT_EQ(readFile(path), "their newer bytes");
+    const QString beside = keptBeside("Memory.txt");
+    ASSERT_FALSE(beside.isEmpty());
+    EXPECT_EQ(readFile(supportFile(beside)), "ours");
+    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("Memory.txt", beside)});
+
+    // Unchanged through the write: replaced, and what this write made is the file known next.
+    shell.boxes.clear();
+    known = Tarvo::fileStamp(path);
+    ASSERT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
+    ASSERT_TRUE(Tarvo::writeTextFile(path, "and again", nullptr, &known));
+    EXPECT_EQ(readFile(path), "and again");
+    EXPECT_EQ(known, Tarvo::fileStamp(path));
+    EXPECT_TRUE(shell.boxes.empty());
+    EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+}
+
+// The archive's cut reads the file and writes it anew: rows another writer appends meanwhile make
+// the cut fail (the tape keeps its rows and tries again), never go lost.
+TEST_F(OtherWriter, an_archive_cut_fails_rather_than_lose_rows_appended_meanwhile) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("PaperData.archive.txt");
+    writeFile(path, "old-1\nold-2\nold-3\n");
+    QString error;
+    {
+        HookedCalls calls;
+        calls.atFsync = [&] {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("theirs\n");
+        };
+        EXPECT_FALSE(Tarvo::appendLines(path, "new-1\n", 20, &error));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EAGAIN)));
+    EXPECT_EQ(readFile(path), "old-1\nold-2\nold-3\ntheirs\n");
+    EXPECT_EQ(entries(), QStringList{"PaperData.archive.txt"});
+    // Nothing appended meanwhile: the cut goes through.
+    EXPECT_TRUE(Tarvo::appendLines(path, "new-1\n", 20, &error));
+    EXPECT_EQ(readFile(path), "theirs\nnew-1\n");
+}
+
+// Holds the system's lock on a file, as a live writer holds its temporary.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
+          held(fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {}
+    ~HeldFile() { ::close(fd_); }
+
+private:
+    int fd_;
+
+public:
+    const bool held;
+};
+
+TEST_F(OtherWriter, a_start_removes_the_temporaries_no_writer_holds_and_leaves_a_held_one) {
+    for (const char* name : {"Memory.txt.HeLd01", "Settings.txt.free01", "PaperData.txt.free02"})
+        writeFile(supportFile(name), "part");
+    const HeldFile live(supportFile("Memory.txt.HeLd01"));
+    ASSERT_TRUE(live.held);
+    EXPECT_EQ(Tarvo::removeStaleTemporaries(supportFolder()), 2);
+    EXPECT_EQ(entries(), QStringList{"Memory.txt.HeLd01"});
+}
+
+// The writer holds its temporary from its making until after the rename: a start's clean-up run
+// at the rename takes nothing, and the write goes through.
+TEST_F(OtherWriter, a_writer_holds_its_temporary_through_the_rename) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("Settings.txt");
+    int removed = -1;
+    QStringList atRename;
+    {
+        HookedCalls calls;
+        calls.atRename = [&] {
+            atRename = entries();
+            removed = Tarvo::removeStaleTemporaries(supportFolder());
+        };
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "whole"));
+    }
+    EXPECT_EQ(atRename.size(), 1); // the temporary was there to be taken
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(readFile(path), "whole");
+    EXPECT_EQ(entries(), QStringList{"Settings.txt"});
+}
+
+// A clean-up that removes a fresh temporary before its writer locks it: the writer takes another.
+TEST_F(OtherWriter, a_writer_whose_fresh_temporary_is_removed_before_its_lock_takes_another) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("Memory.txt");
+    QStringList created;
+    {
+        HookedCalls calls;
+        calls.atCreate = [&](const char*) { EXPECT_EQ(Tarvo::removeStaleTemporaries(supportFolder()), 1); };
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "whole"));
+        created = calls.created;
+    }
+    EXPECT_EQ(created.size(), 2);
+    EXPECT_EQ(readFile(path), "whole");
+    EXPECT_EQ(entries(), QStringList{"Memory.txt"});
+}
+
+} // namespace
