@@ -30,12 +30,12 @@ QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
     return QFile::encodeName(name);
 }
 
-// Whether the name (not followed) still names the file open at fd.
+// Whether the name (not followed) still names the regular file open at fd.
 bool namesOpenFile(const char* path, int fd) {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::lstat(path, &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -43,20 +43,17 @@ bool namesOpenFile(const char* path, int fd) {
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 FileStamp fileStamp(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
     const auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
-    return {
-        true, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    return {true, s.st_dev, s.st_ino, s.st_size, nanoseconds(s.st_mtim), nanoseconds(s.st_ctim)};
 }
 
 bool removeUnheldTemporary(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
-    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(name.constData(), fd) &&
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(name.constData(), fd) &&
                          ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
