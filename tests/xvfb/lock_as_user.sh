@@ -8,11 +8,15 @@
 #   and a link it cannot remove stop every start with a box and a non-zero status, and are never
 #   written;
 # - a start whose holder is hung says so in a box and ends non-zero, naming a process only from
-#   what that holder wrote;
+#   what that holder wrote; a burst of starts at a stopped holder whose lock is gone, more than
+#   its queue takes, is refused the same way, and none of them runs;
 # - removed, replaced, renamed or linked from elsewhere while the first runs, a second start still
 #   hands over, from a session of its own too, and the first's quit leaves other files alone;
+#   a start during a quit whose save is slowed waits until that quit has ended, then runs on
+#   what it saved, never beside it;
 # - a folder that took no new file at the first start (a full disk) runs without the lock, says
-#   so, answers later starts and saves at its quit.
+#   so, answers later starts and saves at its quit;
+# - root's start on the account's folder is refused at once: another user's program answers.
 # Each case is run to its end; the script fails when any failed.
 # Usage (inside xvfb-run, as root): lock_as_user.sh <path to tarvo-q9x>
 set -uo pipefail
@@ -36,8 +40,7 @@ finish() {
     local status=$?
     kill_all
     [[ -n $mounted ]] && umount "$mounted"
-    # Where the account's calculators answered: made by the program itself, in /tmp.
-    rm -rf "$base" "/tmp/tarvo-q9x-$uid"
+    rm -rf "$base"
     exit "$status"
 }
 trap finish EXIT
@@ -152,13 +155,41 @@ quits_and_saved() {
     ((status == 0)) || { fail "the first ended with status $status"; return 1; }
     grep -q '"Stk-X":42' "$2" 2>/dev/null || { fail "the first's X = 42 was not saved: $(cat "$2" 2>&1)"; return 1; }
 }
+# saved_or_kept <pid> <memory file>: quits_and_saved, but the quit may find the file changed
+# since it was read (a box says so) and keep X = 42 beside it instead; either is right.
+saved_or_kept() {
+    local box=
+    xdotool windowfocus --sync "$(main_window_of "$1")" 2>/dev/null
+    xdotool key ctrl+q
+    for _ in $(seq 150); do
+        alive "$1" || break
+        box=$(box_of "$1") && break
+        sleep 0.1
+    done
+    if [[ -n $box ]]; then
+        xdotool windowfocus --sync "$box" 2>/dev/null
+        xdotool key Return
+    fi
+    ends "$1" 15 || { fail "Ctrl+Q did not quit the first"; return 1; }
+    ((status == 0)) || { fail "the first ended with status $status"; return 1; }
+    if [[ -z $box ]]; then
+        grep -q '"Stk-X":42' "$2" 2>/dev/null || { fail "the first's X = 42 was not saved: $(cat "$2" 2>&1)"; return 1; }
+    elif ! grep -qs '"Stk-X":42' "$2".kept-*; then
+        fail "a box at the quit, and X = 42 kept nowhere: $(ls "${2%/*}")"
+        return 1
+    fi
+}
 # refused <name> <words>: a start shows one box, no main window, and says <words> on its
 # terminal; Return closes the box and the start ends non-zero.
 refused() {
-    local box=
     start "$1"
+    says_no "$@"
+}
+# says_no <name> <words>: refused, for the start already made ($started).
+says_no() {
+    local box=
     for _ in $(seq 200); do
-        box=$(box_of "$started") && break
+        box=$(box_of "$started") && { box_at=$EPOCHREALTIME; break; }
         [[ -n $(main_window_of "$started") ]] && break
         kill -0 "$started" 2>/dev/null || break
         sleep 0.1
@@ -171,6 +202,45 @@ refused() {
     ends "$started" 10 || { fail "$1: the box closed, but the start did not end"; return 1; }
     ((status != 0)) || { fail "$1: the refused start ended with status 0"; return 1; }
 }
+# The process has not ended: an ended child that bash has not yet reaped counts as ended.
+alive() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ -n $state && ${state%% *} != Z ]]
+}
+# forget <pid>...: ended here, so that kill_all never signals a number the system gave again.
+forget() {
+    local p q kept=()
+    for p in "${pids[@]}"; do
+        for q in "$@"; do [[ $p == "$q" ]] && continue 2; done
+        kept+=("$p")
+    done
+    pids=("${kept[@]}")
+}
+# Main windows of processes other than <pid>.
+other_main_windows() {
+    local id n=0
+    for id in $(xdotool search --onlyvisible --name '^Tarvo-Q9X Scientific Calculator$' 2>/dev/null); do
+        [[ $(xdotool getwindowpid "$id" 2>/dev/null) == "$1" ]] || n=$((n + 1))
+    done
+    echo "$n"
+}
+# The abstract name the calculator on the account's folder answers at, as /proc/net/unix shows it.
+answer_name() { echo "@tarvo-q9x-$(printf '%s' "$(realpath "$support")" | sha256sum | cut -c1-24)"; }
+listening_at() { grep -qF " $1" /proc/net/unix; }
+# change_lock <how>: another program does it to the first's lock while the first runs; a file
+# the first's quit must leave alone in $watched.
+change_lock() {
+    watched=
+    case $1 in
+    removed) rm "$lock" ;;
+    replaced) rm "$lock" && as_user sh -c "printf 'another program\n' >'$lock'" && watched=$lock ;;
+    renamed) mv "$lock" "$uhome/elsewhere/renamed.lock" && watched=$uhome/elsewhere/renamed.lock ;;
+    hard_linked) as_user ln "$lock" "$uhome/elsewhere/Tarvo-Q9X.lock" && watched=$uhome/elsewhere/Tarvo-Q9X.lock ;;
+    esac
+}
+# Seconds since <start> ($EPOCHREALTIME), to a tenth.
+since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
 
 # 1. Root's lock, mode 0644, in the account's folder: a start as root left it there.
 begin "root's read-only lock"
@@ -210,13 +280,7 @@ fi
 for change in removed replaced renamed hard_linked; do
     begin "the lock $change while the first runs"
     first_start first || continue
-    watched=
-    case $change in
-    removed) rm "$lock" ;;
-    replaced) rm "$lock" && as_user sh -c "printf 'another program\n' >'$lock'" && watched=$lock ;;
-    renamed) mv "$lock" "$uhome/elsewhere/renamed.lock" && watched=$uhome/elsewhere/renamed.lock ;;
-    hard_linked) as_user ln "$lock" "$uhome/elsewhere/Tarvo-Q9X.lock" && watched=$uhome/elsewhere/Tarvo-Q9X.lock ;;
-    esac
+    change_lock "$change"
     before=$([[ -n $watched ]] && cat "$watched")
     hands_over second || continue
     quits_and_saved "$first" "$support/Memory.txt" || continue
@@ -290,8 +354,16 @@ if mount -t tmpfs -o size=4m,nr_inodes=16,mode=700,uid=$uid,gid=$gid tmpfs "$tda
         xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
         xdotool type --delay 60 42
         rm -f "$tdata"/fill*
-        hands_over second XDG_DATA_HOME="$tdata" && quits_and_saved "$first" "$tsupport/Memory.txt" &&
-            ok "one calculator, and the first's quit saved its values"
+        # The second asks before it looks at the lock: it neither makes nor takes one.
+        if hands_over second XDG_DATA_HOME="$tdata"; then
+            if [[ -e $tsupport/Tarvo-Q9X.lock ]]; then
+                fail "a lock file appeared while the first ran without one"
+            elif saved_or_kept "$first" "$tsupport/Memory.txt"; then
+                # Taken at the quit, before the save, and let go with the process.
+                [[ -e $tsupport/Tarvo-Q9X.lock ]] && fail "the lock the first took at its quit stayed"
+                [[ -e $tsupport/Tarvo-Q9X.lock ]] || ok "one calculator, and the first's quit saved its values"
+            fi
+        fi
     else
         fail "the first showed no window"
     fi
@@ -299,6 +371,177 @@ if mount -t tmpfs -o size=4m,nr_inodes=16,mode=700,uid=$uid,gid=$gid tmpfs "$tda
     umount "$tdata" && mounted=
 else
     echo "SKIP: $case: no tmpfs can be mounted here"
+fi
+
+# 10. Root starts on the account's folder while the account's calculator runs: the start is
+# told at once that another user's program answers, never that a process should be ended.
+begin "root's start on the account's folder"
+if first_start first; then
+    mkdir -p -m 700 "$base/root/runtime"
+    from_root=$EPOCHREALTIME
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$uhome" XDG_DATA_HOME="$uhome/data" \
+        XDG_CONFIG_HOME="$base/root/config" XDG_CACHE_HOME="$base/root/cache" XDG_RUNTIME_DIR="$base/root/runtime" \
+        QT_QPA_PLATFORM=xcb "$prog/tarvo-q9x" >"$base/root.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+    if says_no root "could not be brought to the front: another user's program answers at '$(answer_name)'"; then
+        box_after=$(awk -v a="$from_root" -v b="$box_at" 'BEGIN { printf "%.1f", b - a }')
+        if grep -q "end that process" "$base/root.log"; then
+            fail "the box asked to end a process: $(cat "$base/root.log")"
+        elif [[ -n $(find "$uhome/data" -uid 0) ]]; then
+            fail "root's start left files of root's in the account's folder: $(find "$uhome/data" -uid 0)"
+        elif [[ $(head -1 "$lock" 2>/dev/null) != "$first" ]]; then
+            fail "the lock no longer names the account's calculator: $(cat "$lock" 2>&1)"
+        elif ! alive "$first" || [[ -z $(main_window_of "$first") ]]; then
+            fail "the account's calculator did not keep running"
+        else
+            quits_and_saved "$first" "$support/Memory.txt" &&
+                ok "refused, its box shown ${box_after}s after the start; the account's calculator saved"
+        fi
+    fi
+fi
+
+# 11. The lock changed while the first runs, then its quit slowed (its first fsync waits 3 s,
+# made so by strace as root) and a start made meanwhile: that start waits until the first has
+# ended, then runs on what it saved; never two windows, and no box at the quit.
+# slowed_quit: Ctrl+Q to the first; 0.5 s after its quit began, a second start.
+slowed_quit() {
+    local second box shown_at= ended_at= during= early= quitting from n w
+    quitting="$(answer_name)/quitting"
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    for _ in $(seq 300); do listening_at "$quitting" && break; alive "$first" || break; sleep 0.05; done
+    listening_at "$quitting" || { fail "no one listened at '$quitting' once the quit began"; return 1; }
+    sleep 0.5
+    start second
+    second=$started
+    alive "$first" && during=1
+    for _ in $(seq 600); do
+        n=$(main_windows)
+        ((n <= 1)) || { fail "$n main windows at once"; return 1; }
+        box=$(box_of "$first") && { fail "the first showed a box at its quit: $(xdotool getwindowname "$box")"; return 1; }
+        box=$(box_of "$second") && { fail "the second showed a box: $(xdotool getwindowname "$box")"; return 1; }
+        # Its window first, then the first's name: still listened at after that window was seen,
+        # the first was still saving. The name goes with the quit's last write, a few
+        # milliseconds before the process ends: that the process has ended is only told.
+        w=$(main_window_of "$second")
+        if [[ -n $w ]] && listening_at "$quitting"; then
+            fail "the second showed its window while the first still saved"
+            return 1
+        fi
+        if alive "$first"; then
+            [[ -z $w ]] || early=1
+        elif [[ -z $ended_at ]]; then
+            ended_at=$(since "$from")
+        fi
+        [[ -n $w ]] && { shown_at=$(since "$from"); break; }
+        alive "$second" || { fail "the second ended while the first quit"; return 1; }
+        sleep 0.1
+    done
+    [[ -n $shown_at ]] || { fail "the second showed no window"; return 1; }
+    ends "$first" 5 || { fail "the first's process did not end"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    # A file put in the lock's place is the lock of the start that comes next: only one elsewhere stays.
+    if [[ -n $watched && $watched != "$lock" && $(cat "$watched" 2>&1) != "$before" ]]; then
+        fail "the first's quit changed $watched: '$before' became '$(cat "$watched" 2>&1)'"
+        return 1
+    fi
+    quits_and_saved "$second" "$support/Memory.txt" || return 1
+    [[ -n $during ]] || echo "NOTE: $case: the second started only after the first had ended"
+    [[ -z $early ]] || echo "NOTE: $case: the second's window came before the first's process was gone"
+    ok "the first ended ${ended_at:-(after that window)}s after Ctrl+Q; the second, started during its quit, showed its window at ${shown_at}s"
+}
+traced() { [[ $(awk '$1 == "TracerPid:" { print $2 }' "/proc/$1/status" 2>/dev/null) =~ ^[1-9] ]]; }
+for change in removed replaced renamed hard_linked; do
+    case="a start during a slowed quit"
+    command -v strace >/dev/null || { echo "SKIP: $case: no strace here"; break; }
+    begin "a start during a slowed quit, the lock $change while the first ran"
+    first_start first || continue
+    change_lock "$change"
+    before=$([[ -n $watched ]] && cat "$watched")
+    strace -f -qq -o /dev/null -p "$first" -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 \
+        2>"$base/strace.log" &
+    tracer=$!
+    for _ in $(seq 100); do traced "$first" && break; kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
+    if ! traced "$first"; then
+        echo "SKIP: $case: strace cannot attach: $(cat "$base/strace.log")"
+        kill "$tracer" 2>/dev/null
+        wait "$tracer" 2>/dev/null
+        break
+    fi
+    slowed_quit
+    kill "$tracer" 2>/dev/null
+    wait "$tracer" 2>/dev/null
+done
+
+# 12. Twelve starts at one instant at a stopped calculator whose lock file is gone: more calls
+# than its queue takes. A full queue is a live calculator: each is refused after its wait, none
+# runs beside it, and once the calculator goes on, starts hand over to it and then follow it.
+begin "twelve starts at once at a stopped calculator, its lock removed"
+if first_start stopped; then
+    rm "$lock"
+    kill -STOP "$first"
+    go=$base/go
+    rm -f "$go"
+    burst=()
+    for n in $(seq 12); do
+        start "burst$n" sh -c 'while [ ! -e "$0" ]; do sleep 0.01; done; exec "$1"' "$go"
+        burst+=("$started")
+    done
+    from=$EPOCHREALTIME
+    touch "$go"
+    declare -A boxed=()
+    refusals=0
+    beside=0
+    queued=0
+    name=$(answer_name)
+    for _ in $(seq 600); do
+        # Calls waiting in the stopped calculator's queue (it takes 8, and one more).
+        n=$(ss -xlH 2>/dev/null | awk -v at="$name" '$5 == at { print $3 }')
+        ((${n:-0} > queued)) && queued=$n
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        waiting=0
+        for p in "${burst[@]}"; do
+            [[ -n ${boxed[$p]:-} ]] && continue
+            if box_of "$p" >/dev/null; then boxed[$p]=1; elif alive "$p"; then waiting=1; fi
+        done
+        ((waiting)) || break
+        sleep 0.2
+    done
+    all_boxed=$(since "$from")
+    if ((beside != 0)); then
+        fail "$beside calculators ran beside the stopped one"
+    else
+        refusals=0
+        for n in $(seq 12); do
+            p=${burst[n - 1]}
+            if [[ -z ${boxed[$p]:-} ]]; then
+                fail "burst$n showed no box"
+            elif ! grep -qF "Another calculator holds '$support' and does not answer." "$base/burst$n.log"; then
+                fail "burst$n was refused for another reason"
+            else
+                refusals=$((refusals + 1))
+            fi
+        done
+        [[ -e $lock ]] && fail "a start took the lock: $(cat "$lock")"
+    fi
+    for p in "${burst[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    forget "${burst[@]}"
+    kill -CONT "$first"
+    if ((beside == 0 && refusals == 12)) && [[ ! -e $lock ]] && hands_over after_burst &&
+        quits_and_saved "$first" "$support/Memory.txt"; then
+        start after_quit
+        if ! shown "$started"; then
+            fail "the start after the quit showed no window"
+        elif box_of "$started" >/dev/null; then
+            fail "the start after the quit showed a box"
+        else
+            quits_and_saved "$started" "$support/Memory.txt" &&
+                ok "12 refused, the last box ${all_boxed}s after they began, up to $queued queued; then one handed over, one followed"
+        fi
+    fi
 fi
 
 ((failures == 0)) || { echo "FAILED: $failures cases"; exit 1; }
