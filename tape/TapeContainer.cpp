@@ -332,7 +332,7 @@ void TapeContainer::Event_Close() {
         emit viewTickChanged(false);
         return;
     }
-    loadPending(true); // none there: the file known is none
+    loadPending(true); // unread, there was none: one there by the write is another writer's
     // Moved aside only while it is the file found unreadable, not one another writer put there.
     if (keepUnreadable_ && known_ == Tarvo::fileStamp(path)) {
         // A copy set aside at an earlier quit stays: the newer one takes the next free name.
