@@ -3,6 +3,7 @@
 #include "app/SupportFolder.h"
 #include "common/FileCalls.h"
 #include "common/HandlerGuard.h"
+#include "common/ReplaceFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -51,8 +52,6 @@ constexpr PathKind kPathKinds[] = {{S_IFDIR, "a folder"},
                                    {S_IFBLK, "a device"}};
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // An abstract address: a name in no folder, freed by the system with the socket that holds it.
 struct Address {
@@ -229,7 +228,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
     const auto unusable = [&](const char* verb, int error) {
         return LockTry{LockTry::Unusable, -1,
                        QStringLiteral("cannot %1 its lock file '%2' (%3)")
-                           .arg(QLatin1String(verb), native(name), systemError(error))};
+                           .arg(QLatin1String(verb), native(name), systemReason(error))};
     };
     // A second name of some other file: writing the holder's lines would write into that file.
     const QString hardLink = QStringLiteral("a second name (a hard link) of another file");
@@ -243,7 +242,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             // A folder that takes no change takes no new file either.
             if (error == EACCES || error == EROFS) return unusable("make", error);
             return inTheWay(
-                QStringLiteral("a link the calculator cannot remove (%1)").arg(systemError(error)));
+                QStringLiteral("a link the calculator cannot remove (%1)").arg(systemReason(error)));
         }
         // Anything else is someone's: never taken for a lock, nor removed.
         if (exists && !S_ISREG(there.st_mode)) return inTheWay(kindAt(there));
@@ -261,9 +260,9 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             // There, but not to be opened at all: every start stops until it is removed.
             if (exists && (error == EACCES || error == EPERM))
                 return inTheWay(
-                    QStringLiteral("a file the calculator cannot open (%1)").arg(systemError(error)));
+                    QStringLiteral("a file the calculator cannot open (%1)").arg(systemReason(error)));
             if (folderTakesNoFile(error)) return unusable("make", error);
-            return cannotUse(systemError(error));
+            return cannotUse(systemReason(error));
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -281,7 +280,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             if (error == EINTR) continue;
             // A file system that gives no locks at all (NFS without its lock service).
             if (error == ENOLCK || error == EOPNOTSUPP) return unusable("lock", error);
-            return cannotUse(systemError(error));
+            return cannotUse(systemReason(error));
         }
         // The holder we waited on may have removed the file as it quit: lock the file that is there.
         if (::lstat(path.constData(), &there) != 0 || !sameFile(opened, there)) {
@@ -320,7 +319,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         }
         hold(lock);
         // Answering from now on, before the window: a start meanwhile waits for the answer.
-        if (bindSocket() != Bound::AnotherListens) return unlocked_ ? Claim::Unlocked : Claim::First;
+        if (!anotherTookTheName()) return unlocked_ ? Claim::Unlocked : Claim::First;
         // A calculator began to answer since it was asked: this start is the later one.
         releaseLock();
         unlocked_ = false;
@@ -378,18 +377,17 @@ void SingleInstance::releaseLock() {
     lock_ = -1;
 }
 
-SingleInstance::Bound SingleInstance::bindSocket() {
+bool SingleInstance::anotherTookTheName() {
     socket_ = listenAt(name_, 8);
-    if (socket_ >= 0) return Bound::Listening;
+    if (socket_ >= 0) return false;
     const int error = errno;
-    unreachableWhy_ = systemError(error);
+    unreachableWhy_ = systemReason(error);
     // Taken since it was asked: by a live calculator of this user, or by another user's program.
-    if (error == EADDRINUSE && call(name_, QDeadlineTimer(0)) != Answer::OtherUser)
-        return Bound::AnotherListens;
+    if (error == EADDRINUSE && call(name_, QDeadlineTimer(0)) != Answer::OtherUser) return true;
     if (error == EADDRINUSE)
         unreachableWhy_ = QStringLiteral("another user's program answers at '%1'").arg(shownName(name_));
     std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
-    return Bound::Failed;
+    return false;
 }
 
 void SingleInstance::listen(std::function<void()> raise) {

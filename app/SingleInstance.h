@@ -78,8 +78,9 @@ private:
     void releaseLock();
     // Whether this calculator may write its files, at quit.
     bool mayWrite();
-    enum class Bound { Listening, AnotherListens, Failed };
-    Bound bindSocket();
+    // Listens at the folder's name; true where a calculator of this user took it since it was
+    // asked. Where another user's program holds it, or it cannot be had, says why on stderr.
+    bool anotherTookTheName();
     Claim refuseUnanswered() const;
 
     QString folder_;
