@@ -115,13 +115,8 @@ Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
 
 // The process holding the system's lock on a file, from the kernel's own table; 0 when it shows none.
 pid_t lockHolder(const struct stat& file) {
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    QByteArray table;
-    char chunk[8192];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0 && table.size() < (1 << 24);)
-        table.append(chunk, n);
-    ::close(fd);
+    QFile locks(QStringLiteral("/proc/locks"));
+    const QByteArray table = locks.open(QIODevice::ReadOnly) ? locks.read(1 << 24) : QByteArray();
     // "1: FLOCK  ADVISORY  WRITE 10339 fe:00:10953317 0 EOF"; a waiter's line has "->" second.
     const QByteArray id = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':' +
                           QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' +
@@ -179,16 +174,8 @@ QString inTheLocksWay(const QString& path, const QString& what) {
 // No new file can be made in the folder: nothing can be saved there either, so a start may run
 // without the lock (and take it before it saves).
 bool folderTakesNoFile(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ENOENT:
-    case ENOTDIR:
-    case ENOSPC:
-    case EDQUOT: return true;
-    default: return false;
-    }
+    constexpr int kErrors[] = {EACCES, EPERM, EROFS, ENOENT, ENOTDIR, ENOSPC, EDQUOT};
+    return std::find(std::begin(kErrors), std::end(kErrors), error) != std::end(kErrors);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

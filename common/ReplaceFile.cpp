@@ -53,8 +53,8 @@ bool removeUnheldTemporary(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(name.constData(), fd) &&
-                         ::unlink(name.constData()) == 0;
+    const bool removed = fileCalls().lock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         namesOpenFile(name.constData(), fd) && ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
 }
@@ -90,9 +90,10 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
         temporary = randomTemporaryName(info, rules.hidden);
         fd = calls.createNew(temporary.constData(), 0666);
         if (fd < 0 && errno != EEXIST) break;
-        // Locked until after the rename, so that a start's clean-up leaves it; one the clean-up took
-        // before the lock is given up for another name. A file system without locks goes unlocked.
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && !namesOpenFile(temporary.constData(), fd)) {
+        // Locked until after the rename, so that a start's clean-up leaves it; one the clean-up holds,
+        // or took before the lock, is given up for another name. Without locks it goes unlocked.
+        const bool locked = fd >= 0 && calls.lock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0 && (locked ? !namesOpenFile(temporary.constData(), fd) : errno == EWOULDBLOCK)) {
             calls.close(fd);
             fd = -1;
             errno = EEXIST;
