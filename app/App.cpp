@@ -18,8 +18,6 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 
-#include <optional>
-
 namespace {
 
 bool quitRoadTaken = false;
@@ -30,15 +28,12 @@ bool folderUnusable = false;
 bool loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
-std::optional<bool> maySave;
 
-// The quit has begun: the first ask decides whether this quit may write.
+// The quit has begun: whether this quit may write.
 bool quitBegins() {
-    if (!maySave) {
-        maySave = true;
-        if (saveCheck) Tarvo::guardHandler([] { maySave = saveCheck(); });
-    }
-    return *maySave;
+    bool may = true;
+    if (saveCheck) Tarvo::guardHandler([&] { may = saveCheck(); });
+    return may;
 }
 
 } // namespace
@@ -123,7 +118,6 @@ QString supportFolderPath() {
 void runStartUp() {
     namespace G = Global_Variables;
     quitRoadTaken = false;
-    maySave.reset();
     clearHeldStateFiles();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
     folderUnusable = false;

@@ -85,8 +85,8 @@ void runStartUp();
 // nothing (files left there unread are never replaced) and only the memory
 // view closes.
 void runQuitRoad();
-// Asked once per start-up as the quit begins (asked for, or its road taken), before any file is
-// written: false writes none (another calculator holds the folder now). Unset, every quit writes.
+// Asked as the quit begins (when asked for, and again as its road is taken), before any file is
+// written: false writes none (another calculator holds the folder). Unset, every quit writes.
 void setSaveCheck(std::function<bool()> maySave);
 
 // Connects each menu item to its command, every call guarded; the main window's item

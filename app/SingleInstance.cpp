@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSocketNotifier>
-#include <QStringList>
 #include <QSysInfo>
 #include <QThread>
 
@@ -40,16 +40,6 @@ constexpr char kRaised = 'r';
 constexpr char kQuittingTag[] = "/quitting";
 // Tries at a lock file that changes between a look and a lock (removed, replaced, linked anew).
 constexpr int kLockTries = 8;
-
-struct PathKind {
-    mode_t type;
-    const char* words;
-};
-constexpr PathKind kPathKinds[] = {{S_IFDIR, "a folder"},
-                                   {S_IFIFO, "a named pipe"},
-                                   {S_IFSOCK, "a socket"},
-                                   {S_IFCHR, "a device"},
-                                   {S_IFBLK, "a device"}};
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -160,9 +150,14 @@ QString shownName(const QByteArray& name) { return u'@' + QString::fromLatin1(na
 
 // What sits at the lock's path, in words: a kind of file that is no lock.
 QString kindAt(const struct stat& info) {
-    const auto kind = std::find_if(std::begin(kPathKinds), std::end(kPathKinds),
-                                   [&](const PathKind& k) { return (info.st_mode & S_IFMT) == k.type; });
-    return QLatin1String(kind == std::end(kPathKinds) ? "not a file" : kind->words);
+    switch (info.st_mode & S_IFMT) {
+    case S_IFDIR: return QStringLiteral("a folder");
+    case S_IFIFO: return QStringLiteral("a named pipe");
+    case S_IFSOCK: return QStringLiteral("a socket");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("a device");
+    default: return QStringLiteral("not a file");
+    }
 }
 
 QString inTheLocksWay(const QString& path, const QString& what) {
@@ -251,18 +246,12 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             if (folderTakesNoFile(error)) return unusable("make", error);
             return cannotUse(systemReason(error));
         }
+        auto closing = qScopeGuard([fd] { ::close(fd); });
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            ::close(fd);
-            continue;
-        }
-        if (opened.st_nlink > 1) {
-            ::close(fd);
-            return inTheWay(hardLink);
-        }
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+        if (opened.st_nlink > 1) return inTheWay(hardLink);
         if (fileCalls().lock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            ::close(fd);
             if (error == EWOULDBLOCK) return {LockTry::Held, -1, {}};
             if (error == EINTR) continue;
             // A file system that gives no locks at all (NFS without its lock service).
@@ -270,10 +259,8 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             return cannotUse(systemReason(error));
         }
         // The holder we waited on may have removed the file as it quit: lock the file that is there.
-        if (::lstat(path.constData(), &there) != 0 || !sameFile(opened, there)) {
-            ::close(fd);
-            continue;
-        }
+        if (::lstat(path.constData(), &there) != 0 || !sameFile(opened, there)) continue;
+        closing.dismiss();
         return {LockTry::Taken, fd, {}};
     }
     return cannotUse(QStringLiteral("it changed at each of %1 tries to take it").arg(kLockTries));
@@ -298,19 +285,16 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
                 QStringLiteral("The calculator using '%1' could not be brought to the front: another "
                                "user's program answers at '%2'.")
                     .arg(native(folder_), shownName(name_)));
-        if (lock.outcome == LockTry::Held) {
-            // Busy, quitting, or still starting: asked again until the wait is over.
-            if (deadline.hasExpired()) return refuseUnanswered();
-            QThread::msleep(100);
-            continue;
+        if (lock.outcome != LockTry::Held) {
+            hold(lock);
+            // Answering from now on, before the window: a start meanwhile waits for the answer.
+            if (!anotherTookTheName()) return unlocked_ ? Claim::Unlocked : Claim::First;
+            // A calculator began to answer since it was asked: this start is the later one.
+            releaseLock();
         }
-        hold(lock);
-        // Answering from now on, before the window: a start meanwhile waits for the answer.
-        if (!anotherTookTheName()) return unlocked_ ? Claim::Unlocked : Claim::First;
-        // A calculator began to answer since it was asked: this start is the later one.
-        releaseLock();
-        unlocked_ = false;
+        // Busy, quitting, still starting, or just begun: asked again until the wait is over.
         if (deadline.hasExpired()) return refuseUnanswered();
+        QThread::msleep(100);
     }
 }
 
@@ -397,23 +381,21 @@ void SingleInstance::listen(std::function<void()> raise) {
 }
 
 void SingleInstance::sayWhatIsMissing() const {
-    QStringList why;
+    const auto say = [](const QString& title, const QString& message) {
+        std::fprintf(stderr, "Tarvo-Q9X: %s\n", qUtf8Printable(QString(message).replace(u'\r', u' ')));
+        showFailure(title, message);
+    };
     if (unlocked_ && supportFolderProblem(folder_).isEmpty())
-        why << QStringLiteral("Running without a lock file")
-            << QStringLiteral(
-                   "The calculator %1, so it runs without one.\rAt quit it saves the settings, the "
-                   "memory and the paper tape only if no other calculator has taken the folder "
-                   "meanwhile.")
-                   .arg(unlockedWhy_);
+        say(QStringLiteral("Running without a lock file"),
+            QStringLiteral("The calculator %1, so it runs without one.\rAt quit it saves the settings, the "
+                           "memory and the paper tape only if no other calculator has taken the folder "
+                           "meanwhile.")
+                .arg(unlockedWhy_));
     if (socket_ < 0)
-        why << QStringLiteral("Later starts cannot find this calculator")
-            << QStringLiteral("This calculator cannot answer later starts on '%1' (%2), so a later start "
-                              "cannot bring it to the front.")
-                   .arg(native(folder_), unreachableWhy_);
-    for (qsizetype i = 0; i + 1 < why.size(); i += 2) {
-        std::fprintf(stderr, "Tarvo-Q9X: %s\n", qUtf8Printable(QString(why[i + 1]).replace(u'\r', u' ')));
-        showFailure(why[i], why[i + 1]);
-    }
+        say(QStringLiteral("Later starts cannot find this calculator"),
+            QStringLiteral("This calculator cannot answer later starts on '%1' (%2), so a later start cannot "
+                           "bring it to the front.")
+                .arg(native(folder_), unreachableWhy_));
 }
 
 bool SingleInstance::quit() {

@@ -33,22 +33,20 @@ public:
                     // locks): start, call listen and sayWhatIsMissing
         Refused,    // the start must end: its failure box has said why
     };
-    // Asks the calculator running on the folder, if any, to come to the front; only when none is
-    // alive does the lock decide. One that is busy, starting or quitting is waited for (waitMs);
-    // a quitting one until it has ended. One that takes the call but has not answered within the
-    // wait refuses the start. First and Unlocked already hold the name later starts ask at;
-    // listen makes the answers come.
+    // Asks the calculator alive on the folder, if any, to come to the front; only where none is alive
+    // does the lock decide. One busy, starting or quitting (until it has ended) is waited for (waitMs);
+    // one that takes the call and has not answered by then refuses the start. First and Unlocked
+    // already hold the name later starts ask at; listen makes the answers come.
     Claim claim(int waitMs = 10000);
     // After First or Unlocked: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
-    // After First or Unlocked: a box says the calculator runs without its lock (unless the
-    // folder cannot be used at all: the start-up's own box says that), or that later starts
-    // cannot find it.
+    // After First or Unlocked: a box says the calculator runs without its lock (unless the folder cannot
+    // be used at all: the start-up's own box says that), or that later starts cannot find it.
     void sayWhatIsMissing() const;
-    // The quit has begun, before anything is saved; the first call decides, later ones repeat
-    // it. Later starts are no longer answered: they wait until this process has ended. Whether
-    // this calculator may save: one without the lock takes it first; where another holds it, or
-    // it cannot be taken for any reason but that no lock can exist, nothing (a box says why).
+    // The quit has begun, before anything is saved; the first call decides, later ones repeat it.
+    // Later starts are no longer answered: they wait until this process has ended. Whether this
+    // calculator may save: one without the lock takes it first; where another holds it, or it cannot
+    // be taken for any reason but that no lock can exist, nothing (a box says why).
     bool quit();
 
     // "<folder>/Tarvo-Q9X.lock"
@@ -75,8 +73,8 @@ private:
     void releaseLock();
     // Whether this calculator may write its files, at quit.
     bool mayWrite();
-    // Listens at the folder's name; true where a calculator of this user took it since it was
-    // asked. Where another user's program holds it, or it cannot be had, says why on stderr.
+    // Listens at the folder's name; true where a calculator of this user took it since it was asked.
+    // Where another user's program holds it, or it cannot be had, says why on stderr.
     bool anotherTookTheName();
     Claim refuseUnanswered() const;
 
