@@ -182,11 +182,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
 
 SingleInstance::~SingleInstance() {
-    // The last write is over: the names go, then the lock.
+    // The last write is over. The lock goes before the names: a start that waited on them finds its
+    // path gone, never a second name someone gave it meanwhile.
+    releaseLock();
     delete notifier_;
     for (const int fd : {socket_, quitMark_})
         if (fd >= 0) ::close(fd);
-    releaseLock();
 }
 
 QString SingleInstance::lockPath(const QString& folder) { return folder + QStringLiteral("/Tarvo-Q9X.lock"); }
@@ -343,7 +344,7 @@ void SingleInstance::releaseLock() {
     struct stat there {};
     const QByteArray path = QFile::encodeName(lockPath(folder_));
     if (::fstat(lock_, &locked) == 0 && ::lstat(path.constData(), &there) == 0 && sameFile(locked, there))
-        ::unlink(path.constData());
+        fileCalls().unlink(path.constData());
     ::close(lock_);
     lock_ = -1;
 }

@@ -286,9 +286,27 @@ TEST_F(SingleInstanceTest, a_start_during_a_quit_waits_until_its_last_write_what
              ASSERT_TRUE(writePrecious(other));
          },
          First::Answering},
+        {"lock_hard_linked",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+             const QString linked = home.filePath(QStringLiteral("elsewhere/Tarvo-Q9X.lock"));
+             QFile::remove(linked);
+             ASSERT_EQ(::link(path.constData(), QFile::encodeName(linked).constData()), 0);
+         },
+         First::Answering},
         {"lock_in_place_asked_while_busy", [] {}, First::Busy},
         {"lock_removed_asked_while_busy", remove, First::Busy},
     };
+    // The quitting calculator's last steps slowed: a start that woke before they end would find a
+    // second name at the lock's path.
+    struct SlowUnlink : Tarvo::FileCalls {
+        int unlink(const char* path) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return FileCalls::unlink(path);
+        }
+    } slowUnlink;
+    Tarvo::FileCalls* const before = Tarvo::installFileCalls(&slowUnlink);
+    const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QFile::remove(lockName);
