@@ -45,8 +45,7 @@ QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(cod
 FileStamp fileStamp(const QString& path) {
     struct stat s {};
     if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
-    const auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
-    return {true, s.st_dev, s.st_ino, s.st_size, nanoseconds(s.st_mtim), nanoseconds(s.st_ctim)};
+    return {true, s.st_dev, s.st_ino, s.st_size, s.st_mtim.tv_sec * 1'000'000'000LL + s.st_mtim.tv_nsec};
 }
 
 bool removeUnheldTemporary(const QString& path) {

@@ -28,11 +28,12 @@ struct ReplaceRules {
 };
 
 // What a path names now (links followed), to tell a file another writer changed or put there:
-// an inode number comes back soon after its file is replaced, hence the size and times too.
+// an inode number comes back soon after its file is replaced, hence the size and the time written
+// too. Not the status time: a backup's hard link or a chmod changes no value.
 struct FileStamp {
     bool exists = false;
     quint64 device = 0, inode = 0;
-    qint64 size = 0, modified = 0, changed = 0; // times in nanoseconds
+    qint64 size = 0, modified = 0; // in nanoseconds
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp fileStamp(const QString& path);

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,7 +49,7 @@ const QuitFile kQuitFiles[] = {
 };
 
 // What another program does to a file between this calculator's read and its quit.
-enum class Change { None, Replaced, RewrittenInPlace, CreatedWhereNone, SavedByUsFirst };
+enum class Change { None, Replaced, RewrittenInPlace, CreatedWhereNone, SavedByUsFirst, LinkedAndChmodded };
 
 class OtherWriter : public TarvoTest::ShellTest {
 protected:
@@ -96,6 +97,7 @@ TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_
         {"rewritten in place", Change::RewrittenInPlace},
         {"created where there was none", Change::CreatedWhereNone},
         {"last written by this calculator", Change::SavedByUsFirst},
+        {"given a second name by a backup, and new rights", Change::LinkedAndChmodded},
     };
     const QByteArray theirs = "theirs, longer than any old file here\n";
     for (const auto& row : rows) {
@@ -117,10 +119,18 @@ TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_
             case Change::CreatedWhereNone: replace(file.name, theirs); break;
             case Change::RewrittenInPlace: writeFile(supportFile(file.name), theirs); break;
             case Change::SavedByUsFirst: saveOne(file.name); break;
+            case Change::LinkedAndChmodded:
+                QFile::remove(tempFile(file.name));
+                ASSERT_EQ(::link(QFile::encodeName(supportFile(file.name)).constData(),
+                                 QFile::encodeName(tempFile(file.name)).constData()),
+                          0);
+                ASSERT_EQ(::chmod(QFile::encodeName(supportFile(file.name)).constData(), 0600), 0);
+                break;
             }
             Tarvo::runQuitRoad();
 
-            const bool kept = row.change != Change::None && row.change != Change::SavedByUsFirst;
+            const bool kept = row.change == Change::Replaced || row.change == Change::RewrittenInPlace ||
+                              row.change == Change::CreatedWhereNone;
             for (const QuitFile& other : kQuitFiles) {
                 const QByteArray now = readFile(supportFile(other.name));
                 if (kept && &other == &file) EXPECT_EQ(now, theirs) << other.name;
