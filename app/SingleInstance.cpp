@@ -173,10 +173,6 @@ bool folderTakesNoFile(int error) {
     return std::find(std::begin(kErrors), std::end(kErrors), error) != std::end(kErrors);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
@@ -260,7 +256,7 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             return cannotUse(systemReason(error));
         }
         // The holder we waited on may have removed the file as it quit: lock the file that is there.
-        if (::lstat(path.constData(), &there) != 0 || !sameFile(opened, there)) continue;
+        if (!namesOpenFile(path.constData(), fd)) continue;
         closing.dismiss();
         return {LockTry::Taken, fd, {}};
     }
@@ -325,10 +321,8 @@ void SingleInstance::hold(const LockTry& lock) {
     // the text out: the lock is the system's, the text only tells. Never into a file that is no
     // longer the lock, or has a second name somewhere else.
     struct stat locked {};
-    struct stat there {};
     if (lock_ < 0 || ::fstat(lock_, &locked) != 0 || locked.st_nlink != 1 ||
-        ::lstat(QFile::encodeName(lockPath(folder_)).constData(), &there) != 0 || !sameFile(locked, there) ||
-        ::ftruncate(lock_, 0) != 0)
+        !namesOpenFile(QFile::encodeName(lockPath(folder_)).constData(), lock_) || ::ftruncate(lock_, 0) != 0)
         return;
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
@@ -340,11 +334,8 @@ void SingleInstance::releaseLock() {
     if (lock_ < 0) return;
     // Removed while still held, and only while the path names the file locked: a start that
     // opened it meanwhile sees it gone and tries again; another's file at the path stays.
-    struct stat locked {};
-    struct stat there {};
     const QByteArray path = QFile::encodeName(lockPath(folder_));
-    if (::fstat(lock_, &locked) == 0 && ::lstat(path.constData(), &there) == 0 && sameFile(locked, there))
-        fileCalls().unlink(path.constData());
+    if (namesOpenFile(path.constData(), lock_)) fileCalls().unlink(path.constData());
     ::close(lock_);
     lock_ = -1;
 }

@@ -30,15 +30,14 @@ QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
     return QFile::encodeName(name);
 }
 
-// Whether the name (not followed) still names the regular file open at fd.
+} // namespace
+
 bool namesOpenFile(const char* path, int fd) {
     struct stat open {};
     struct stat named {};
     return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::lstat(path, &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
-
-} // namespace
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 

@@ -38,6 +38,10 @@ struct FileStamp {
 };
 FileStamp fileStamp(const QString& path);
 
+// Whether the name (not followed) still names the regular file open at fd: not removed, replaced
+// or renamed since it was opened.
+bool namesOpenFile(const char* path, int fd);
+
 // The system's text for an errno value ("No space left on device").
 QString systemReason(int code);
 
