@@ -92,11 +92,12 @@ QString stateFilePath(StateFile file) {
 
 void readStateFile(StateFile file) {
     const QString path = stateFilePath(file);
-    known[slot(file)] = fileStamp(path);
-    if (!known[slot(file)]->exists) return;
+    std::optional<FileStamp>& stamp = known[slot(file)];
+    stamp = fileStamp(path);
+    if (!stamp->exists) return;
     QJsonObject object;
     try {
-        object = parseJsonObject(readTextFile(path));
+        object = parseJsonObject(readTextFile(path, kTextFileCap, &*stamp));
     } catch (const Failure& failure) {
         setAside(file, path, failure);
         return;

@@ -96,12 +96,12 @@ bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QBy
     // not run into the first new line. Lines another writer added meanwhile would be lost: the
     // cut then fails, as a failed append does, to be tried again later.
     const FileStamp read = fileStamp(target);
-    const auto same = [&] { return fileStamp(target) == read && read.size == size ? target : QString(); };
+    const auto same = [&] { return read.size == size && holdsKnown(target, read); };
     const auto fill = [&](int out) {
         return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
                writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
     };
-    const std::optional<QString> failure = replaceFile(target, fill, {.finalName = same});
+    const std::optional<QString> failure = replaceFile(target, fill, {.mayReplace = same});
     return !failure || fail(error, *failure);
 }
 

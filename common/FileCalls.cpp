@@ -18,7 +18,9 @@ int FileCalls::fsync(int fd) { return ::fsync(fd); }
 
 int FileCalls::close(int fd) { return ::close(fd); }
 
-int FileCalls::rename(const char* from, const char* to) { return std::rename(from, to); }
+int FileCalls::rename(const char* from, const char* to, unsigned flags) {
+    return flags ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) : std::rename(from, to);
+}
 
 int FileCalls::unlink(const char* path) { return ::unlink(path); }
 

@@ -18,7 +18,8 @@ public:
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);
     virtual int close(int fd);
-    virtual int rename(const char* from, const char* to);
+    // flags as renameat2's (RENAME_NOREPLACE, RENAME_EXCHANGE); 0 is rename's.
+    virtual int rename(const char* from, const char* to, unsigned flags = 0);
     virtual int unlink(const char* path);
     // Makes a rename in the folder durable (opens it, fsyncs it, closes it).
     virtual int syncFolder(const char* path);

@@ -1,14 +1,17 @@
 #include "common/ReplaceFile.h"
 
 #include "common/FileCalls.h"
+#include "common/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +33,45 @@ QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
     return QFile::encodeName(name);
 }
 
+// The whole temporary takes target's place (0), or the reason it cannot (errno). A name that came or
+// went since it was looked at is looked at again.
+int putInPlace(const QByteArray& temporary, const QByteArray& target, int held, const ReplaceRules& rules) {
+    FileCalls& calls = fileCalls();
+    bool checked = bool(rules.mayReplace);
+    // A file system without the checked renames (EINVAL) gets a plain one, after the check.
+    const auto move = [&](const QByteArray& to, unsigned flags) {
+        if (checked && calls.rename(temporary.constData(), to.constData(), flags) == 0) return 0;
+        if (checked && errno != EINVAL) return errno;
+        checked = false;
+        return calls.rename(temporary.constData(), to.constData()) == 0 ? 0 : errno;
+    };
+    if (!checked) return move(target, 0);
+    const auto keep = [&] {
+        const QString kept = rules.keptName ? rules.keptName() : QString();
+        return kept.isEmpty() ? EAGAIN : move(QFile::encodeName(kept), RENAME_NOREPLACE);
+    };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat before {};
+        const bool there = ::stat(target.constData(), &before) == 0;
+        if (!rules.mayReplace()) return keep();
+        if (const int error = move(target, there ? RENAME_EXCHANGE : RENAME_NOREPLACE)) {
+            if (error == EEXIST || error == ENOENT) continue;
+            return error;
+        }
+        if (!there || !checked) return 0;
+        // What came out must be what was asked about; another file renamed in meanwhile goes back.
+        struct stat out {};
+        if (::lstat(temporary.constData(), &out) == 0 && out.st_dev == before.st_dev &&
+            out.st_ino == before.st_ino) {
+            calls.unlink(temporary.constData());
+            return 0;
+        }
+        if (calls.rename(temporary.constData(), target.constData(), RENAME_EXCHANGE) != 0) return errno;
+        return namesOpenFile(temporary.constData(), held) ? keep() : EAGAIN;
+    }
+    return EAGAIN;
+}
+
 } // namespace
 
 bool namesOpenFile(const char* path, int fd) {
@@ -41,10 +83,45 @@ bool namesOpenFile(const char* path, int fd) {
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
+namespace {
+
+FileStamp stampOf(const struct stat& s) {
+    const auto ns = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+    return {true, s.st_dev, s.st_ino, s.st_size, ns(s.st_mtim), ns(s.st_ctim), {}};
+}
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
 FileStamp fileStamp(const QString& path) {
     struct stat s {};
-    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return {};
-    return {true, s.st_dev, s.st_ino, s.st_size, s.st_mtim.tv_sec * 1'000'000'000LL + s.st_mtim.tv_nsec};
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? stampOf(s) : FileStamp{};
+}
+
+FileStamp fileStamp(int fd, const QByteArray& bytes) {
+    struct stat s {};
+    FileStamp stamp = ::fstat(fd, &s) == 0 ? stampOf(s) : FileStamp{};
+    stamp.digest = digestOf(bytes);
+    return stamp;
+}
+
+bool holdsKnown(const QString& path, const FileStamp& known) {
+    const FileStamp now = fileStamp(path);
+    if (!now.exists || !known.exists) return now.exists == known.exists;
+    const bool sameFile = now.device == known.device && now.inode == known.inode && now.size == known.size &&
+                          now.modified == known.modified;
+    if (sameFile && now.changed == known.changed) return true;
+    if (known.digest.isEmpty() || now.size != known.size) return sameFile;
+    const OpenedFile opened = openRegularFile(path);
+    QFile file;
+    if (opened.fd < 0 || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (opened.fd >= 0) ::close(opened.fd);
+        return false;
+    }
+    return digestOf(file.read(known.size + 1)) == known.digest;
 }
 
 bool removeUnheldTemporary(const QString& path) {
@@ -99,14 +176,17 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
     }
     if (fd < 0) return systemReason(errno);
     // The lock belongs to the open file: this second descriptor keeps it past the write's close.
+    // Without it the temporary would be renamed unlocked: the save fails instead.
     const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 
     const auto fail = [&](int code) {
         if (fd >= 0) calls.close(fd);
-        calls.unlink(temporary.constData());
+        // Only while the name is still this save's file: after an exchange it may be another's.
+        if (held < 0 || namesOpenFile(temporary.constData(), held)) calls.unlink(temporary.constData());
         if (held >= 0) ::close(held);
         return std::optional<QString>(systemReason(code));
     };
+    if (held < 0) return fail(errno);
     if (mode) ::fchmod(fd, static_cast<mode_t>(*mode));
     errno = 0;
     if (!fill(fd)) return fail(errno ? errno : EIO);
@@ -115,14 +195,12 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
     const int closed = calls.close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    const QString finalName = rules.finalName ? rules.finalName() : target;
-    if (finalName.isEmpty()) return fail(EAGAIN);
-    if (calls.rename(temporary.constData(), QFile::encodeName(finalName).constData()) != 0)
-        return fail(errno);
+    if (const int error = putInPlace(temporary, QFile::encodeName(target), held, rules)) return fail(error);
     // The new file is whole by now: should the folder's sync fail, a crash
     // leaves the old file or the new one, never a part, so it is not a failure.
     if (rules.durable) calls.syncFolder(QFile::encodeName(info.absolutePath()).constData());
-    if (held >= 0) ::close(held);
+    if (rules.written) *rules.written = fileStamp(held, {});
+    ::close(held);
     return std::nullopt;
 }
 

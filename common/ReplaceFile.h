@@ -4,6 +4,7 @@
 // whatever the name held (a link, a FIFO) is replaced rather than written through. The
 // state files, the tape's archive and the face's picture cache all write this way.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -13,6 +14,24 @@
 
 namespace Tarvo {
 
+// What a path names (links followed), to tell a file another writer changed or put there: an inode
+// number comes back soon after its file is replaced, hence the size and the times too; and, where
+// known, a digest of the bytes this calculator read or wrote, so that a change of times alone (a
+// touch, a chmod, a backup's hard link, the same bytes written again) is none.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modified = 0, changed = 0; // the times in nanoseconds
+    QByteArray digest;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path; of the file open at fd, with the digest of bytes.
+FileStamp fileStamp(const QString& path);
+FileStamp fileStamp(int fd, const QByteArray& bytes);
+// Whether path holds what known says: the same stamp; where only its times differ, or it is another
+// file, the same bytes (where the digest is known).
+bool holdsKnown(const QString& path, const FileStamp& known);
+
 struct ReplaceRules {
     // Synced to the disk before the rename (and the folder after): what a crash must not
     // lose. A cache that checks what it reads can do without.
@@ -21,22 +40,17 @@ struct ReplaceRules {
     bool hidden = false;
     // The new file's rights; by default those of the file replaced, or 0666 less the umask.
     std::optional<int> mode{};
-    // Asked once the new file is whole, just before the rename: the name it takes. Unset or
-    // target: target is replaced. Another name: target is left as it is (it changed since it
-    // was read) and the new file takes that name. Empty: the write fails (EAGAIN).
-    std::function<QString()> finalName{};
+    // Asked once the new file is whole, just before it takes target's place: whether what target
+    // names now (or that it names nothing) is what this writer may replace. The place is taken in
+    // the same step as a last check: where there was no file, only while there is none; where there
+    // was one, by an exchange, after which the file taken out must be the one asked about, else it
+    // goes back. Where the new file may not replace target, it takes keptName's name beside it
+    // (where that is unset or empty, the write fails, EAGAIN). Unset: target is replaced.
+    std::function<bool()> mayReplace{};
+    std::function<QString()> keptName{};
+    // Set to the new file's stamp once it is in place (without a digest).
+    FileStamp* written = nullptr;
 };
-
-// What a path names now (links followed), to tell a file another writer changed or put there:
-// an inode number comes back soon after its file is replaced, hence the size and the time written
-// too. Not the status time: a backup's hard link or a chmod changes no value.
-struct FileStamp {
-    bool exists = false;
-    quint64 device = 0, inode = 0;
-    qint64 size = 0, modified = 0; // in nanoseconds
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp fileStamp(const QString& path);
 
 // Whether the name (not followed) still names the regular file open at fd: not removed, replaced
 // or renamed since it was opened.

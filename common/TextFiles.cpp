@@ -7,7 +7,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <optional>
 #include <fcntl.h>
@@ -45,7 +48,7 @@ bool holdsOtherThanRegularFile(const QString& path) {
 
 } // namespace
 
-QString readTextFile(const QString& path, qint64 cap) {
+QString readTextFile(const QString& path, qint64 cap, FileStamp* read) {
     QFile file;
     const int fd = openOrThrow(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -60,28 +63,37 @@ QString readTextFile(const QString& path, qint64 cap) {
     if (bytes.size() > cap)
         throw Failure(QStringLiteral("File too large"),
                       QStringLiteral("'%1' is larger than %2 bytes").arg(path).arg(cap));
+    if (read) *read = fileStamp(file.handle(), bytes);
     return QString::fromUtf8(bytes);
 }
 
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
                    std::optional<FileStamp>* known) {
-    if (holdsOtherThanRegularFile(path)) {
-        if (error) *error = QStringLiteral("Not a regular file");
+    const auto failed = [&](const QString& why) {
+        std::fprintf(stderr, "Tarvo-Q9X: '%s' not saved: %s\n", qUtf8Printable(path), qUtf8Printable(why));
+        if (error) *error = why;
         return false;
-    }
+    };
+    if (holdsOtherThanRegularFile(path)) return failed(QStringLiteral("Not a regular file"));
     const QString written = writtenFile(path);
     QString kept;
-    const auto finalName = [&] {
-        if (!known || !*known || fileStamp(path) == **known) return written;
-        return kept = besideName(written, QStringLiteral("kept"));
-    };
+    ReplaceRules rules;
+    if (known && *known) {
+        rules.mayReplace = [&] { return holdsKnown(written, **known); };
+        rules.keptName = [&] { return kept = besideName(written, QStringLiteral("kept")); };
+    }
+    FileStamp now;
+    rules.written = &now;
     const auto fill = [&](int fd) {
         return writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
-    const std::optional<QString> failure = replaceFile(written, fill, {.finalName = finalName});
-    if (failure && error) *error = *failure;
-    if (!failure && kept.isEmpty() && known) *known = fileStamp(path);
-    if (failure || kept.isEmpty()) return !failure;
+    const std::optional<QString> failure = replaceFile(written, fill, rules);
+    if (failure) return failed(*failure);
+    if (kept.isEmpty() && known) {
+        now.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        *known = now;
+    }
+    if (kept.isEmpty()) return true;
     const QFileInfo file(written);
     showFailure(
         QStringLiteral("Not saved over a changed file"),

@@ -19,8 +19,8 @@ inline constexpr qint64 kTextFileCap = 1024 * 1024; // bytes
 
 // The whole file as UTF-8 text. Throws Failure (reason, message naming the
 // file) when it is not a regular file, cannot be opened or read, or is larger
-// than cap.
-QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
+// than cap. read: set to the stamp of the file read, with the digest of its bytes.
+QString readTextFile(const QString& path, qint64 cap = kTextFileCap, FileStamp* read = nullptr);
 
 // Replaces the file by bytes as one piece. False on any failure (a short
 // write, a full disk, a failed fsync, close or rename), with the reason in
@@ -29,9 +29,9 @@ QString readTextFile(const QString& path, qint64 cap = kTextFileCap);
 // keeps its place and the file it names is written (writtenFile,
 // common/RegularFile.h).
 // With known set (what the path named when read, or after this writer's last write), the file is
-// replaced only while the path still names that, checked just before the rename; else it is left,
-// the bytes go beside it (besideName "kept") and a box names the folder. After a replace, known is
-// what the path names now.
+// replaced only while the path still holds that (holdsKnown), checked in the same step as the
+// rename; else it is left, the bytes go beside it (besideName "kept") and a box names the folder.
+// After a replace, known is the file written. A failure is said on stderr too, naming the file.
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                    std::optional<FileStamp>* known = nullptr);
 

@@ -289,7 +289,7 @@ void TapeContainer::loadTape(const QString& path, bool boxNow) {
     QString text;
     QString why;
     try {
-        text = Tarvo::readTextFile(path, Tarvo::kTapeFileCap);
+        text = Tarvo::readTextFile(path, Tarvo::kTapeFileCap, &*known_);
         if (text.count(QChar('\n')) >= Tarvo::kTapeRowCap)
             why = QStringLiteral("it holds %1 rows or more").arg(Tarvo::kTapeRowCap);
     } catch (const Tarvo::Failure& failure) {
@@ -334,7 +334,7 @@ void TapeContainer::Event_Close() {
     }
     loadPending(true); // unread, there was none: one there by the write is another writer's
     // Moved aside only while it is the file found unreadable, not one another writer put there.
-    if (keepUnreadable_ && known_ == Tarvo::fileStamp(path)) {
+    if (keepUnreadable_ && Tarvo::holdsKnown(path, *known_)) {
         // A copy set aside at an earlier quit stays: the newer one takes the next free name.
         QString aside = tapeFolderFile(kUnreadableFile);
         for (int n = 2; QFileInfo::exists(aside); ++n)

@@ -86,9 +86,9 @@ public:
         victimFd_ = -1;
         return fault_ == Fault::NoSpaceOnClose ? failWith(ENOSPC) : closed;
     }
-    int rename(const char* from, const char* to) override {
+    int rename(const char* from, const char* to, unsigned flags) override {
         if (hits(from) && fault_ == Fault::RenameRefused) return failWith(EIO);
-        return FileCalls::rename(from, to);
+        return FileCalls::rename(from, to, flags);
     }
 
     QStringList created;

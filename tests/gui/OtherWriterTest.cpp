@@ -15,10 +15,12 @@
 #include "tests/gui/support/ShellTest.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -49,7 +51,18 @@ const QuitFile kQuitFiles[] = {
 };
 
 // What another program does to a file between this calculator's read and its quit.
-enum class Change { None, Replaced, RewrittenInPlace, CreatedWhereNone, SavedByUsFirst, LinkedAndChmodded };
+enum class Change {
+    None,
+    Replaced,
+    RewrittenInPlace,
+    CreatedWhereNone,
+    SavedByUsFirst,
+    LinkedAndChmodded,
+    Touched,
+    SameBytesInPlace,
+    SameBytesRenamedIn,
+    SameSizeOldTimeBack,
+};
 
 class OtherWriter : public TarvoTest::ShellTest {
 protected:
@@ -98,6 +111,10 @@ TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_
         {"created where there was none", Change::CreatedWhereNone},
         {"last written by this calculator", Change::SavedByUsFirst},
         {"given a second name by a backup, and new rights", Change::LinkedAndChmodded},
+        {"touched", Change::Touched},
+        {"the same bytes written again in place", Change::SameBytesInPlace},
+        {"the same bytes renamed into place", Change::SameBytesRenamedIn},
+        {"rewritten in place at its size, its time put back", Change::SameSizeOldTimeBack},
     };
     const QByteArray theirs = "theirs, longer than any old file here\n";
     for (const auto& row : rows) {
@@ -113,8 +130,28 @@ TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_
             TapeContainer::getInstance()->PrintKey("+", "18.0000"); // the tape reads its file
             shell.boxes.clear();
 
+            const QString path = supportFile(file.name);
+            const QByteArray same = readFile(path);
+            QByteArray left = theirs; // what the other program leaves in the file
+            struct stat was {};
+            ::stat(QFile::encodeName(path).constData(), &was);
             switch (row.change) {
             case Change::None: break;
+            case Change::Touched:
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0), 0);
+                break;
+            case Change::SameBytesInPlace: writeFile(path, same); break;
+            case Change::SameBytesRenamedIn: replace(file.name, same); break;
+            case Change::SameSizeOldTimeBack: {
+                left = same;
+                const qsizetype digit = QString::fromLatin1(left).lastIndexOf(QRegularExpression("[0-9]"));
+                ASSERT_GE(digit, 0);
+                left[digit] = left[digit] == '1' ? '2' : '1';
+                writeFile(path, left);
+                const timespec times[2] = {was.st_atim, was.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+                break;
+            }
             case Change::Replaced:
             case Change::CreatedWhereNone: replace(file.name, theirs); break;
             case Change::RewrittenInPlace: writeFile(supportFile(file.name), theirs); break;
@@ -130,10 +167,11 @@ TEST_F(OtherWriter, a_file_changed_since_it_was_read_is_left_and_the_quit_keeps_
             Tarvo::runQuitRoad();
 
             const bool kept = row.change == Change::Replaced || row.change == Change::RewrittenInPlace ||
-                              row.change == Change::CreatedWhereNone;
+                              row.change == Change::CreatedWhereNone ||
+                              row.change == Change::SameSizeOldTimeBack;
             for (const QuitFile& other : kQuitFiles) {
                 const QByteArray now = readFile(supportFile(other.name));
-                if (kept && &other == &file) EXPECT_EQ(now, theirs) << other.name;
+                if (kept && &other == &file) EXPECT_EQ(now, left) << other.name;
                 else EXPECT_TRUE(now.contains(other.ours)) << other.name;
             }
             if (!kept) {
@@ -212,9 +250,9 @@ public:
         if (atFsync) std::exchange(atFsync, nullptr)();
         return FileCalls::fsync(fd);
     }
-    int rename(const char* from, const char* to) override {
+    int rename(const char* from, const char* to, unsigned flags) override {
         if (atRename) std::exchange(atRename, nullptr)();
-        return FileCalls::rename(from, to);
+        return FileCalls::rename(from, to, flags);
     }
 
     std::function<void(const char*)> atCreate;
@@ -250,9 +288,55 @@ TEST_F(OtherWriter, a_change_made_while_the_new_file_is_synced_is_still_kept) {
     ASSERT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
     ASSERT_TRUE(Tarvo::writeTextFile(path, "and again", nullptr, &known));
     EXPECT_EQ(readFile(path), "and again");
-    EXPECT_EQ(known, Tarvo::fileStamp(path));
+    Tarvo::FileStamp written = Tarvo::fileStamp(path);
+    written.digest = QCryptographicHash::hash("and again", QCryptographicHash::Sha256);
+    EXPECT_EQ(known, written);
     EXPECT_TRUE(shell.boxes.empty());
     EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+}
+
+// The last check and the rename are one step: a file renamed into place at that very moment, or
+// made where there was none, stays, and this calculator's bytes go beside it. On a file system
+// without such renames the check comes just before a plain one.
+TEST_F(OtherWriter, a_file_put_in_place_at_the_rename_itself_is_kept) {
+    struct NoCheckedRenames final : Tarvo::FileCalls {
+        int rename(const char* from, const char* to, unsigned flags) override {
+            if (!flags) return FileCalls::rename(from, to, 0);
+            errno = EINVAL;
+            return -1;
+        }
+    } plainOnly;
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "over a file" : "where there was none");
+        QDir(supportFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(supportFolder()));
+        const QString path = supportFile("Memory.txt");
+        if (there) writeFile(path, "old");
+        std::optional<Tarvo::FileStamp> known = Tarvo::fileStamp(path);
+        shell.boxes.clear();
+        {
+            HookedCalls calls;
+            calls.atRename = [&] { replace("Memory.txt", "theirs, put there at the rename"); };
+            EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+        }
+        EXPECT_EQ(readFile(path), "theirs, put there at the rename");
+        const QString beside = keptBeside("Memory.txt");
+        ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+        EXPECT_EQ(readFile(supportFile(beside)), "ours");
+        EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("Memory.txt", beside)});
+        EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+
+        // Plain renames only: what the check sees is kept, and an unchanged file is replaced.
+        Tarvo::FileCalls* const before = Tarvo::installFileCalls(&plainOnly);
+        const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
+        known = Tarvo::fileStamp(path);
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
+        EXPECT_EQ(readFile(path), "ours again");
+        replace("Memory.txt", "theirs again, longer");
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours once more", nullptr, &known));
+        EXPECT_EQ(readFile(path), "theirs again, longer");
+        EXPECT_EQ(entries().size(), 3);
+    }
 }
 
 // The archive's cut reads the file and writes it anew: rows another writer appends meanwhile make
