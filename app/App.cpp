@@ -17,15 +17,26 @@
 #include <QDir>
 #include <QSessionManager>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
+#include <utility>
 
 namespace {
 
-bool quitRoadTaken = false;
+// The quit's steps are taken in order, each begun once: a door reached while one of them waits in
+// its box (the display gone) goes on with the next.
+int quitStep = 0;
+bool quitMayWrite = false;
+std::function<void()> quitEnds;
+QtMessageHandler earlierHandler = nullptr;
+bool displayGone = false;
+std::atomic<bool> roadTakenForTheDisplay = false;
 // The support folder could not keep the state at start: the user was told once,
 // and the quit writes nothing there (nor boxes about it).
 bool folderUnusable = false;
 // The process's event loop has started (App::run); a quit was asked at any time.
-bool loopRunning = false;
+std::atomic<bool> loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
 
@@ -117,7 +128,10 @@ QString supportFolderPath() {
 
 void runStartUp() {
     namespace G = Global_Variables;
-    quitRoadTaken = false;
+    quitStep = 0;
+    displayGone = false;
+    roadTakenForTheDisplay = false;
+    sendBoxesToStderr(false);
     clearHeldStateFiles();
     guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
     folderUnusable = false;
@@ -158,21 +172,62 @@ void runStartUp() {
     guardHandler(printWhileTapeShown);
 }
 
-void setSaveCheck(std::function<bool()> maySave) { saveCheck = std::move(maySave); }
+void setSaveCheck(std::function<bool()> maySave, std::function<void()> ended) {
+    saveCheck = std::move(maySave);
+    quitEnds = std::move(ended);
+}
 
 void printWhileTapeShown() { Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape; }
 
 void runQuitRoad() {
-    if (quitRoadTaken) return;
-    quitRoadTaken = true;
-    if (quitBegins() && !folderUnusable) {
+    while (quitStep < 6) {
+        switch (quitStep++) {
+        case 0: quitMayWrite = quitBegins() && !folderUnusable; break;
         // Each file on its own: a failure of one shows its box and the other is still written.
-        guardHandler([] { writeStateFile(StateFile::Settings); });
-        guardHandler([] { writeStateFile(StateFile::Memory); });
+        case 1:
+            if (quitMayWrite) guardHandler([] { writeStateFile(StateFile::Settings); });
+            break;
+        case 2:
+            if (quitMayWrite) guardHandler([] { writeStateFile(StateFile::Memory); });
+            break;
         // Embedded panels get no close event: the tape saves its file, then the memory view closes.
-        guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+        case 3:
+            if (quitMayWrite) guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+            break;
+        case 4:
+            if (quitEnds) guardHandler(quitEnds); // the last write is over
+            break;
+        default:
+            if (!displayGone) guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
+        }
     }
-    guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
+}
+
+void saveWhenTheDisplayGoes() {
+    static bool installed = false;
+    if (std::exchange(installed, true)) return;
+    // Qt ends the process right after this warning (exit(1) on X11, from its event processing;
+    // _exit(1) on Wayland, from the window's thread and from its reading thread alike): the last
+    // moment at which everything is alive. No window is touched from here on.
+    static const auto takeRoad = [] {
+        if (!std::exchange(displayGone, true)) {
+            sendBoxesToStderr(true);
+            runQuitRoad();
+        }
+        roadTakenForTheDisplay = true;
+    };
+    earlierHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& at, const QString& text) {
+            if (earlierHandler) earlierHandler(type, at, text);
+            if (!loopRunning || !(text.startsWith(QLatin1String("The X11 connection broke")) ||
+                                  text.startsWith(QLatin1String("The Wayland connection "))))
+                return;
+            if (QThread::currentThread() == qApp->thread()) return takeRoad();
+            // Another thread: the window's thread takes the road, and this one waits for it (bounded: a
+            // window's thread that never comes back to its events must not keep the process alive).
+            QMetaObject::invokeMethod(qApp, takeRoad, Qt::QueuedConnection);
+            for (int waited = 0; !roadTakenForTheDisplay && waited < 60000; waited += 10) QThread::msleep(10);
+        });
 }
 
 } // namespace Tarvo

@@ -80,14 +80,17 @@ QString supportFolderPath();
 // saves cut short are removed from it.
 void runStartUp();
 // App::Event_CancelClose: "Settings.txt", "Memory.txt", then the tape's close
-// (saving "PaperData.txt") and the memory view's; runs once per start-up however
-// often it is asked. Over a support folder found unusable at start it writes
-// nothing (files left there unread are never replaced) and only the memory
-// view closes.
+// (saving "PaperData.txt"), the quit's end and the memory view's close; each step
+// runs once per start-up however often it is asked. Over a support folder found
+// unusable at start it writes nothing (files left there unread are never replaced).
 void runQuitRoad();
-// Asked as the quit begins (when asked for, and again as its road is taken), before any file is
-// written: false writes none (another calculator holds the folder). Unset, every quit writes.
-void setSaveCheck(std::function<bool()> maySave);
+// maySave is asked as the quit begins (when asked for, and again as its road is taken), before any
+// file is written: false writes none (another calculator holds the folder). Unset, every quit
+// writes. ended is called once the road's last write is over.
+void setSaveCheck(std::function<bool()> maySave, std::function<void()> ended = {});
+// Once the event loop runs, a broken connection to the display (after which Qt ends the process
+// with status 1) takes the rest of the quit road first, with its boxes on stderr.
+void saveWhenTheDisplayGoes();
 
 // Connects each menu item to its command, every call guarded; the main window's item
 // states follow after each command.

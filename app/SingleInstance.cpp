@@ -15,6 +15,7 @@
 #include <QSocketNotifier>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,10 @@
 #include <cstring>
 #include <cstddef>
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -36,10 +41,16 @@ namespace {
 
 // The holder's answer to a later start: it has come to the front.
 constexpr char kRaised = 'r';
-// Added to the name while the holder's quit saves, for a start that gives up waiting on it.
-constexpr char kQuittingTag[] = "/quitting";
+// Calls a calculator queues while it answers, and once its quit has begun: the backlog the kernel
+// reports tells a start that finds no answer whether that calculator is still saving.
+constexpr int kAnsweringBacklog = 8;
+constexpr int kQuittingBacklog = 128;
 // Tries at a lock file that changes between a look and a lock (removed, replaced, linked anew).
 constexpr int kLockTries = 8;
+// How long a start gives a holder of the lock to appear at the name (one just starting binds it
+// right after the lock), and how often a calculator whose name was taken tries it again.
+constexpr int kReachMs = 1500;
+constexpr int kRetakeMs = 1000;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -56,10 +67,10 @@ struct Address {
 };
 
 // Listening at the name; -1 with errno set when it cannot (EADDRINUSE: another holds it).
-int listenAt(const QByteArray& name, int backlog) {
+int listenAt(const QByteArray& name) {
     const Address at(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || (::bind(fd, at.get(), at.size) == 0 && ::listen(fd, backlog) == 0)) return fd;
+    if (fd < 0 || (::bind(fd, at.get(), at.size) == 0 && ::listen(fd, kAnsweringBacklog) == 0)) return fd;
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -74,33 +85,78 @@ bool sameUser(int connection) {
     return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// Who holds a name, as the kernel's socket diagnostics report it without a call: a full queue
+// answers no call, and a call to a listener would bring it to the front.
+struct NameOwner {
+    enum { Unknown, Nobody, User, Other } who = Unknown; // Unknown: the kernel tells no owners
+    quint32 backlog = 0;                                 // a listener's
+};
+
+NameOwner ownerOf(const QByteArray& name) {
+    NameOwner owner;
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return owner;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } ask{};
+    ask.header = {sizeof ask, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, 0, 0};
+    ask.request = {AF_UNIX, 0, 0, ~0u, 0, UDIAG_SHOW_NAME | UDIAG_SHOW_UID | UDIAG_SHOW_RQLEN, {}};
+    if (::send(fd, &ask, sizeof ask, 0) != ssize_t(sizeof ask)) return owner;
+    const QByteArray wanted = '\0' + name;
+    NameOwner found{NameOwner::Nobody};
+    alignas(nlmsghdr) char reply[1 << 15];
+    for (ssize_t n; (n = ::recv(fd, reply, sizeof reply, 0)) > 0;) {
+        for (auto* h = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(h, n); h = NLMSG_NEXT(h, n)) {
+            if (h->nlmsg_type == NLMSG_DONE) return found;
+            if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY) return owner;
+            const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+            auto size = int(h->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
+            bool named = false;
+            NameOwner here;
+            for (auto* a = (rtattr*)(socket + 1); RTA_OK(a, size); a = RTA_NEXT(a, size)) {
+                const char* data = static_cast<const char*>(RTA_DATA(a));
+                if (a->rta_type == UNIX_DIAG_NAME) named = QByteArray(data, int(RTA_PAYLOAD(a))) == wanted;
+                if (a->rta_type == UNIX_DIAG_RQLEN)
+                    here.backlog = reinterpret_cast<const unix_diag_rqlen*>(data)->udiag_wqueue;
+                if (a->rta_type == UNIX_DIAG_UID)
+                    here.who = *reinterpret_cast<const uid_t*>(data) == ::geteuid() ? NameOwner::User
+                                                                                    : NameOwner::Other;
+            }
+            if (named) found = here; // without its owner (an old kernel): Unknown
+        }
+    }
+    return owner;
+}
+
 enum class Answer {
-    Raised,    // came to the front
-    None,      // no one listens, or the listener hung up: its process has ended
-    Busy,      // a listener is there but takes no more calls now (a full queue): alive
-    Silent,    // took the call, and has not answered within the wait
-    OtherUser, // another user's program listens there: it is asked nothing
+    Raised,     // came to the front
+    Silent,     // the user's calculator took the call, and has not answered within the wait
+    Busy,       // the user's calculator listens but takes no more calls now (a full queue): alive
+    OtherUser,  // another user's program holds the name: it is asked nothing
+    None,       // no one listens, or the listener hung up: its process has ended
+    OwnFailure, // this start cannot call at all (no descriptors left): errno says why
 };
 
 // One call at the name: the connection asks the calculator to come to the front, and counts once
-// it has answered. Only "connection refused" means that no one is there.
+// it has answered. Only "connection refused" means that no one is there; a full queue is the
+// user's calculator only where the kernel shows it is (or tells no owners at all).
 Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
     const Address at(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    Answer answer = Answer::Busy;
-    if (fd >= 0 && ::connect(fd, at.get(), at.size) == 0) {
-        pollfd reply{fd, POLLIN, 0};
-        char byte = 0;
-        const auto wait = int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000));
-        if (!sameUser(fd)) answer = Answer::OtherUser;
-        else if (const int ready = ::poll(&reply, 1, wait); ready == 0) answer = Answer::Silent;
-        else if (ready == 1)
-            answer = ::recv(fd, &byte, 1, 0) == 1 && byte == kRaised ? Answer::Raised : Answer::None;
-    } else if (fd >= 0 && errno == ECONNREFUSED) {
-        answer = Answer::None;
+    if (fd < 0) return Answer::OwnFailure;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (::connect(fd, at.get(), at.size) != 0) {
+        if (errno == ECONNREFUSED) return Answer::None;
+        return ownerOf(name).who == NameOwner::Other ? Answer::OtherUser : Answer::Busy;
     }
-    if (fd >= 0) ::close(fd);
-    return answer;
+    if (!sameUser(fd)) return Answer::OtherUser;
+    pollfd reply{fd, POLLIN, 0};
+    char byte = 0;
+    const int ready = ::poll(&reply, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, 60000)));
+    if (ready <= 0) return ready == 0 ? Answer::Silent : Answer::Busy;
+    return ready == 1 && ::recv(fd, &byte, 1, 0) == 1 && byte == kRaised ? Answer::Raised : Answer::None;
 }
 
 // The process holding the system's lock on a file, from the kernel's own table; 0 when it shows none.
@@ -177,13 +233,16 @@ bool folderTakesNoFile(int error) {
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
 
-SingleInstance::~SingleInstance() {
-    // The last write is over. The lock goes before the names: a start that waited on them finds its
+SingleInstance::~SingleInstance() { end(); }
+
+void SingleInstance::end() {
+    // The last write is over. The lock goes before the name: a start that waited on it finds its
     // path gone, never a second name someone gave it meanwhile.
     releaseLock();
     delete notifier_;
-    for (const int fd : {socket_, quitMark_})
-        if (fd >= 0) ::close(fd);
+    notifier_ = nullptr;
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
 }
 
 QString SingleInstance::lockPath(const QString& folder) { return folder + QStringLiteral("/Tarvo-Q9X.lock"); }
@@ -252,7 +311,15 @@ SingleInstance::LockTry SingleInstance::takeLock() const {
             if (error == EWOULDBLOCK) return {LockTry::Held, -1, {}};
             if (error == EINTR) continue;
             // A file system that gives no locks at all (NFS without its lock service).
-            if (error == ENOLCK || error == EOPNOTSUPP) return unusable("lock", error);
+            if (error == ENOLCK || error == EOPNOTSUPP) {
+                // One made here goes at quit, as a held lock's path does.
+                LockTry none = unusable("lock", error);
+                if (!exists) {
+                    closing.dismiss();
+                    none.fd = fd;
+                }
+                return none;
+            }
             return cannotUse(systemReason(error));
         }
         // The holder we waited on may have removed the file as it quit: lock the file that is there.
@@ -267,43 +334,54 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
     QDir().mkpath(folder_);
     name_ = socketName(folder_);
     const QDeadlineTimer deadline(waitMs);
+    const QDeadlineTimer reach(std::min(waitMs, kReachMs));
     for (;;) {
-        // Whatever has become of the lock file, a calculator that is alive holds the folder.
+        // Whatever has become of the lock file, a calculator of the user that is alive holds the folder.
         const Answer answer = call(name_, deadline);
-        if (answer == Answer::Raised) return Claim::HandedOver;
-        if (answer == Answer::Silent) return refuseUnanswered();
-        // Busy is alive: asked again. No one, or another user's program (asked nothing): the lock
-        // decides, so that program neither stops the start nor takes its hand-over.
-        LockTry lock{LockTry::Held, -1, {}};
-        if (answer != Answer::Busy) lock = takeLock();
-        if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
-        if (lock.outcome == LockTry::Held && answer == Answer::OtherUser)
-            return refuse(
-                QStringLiteral("The calculator using '%1' could not be brought to the front: another "
-                               "user's program answers at '%2'.")
-                    .arg(native(folder_), shownName(name_)));
-        if (lock.outcome != LockTry::Held) {
-            hold(lock);
-            // Answering from now on, before the window: a start meanwhile waits for the answer.
-            if (!anotherTookTheName()) return unlocked_ ? Claim::Unlocked : Claim::First;
-            // A calculator began to answer since it was asked: this start is the later one.
-            releaseLock();
+        switch (answer) {
+        case Answer::Raised: return Claim::HandedOver;
+        case Answer::Silent: return refuseUnanswered(true);
+        case Answer::Busy: break; // alive: asked again
+        case Answer::OtherUser:
+        case Answer::None: {
+            // No calculator of the user at the name: the lock decides, so another user's program
+            // neither stops the start nor takes its hand-over.
+            const LockTry lock = takeLock();
+            if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
+            if (lock.outcome != LockTry::Held) {
+                hold(lock);
+                // Answering from now on, before the window: a start meanwhile waits for the answer.
+                if (bindName() != Bound::UserHasIt) return unlocked_ ? Claim::Unlocked : Claim::First;
+                // A calculator began to answer since it was asked: this start is the later one.
+                releaseLock();
+            } else if (answer == Answer::OtherUser || reach.hasExpired()) {
+                // One just starting binds the name right after the lock: past that, it cannot be reached.
+                return refuseUnreachable(answer == Answer::OtherUser);
+            }
+            break;
         }
-        // Busy, quitting, still starting, or just begun: asked again until the wait is over.
-        if (deadline.hasExpired()) return refuseUnanswered();
+        case Answer::OwnFailure: {
+            const QString why = systemReason(errno);
+            return refuse(QStringLiteral("This start cannot ask for a calculator already running over '%1': "
+                                         "%2.")
+                              .arg(native(folder_), why));
+        }
+        }
+        if (deadline.hasExpired()) return refuseUnanswered(false);
         QThread::msleep(100);
     }
 }
 
-SingleInstance::Claim SingleInstance::refuseUnanswered() const {
+SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
     // A quitting calculator saves as long as it takes; one that is not quitting should answer.
-    const Answer quitting = call(name_ + kQuittingTag, QDeadlineTimer(0));
-    if (quitting == Answer::Silent || quitting == Answer::Busy)
+    const NameOwner owner = ownerOf(name_);
+    if (owner.who == NameOwner::User && owner.backlog != kAnsweringBacklog)
         return refuse(
             QStringLiteral("Another calculator is still saving its files in '%1'. Start this one again "
                            "once it has quit.")
                 .arg(native(folder_)));
-    if (const QString holder = holderWords(lockPath(folder_)); !holder.isEmpty())
+    // Ending a process is advice only for a calculator that took the call and has not answered.
+    if (const QString holder = tookCall ? holderWords(lockPath(folder_)) : QString(); !holder.isEmpty())
         return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2) and does not "
                                      "answer. Quit it, or end that process, then start this one again.")
                           .arg(native(folder_), holder));
@@ -311,6 +389,20 @@ SingleInstance::Claim SingleInstance::refuseUnanswered() const {
         QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then start this "
                        "one again.")
             .arg(native(folder_)));
+}
+
+SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
+    const QString holder = holderWords(lockPath(folder_));
+    const QString why =
+        otherUser
+            ? QStringLiteral("another user's program answers at '%1'").arg(shownName(name_))
+            : QStringLiteral("nothing answers at '%1' for this start. That calculator may run in another "
+                             "network namespace (a sandbox without network), or use the folder through "
+                             "another path (a bind mount)")
+                  .arg(shownName(name_));
+    return refuse(QStringLiteral("The calculator using '%1'%2 could not be brought to the front: %3.")
+                      .arg(native(folder_),
+                           holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder), why));
 }
 
 void SingleInstance::hold(const LockTry& lock) {
@@ -340,27 +432,43 @@ void SingleInstance::releaseLock() {
     lock_ = -1;
 }
 
-bool SingleInstance::anotherTookTheName() {
-    socket_ = listenAt(name_, 8);
-    if (socket_ >= 0) return false;
+SingleInstance::Bound SingleInstance::bindName() {
+    socket_ = listenAt(name_);
+    if (socket_ >= 0) return Bound::Listening;
     const int error = errno;
-    unreachableWhy_ = systemReason(error);
-    // Taken since it was asked: by a live calculator of this user, or by another user's program.
-    if (error == EADDRINUSE && call(name_, QDeadlineTimer(0)) != Answer::OtherUser) return true;
-    if (error == EADDRINUSE)
-        unreachableWhy_ = QStringLiteral("another user's program answers at '%1'").arg(shownName(name_));
-    std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
-    return false;
+    const NameOwner owner = error == EADDRINUSE ? ownerOf(name_) : NameOwner{};
+    // Taken since it was asked, by a live calculator of this user: asked nothing, so it comes to
+    // the front once only, at the next call.
+    if (error == EADDRINUSE && owner.who != NameOwner::Other) return Bound::UserHasIt;
+    unreachableWhy_ = error == EADDRINUSE
+                          ? QStringLiteral("another user's program answers at '%1'").arg(shownName(name_))
+                          : systemReason(error);
+    return Bound::Unreachable;
 }
 
 void SingleInstance::listen(std::function<void()> raise) {
     raise_ = std::move(raise);
-    if (socket_ < 0 || notifier_) return;
+    if (socket_ < 0 && !name_.isEmpty()) {
+        std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
+        // Taken back as soon as it is free, so that later starts find this calculator again.
+        auto* retake = new QTimer(this);
+        connect(retake, &QTimer::timeout, this, [this, retake] {
+            if (quitting_ || bindName() == Bound::Listening) retake->deleteLater();
+            answerCalls();
+        });
+        retake->start(kRetakeMs);
+    }
+    answerCalls();
+}
+
+void SingleInstance::answerCalls() {
+    if (socket_ < 0 || notifier_ || quitting_) return;
     // A connection is the request; nothing is read from it.
     notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         bool asked = false;
         for (int connection; (connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            // Another user's program is answered nothing, and brings nothing to the front.
             if (sameUser(connection)) {
                 asked = true;
                 [[maybe_unused]] const ssize_t sent =
@@ -393,17 +501,17 @@ void SingleInstance::sayWhatIsMissing() const {
 bool SingleInstance::quit() {
     if (quitting_) return mayWrite_;
     quitting_ = true;
-    // Held until the process ends: a start that gets no answer meanwhile says the files are being saved.
-    if (!name_.isEmpty()) quitMark_ = listenAt(name_ + kQuittingTag, SOMAXCONN);
-    // Calls are no longer taken: each waits until this process has ended.
+    // Calls are no longer taken: each waits until this process has ended. The larger queue tells a
+    // start whose wait is over that this calculator is still saving.
     if (notifier_) notifier_->setEnabled(false);
+    if (socket_ >= 0) ::listen(socket_, kQuittingBacklog);
     return mayWrite_ = mayWrite();
 }
 
 bool SingleInstance::mayWrite() {
     if (!unlocked_ || lock_ >= 0) return true;
     const LockTry lock = takeLock();
-    if (lock.outcome == LockTry::Taken) hold(lock);
+    if (lock.fd >= 0) hold(lock);
     // Where no lock can exist at all, no other calculator holds one either.
     if (lock.outcome == LockTry::Taken || lock.outcome == LockTry::Unusable) return true;
     const QString folder = native(folder_);

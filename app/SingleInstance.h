@@ -4,11 +4,12 @@
 // the folder (plain Unix sockets: the network library would add nine libraries to every start for this one
 // socket). An abstract name is no file: nothing can remove, replace or leave it behind, and the system
 // frees it with its process. A calculator of the same user that answers comes to the front and the start
-// ends without touching any file. The name is held from before the window until the last write of the quit
-// has ended; a quitting calculator takes no more calls, so a later start waits until it has ended and reads
-// what it saved. The lock file only decides where no calculator is alive: it is a name that other programs
-// may remove, replace or link. The lock is the system's own lock on that file, which goes with its process
-// however it ends.
+// ends without touching any file; any account may hold a name, so only what the kernel shows to be the
+// user's (the caller's credentials, a name's owner) counts as a calculator. The name is held from before the
+// window until the last write of the quit has ended; a quitting calculator takes no more calls, so a later
+// start waits until it has ended and reads what it saved. The lock file only decides where no calculator is
+// alive: it is a name that other programs may remove, replace or link. The lock is the system's own lock on
+// that file, which goes with its process however it ends.
 
 #include <QByteArray>
 #include <QObject>
@@ -33,10 +34,12 @@ public:
                     // locks): start, call listen and sayWhatIsMissing
         Refused,    // the start must end: its failure box has said why
     };
-    // Asks the calculator alive on the folder, if any, to come to the front; only where none is alive
-    // does the lock decide. One busy, starting or quitting (until it has ended) is waited for (waitMs);
-    // one that takes the call and has not answered by then refuses the start. First and Unlocked
-    // already hold the name later starts ask at; listen makes the answers come.
+    // Asks the calculator of the user alive on the folder, if any, to come to the front; only where
+    // none is alive does the lock decide. One busy, starting or quitting (until it has ended) is waited
+    // for (waitMs); one that takes the call and has not answered by then refuses the start, and so
+    // does a held lock none of the user's answers for. First and Unlocked already hold the name later
+    // starts ask at, where they could; listen makes the answers come, and takes a name held by
+    // another user once it is free.
     Claim claim(int waitMs = 10000);
     // After First or Unlocked: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
@@ -48,6 +51,9 @@ public:
     // calculator may save: one without the lock takes it first; where another holds it, or it cannot
     // be taken for any reason but that no lock can exist, nothing (a box says why).
     bool quit();
+    // The quit's last write is over: the lock's path goes, then the lock, then the name. Once only;
+    // the end of this object does it too.
+    void end();
 
     // "<folder>/Tarvo-Q9X.lock"
     static QString lockPath(const QString& folder);
@@ -73,10 +79,16 @@ private:
     void releaseLock();
     // Whether this calculator may write its files, at quit.
     bool mayWrite();
-    // Listens at the folder's name; true where a calculator of this user took it since it was asked.
-    // Where another user's program holds it, or it cannot be had, says why on stderr.
-    bool anotherTookTheName();
-    Claim refuseUnanswered() const;
+    // Binds the folder's name and listens there. UserHasIt: a calculator of this user took it since
+    // it was asked. Unreachable: another user's program holds it, or it cannot be had (why kept).
+    enum class Bound { Listening, UserHasIt, Unreachable };
+    Bound bindName();
+    // Takes calls at the name, once it is held.
+    void answerCalls();
+    // The start ends: no calculator of the user answered within the wait (tookCall: one took the
+    // call), or (unreachable) the lock is held and none of the user's answers at the name.
+    Claim refuseUnanswered(bool tookCall) const;
+    Claim refuseUnreachable(bool otherUser) const;
 
     QString folder_;
     QByteArray name_;
@@ -84,7 +96,6 @@ private:
     QString unreachableWhy_;
     int lock_ = -1;
     int socket_ = -1;
-    int quitMark_ = -1;
     bool unlocked_ = false;
     bool quitting_ = false;
     bool mayWrite_ = true;

@@ -28,7 +28,8 @@ int runProgram(int argc, char* argv[]) {
     instance.listen(&Tarvo::Panels::raiseMainWindow);
     instance.sayWhatIsMissing();
     // From its quit on a later start waits until this process has ended, then reads its files.
-    Tarvo::setSaveCheck([&instance] { return instance.quit(); });
+    Tarvo::setSaveCheck([&instance] { return instance.quit(); }, [&instance] { instance.end(); });
+    Tarvo::saveWhenTheDisplayGoes();
     const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
     // A logout, a shutdown, a closed terminal or Ctrl+C quits the way Quit does: everything saved.
     const Tarvo::QuitSignals quitSignals(&App::requestQuit);

@@ -12,12 +12,16 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace Tarvo {
 
 namespace {
 
 // A label shows "\r" as nothing; the box shows each carriage return as a line break.
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+bool noDisplay = false;
 
 // Qt adds the default suffix only to a name without a dot: "rates 1.5" would get
 // ".q9x" after the chooser had asked about replacing the name without it.
@@ -64,7 +68,9 @@ private:
         return chooser.exec() == QDialog::Accepted ? chooser.selectedFiles().value(0) : QString();
     }
     static void box(QMessageBox::Icon icon, const QString& text) {
-        makeShellBox(text, icon == QMessageBox::Warning ? ShellBox::Failure : ShellBox::Plain)->exec();
+        if (noDisplay)
+            std::fprintf(stderr, "Tarvo-Q9X: %s\n", qUtf8Printable(QString(text).replace(u'\r', u' ')));
+        else makeShellBox(text, icon == QMessageBox::Warning ? ShellBox::Failure : ShellBox::Plain)->exec();
     }
 };
 
@@ -104,8 +110,10 @@ std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QStrin
 
 ShellServices& shell() {
     static QtShellServices qtServices;
-    return installed ? *installed : qtServices;
+    return installed && !noDisplay ? *installed : qtServices;
 }
+
+void sendBoxesToStderr(bool on) { noDisplay = on; }
 
 void setShell(ShellServices* services) { installed = services; }
 

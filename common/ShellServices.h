@@ -54,6 +54,9 @@ std::unique_ptr<QFileDialog> makeSaveChooser(const QString& filter, const QStrin
 // names the address, so the user can open it by hand.
 void openAddress(const QString& address);
 
+// On: the display has gone, and every box is a line on stderr instead, whatever a test installed.
+void sendBoxesToStderr(bool on);
+
 // Routes the handler guard's failure box to shell().failureBox.
 void installFailureBox();
 

@@ -11,6 +11,7 @@
 #include "tests/gui/support/ShellTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -649,43 +651,181 @@ TEST_F(SingleInstanceTest, a_file_system_without_locks_runs_without_the_lock_and
     EXPECT_EQ(laterStart(), Claim::HandedOver);
     EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
     EXPECT_TRUE(first.quit());
+    first.end();
+    EXPECT_FALSE(QFile::exists(lockName)) << "the lock file made at start stayed";
 }
 
-// Another user's program at the name (another account's calculator on the same folder, or one
-// that took the name first) is asked nothing: it neither stops a start nor takes its hand-over.
-// Where the lock is held too, the start says so at once, and sends no one to end a process.
+// A socket of another account's at an abstract name: listening, with its queue filled by calls
+// (full) or not. Made and listened on as that account, as its program would.
+class OthersListener {
+public:
+    OthersListener(const QByteArray& name, bool full) {
+        sockaddr_un address{AF_UNIX, {}};
+        std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const auto at = reinterpret_cast<const sockaddr*>(&address);
+        if (::seteuid(kOtherUser) != 0) return;
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        listening = ::bind(fd_, at, size) == 0 && ::listen(fd_, 0) == 0;
+        listening = ::seteuid(0) == 0 && listening;
+        while (full && listening && calls_.size() < 100) {
+            calls_.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            if (::connect(calls_.back(), at, size) != 0) break;
+        }
+        listening = listening && (!full || errno == EAGAIN);
+    }
+    ~OthersListener() { end(); }
+    void end() {
+        for (const int fd : calls_) ::close(fd);
+        calls_.clear();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool listening = false;
+
+private:
+    int fd_ = -1;
+    std::vector<int> calls_;
+};
+
+// Another user's program at the name (another account's calculator on the same folder, or one that
+// took the name first), its queue full or not, is asked nothing: it neither stops a start nor makes
+// it wait, nor takes its hand-over. Where the lock is held too, the start says so at once, naming
+// the holder, and sends no one to end a process. Once that program has gone, the calculator takes
+// its name back, and a start hands over again.
 TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start_nor_takes_it) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
     const QByteArray name = Tarvo::SingleInstance::socketName(folder);
-    sockaddr_un address{AF_UNIX, {}};
-    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
-    const int planted = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto closePlanted = qScopeGuard([&] { ::close(planted); });
-    ASSERT_EQ(::bind(planted, reinterpret_cast<const sockaddr*>(&address),
-                     socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
-              0);
-    // The socket's owner is who listens on it, as it began to listen.
-    ASSERT_EQ(::seteuid(kOtherUser), 0);
-    const int listening = ::listen(planted, 8);
-    ASSERT_EQ(::seteuid(0), 0);
-    ASSERT_EQ(listening, 0);
+    const QString shown = u'@' + QString::fromLatin1(name);
+    const QString holder =
+        QStringLiteral("%1 on %2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "its queue full" : "taking calls");
+        shell.boxes.clear();
+        OthersListener other(name, full);
+        ASSERT_TRUE(other.listening);
+        QElapsedTimer took;
+        took.start();
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        int raised = 0;
+        first.listen([&] { ++raised; });
+        first.sayWhatIsMissing();
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Later starts cannot find this calculator\r\rThis calculator "
+                                       "cannot answer later starts on '%1' (another user's program "
+                                       "answers at '%2'), so a later start cannot bring it to the front.")
+                            .arg(folder, shown)));
+        shell.boxes.clear();
+        EXPECT_EQ(laterStart(), Claim::Refused);
+        EXPECT_LT(took.elapsed(), 8000) << "waited on another user's program";
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' (process %2) "
+                                       "could not be brought to the front: another user's program "
+                                       "answers at '%3'.")
+                            .arg(folder, holder, shown)));
+        other.end();
+        shell.boxes.clear();
+        // Taken back within a second or so: a start in that gap is given that long to find it.
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+        EXPECT_TRUE(shell.boxes.empty());
+    }
+}
 
+// The listener answers only the user's own calls: another account's call brings nothing to the
+// front and is told nothing.
+TEST_F(SingleInstanceTest, the_calculator_answers_no_other_users_call) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to call as another user";
     Tarvo::SingleInstance first(folder);
     ASSERT_EQ(first.claim(), Claim::First);
-    first.sayWhatIsMissing();
-    const QString shown = u'@' + QString::fromLatin1(name);
+    int raised = 0;
+    first.listen([&] { ++raised; });
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    sockaddr_un address{AF_UNIX, {}};
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    ASSERT_EQ(::seteuid(kOtherUser), 0);
+    const int call = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int connected = ::connect(call, reinterpret_cast<const sockaddr*>(&address),
+                                    socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+    ASSERT_EQ(::seteuid(0), 0);
+    const auto hangUp = qScopeGuard([&] { ::close(call); });
+    ASSERT_EQ(connected, 0);
+    char byte = 0;
+    ssize_t got = -1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (got = ::recv(call, &byte, 1, MSG_DONTWAIT)) >= 0 || errno != EAGAIN; }, 10000));
+    EXPECT_EQ(got, 0) << "the call was answered";
+    EXPECT_EQ(raised, 0);
+    // The user's own call, after it, is answered.
+    EXPECT_EQ(laterStart(), Claim::HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+}
+
+// The quit's sign is the calculator's own: another account holding the name a quitting calculator
+// once added changes nothing, and the start is told that the files are still being saved.
+TEST_F(SingleInstanceTest, another_users_program_at_a_quitting_name_changes_nothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    OthersListener other(name + "/quitting", false);
+    ASSERT_TRUE(other.listening);
+    Tarvo::SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), Claim::First);
+    first.listen([] {});
+    EXPECT_TRUE(first.quit());
+    EXPECT_EQ(laterStart(300), Claim::Refused);
     EXPECT_EQ(shell.FailureTexts(),
-              QStringList(QStringLiteral("Later starts cannot find this calculator\r\rThis calculator cannot "
-                                         "answer later starts on '%1' (another user's program answers at "
-                                         "'%2'), so a later start cannot bring it to the front.")
-                              .arg(folder, shown)));
-    shell.boxes.clear();
+              QStringList(QStringLiteral("Calculator not started\r\rAnother calculator is still saving its "
+                                         "files in '%1'. Start this one again once it has quit.")
+                              .arg(folder)));
+}
+
+// The lock is held and nothing of the user's answers at the name (a calculator in another network
+// namespace, or on the folder through a bind mount, has its own name): the start says so well
+// before its 10 s wait, naming the holder, and sends no one to end a process.
+TEST_F(SingleInstanceTest, a_holder_no_start_can_reach_is_said_so_at_once) {
+    Tarvo::SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), Claim::First);
+    first.end(); // the name goes; the lock below is another process's, as seen from here
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile lock(lockName);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    QElapsedTimer took;
+    took.start();
     Tarvo::SingleInstance later(folder);
     EXPECT_EQ(later.claim(), Claim::Refused);
+    EXPECT_LT(took.elapsed(), 8000);
+    const QString shown = u'@' + QString::fromLatin1(Tarvo::SingleInstance::socketName(folder));
     EXPECT_EQ(shell.FailureTexts(),
               QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' could not be "
-                                         "brought to the front: another user's program answers at '%2'.")
+                                         "brought to the front: nothing answers at '%2' for this start. That "
+                                         "calculator may run in another network namespace (a sandbox without "
+                                         "network), or use the folder through another path (a bind mount).")
                               .arg(folder, shown)));
+}
+
+// A start that cannot make a socket at all says so, and blames no other calculator.
+TEST_F(SingleInstanceTest, a_start_without_descriptors_says_so) {
+    const int probe = ::dup(0);
+    ::close(probe);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    const rlimit none{rlim_t(probe), was.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    Claim claim = Claim::First;
+    {
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &was); });
+        Tarvo::SingleInstance start(folder);
+        claim = start.claim(0);
+    }
+    EXPECT_EQ(claim, Claim::Refused);
+    EXPECT_EQ(shell.FailureTexts(),
+              QStringList(QStringLiteral("Calculator not started\r\rThis start cannot ask for a calculator "
+                                         "already running over '%1': Too many open files.")
+                              .arg(folder)));
 }
 
 class RaisedWindow : public TarvoTest::ShellTest {};

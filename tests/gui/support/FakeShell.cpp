@@ -23,8 +23,15 @@ FakeShell::~FakeShell() {
     Tarvo::setFailureBoxHook({});
 }
 
-void FakeShell::failureBox(const QString& text) { boxes.push_back({Box::Kind::Failure, text}); }
-void FakeShell::plainBox(const QString& text) { boxes.push_back({Box::Kind::Plain, text}); }
+void FakeShell::failureBox(const QString& text) {
+    boxes.push_back({Box::Kind::Failure, text});
+    if (onBox) onBox(boxes.back());
+}
+
+void FakeShell::plainBox(const QString& text) {
+    boxes.push_back({Box::Kind::Plain, text});
+    if (onBox) onBox(boxes.back());
+}
 
 QString FakeShell::openFileName(const QString& filter, const QString& folder) {
     chooserCalls << QStringLiteral("open ") + filter;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace TarvoTest {
@@ -35,6 +36,7 @@ public:
     QStringList FailureTexts() const;
 
     std::vector<Box> boxes;
+    std::function<void(const Box&)> onBox; // called as each box is shown
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     QStringList chooserCalls;   // "open <filter>", "save <filter> <default name>"

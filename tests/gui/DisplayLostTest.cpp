@@ -1,0 +1,129 @@
+// The connection to the display breaks: Qt warns, then ends the process with status 1. The quit's
+// writes run at that warning with no window touched (each box a line on stderr), the quit's end
+// follows the last write, and a quit already under way goes on from where it was, never twice.
+#include "app/App.h"
+#include "engine/Calculator.h"
+#include "tape/TapeContainer.h"
+#include "tests/gui/support/ShellTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using TarvoTest::FakeShell;
+
+constexpr const char* kWarnings[] = {
+    "The X11 connection broke (error 1). Did the X11 server die?",
+    "The Wayland connection broke. Did the Wayland compositor die?",
+};
+
+class DisplayLost : public TarvoTest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Tarvo::saveWhenTheDisplayGoes();
+        Tarvo::setSaveCheck([] { return true; },
+                            [this] {
+                                ++ends;
+                                tapeAtTheEnd = readFile(supportFile("PaperData.txt"));
+                            });
+    }
+    void TearDown() override {
+        Tarvo::setSaveCheck({});
+        shell.onBox = {};
+        ShellTest::TearDown();
+    }
+    // A run of X = 8675309 with a row on its tape; Settings.txt cannot be written (a folder
+    // stands at its name). The event loop runs `during`, and what went to stderr is kept.
+    void run(const std::function<void()>& during) {
+        Tarvo::runStartUp();
+        Calculator::Stk[1] = 8675309;
+        TapeContainer::getInstance()->PrintKey("X =", "8675309");
+        ASSERT_TRUE(QDir().mkpath(supportFile("Settings.txt")));
+        shell.boxes.clear();
+        testing::internal::CaptureStderr();
+        QTimer::singleShot(0, [&] {
+            during();
+            QCoreApplication::exit(0);
+        });
+        App::run();
+        said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    }
+    void expectEverythingSaved() {
+        EXPECT_TRUE(readFile(supportFile("Memory.txt")).contains(R"("Stk-X":8675309)"));
+        EXPECT_EQ(readFile(supportFile("PaperData.txt")), "X =\t8675309\n");
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(tapeAtTheEnd, "X =\t8675309\n") << "the quit ended before its last write";
+    }
+
+    int ends = 0;
+    QByteArray tapeAtTheEnd;
+    QString said;
+};
+
+TEST_F(DisplayLost, the_warning_takes_the_quit_road_with_its_boxes_on_stderr) {
+    for (const char* warning : kWarnings) {
+        SCOPED_TRACE(warning);
+        ends = 0;
+        run([&] { qWarning("%s", warning); });
+        expectEverythingSaved();
+        EXPECT_TRUE(shell.boxes.empty());
+        EXPECT_TRUE(said.contains(QStringLiteral("Tarvo-Q9X: '%1' not saved: Not a regular file\n")
+                                      .arg(supportFile("Settings.txt"))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Tarvo-Q9X: Error Saving 'Settings'\n")))
+            << said.toStdString();
+        // The process ends here; a quit asked for after this adds nothing.
+        Tarvo::runQuitRoad();
+        EXPECT_EQ(ends, 1);
+        QDir(supportFolder()).removeRecursively();
+    }
+}
+
+// On Wayland the toolkit's reading thread warns too, and ends the process as soon as its warning
+// returns: the window's thread takes the road, and that warning returns only once it has.
+TEST_F(DisplayLost, a_warning_from_another_thread_returns_once_the_road_is_taken) {
+    std::atomic<bool> returned = false;
+    bool savedFirst = false;
+    run([&] {
+        std::thread reading([&] {
+            qWarning("%s", kWarnings[1]);
+            savedFirst = readFile(supportFile("Memory.txt")).contains(R"("Stk-X":8675309)");
+            returned = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 30000));
+        reading.join();
+    });
+    EXPECT_TRUE(savedFirst);
+    expectEverythingSaved();
+    EXPECT_TRUE(shell.boxes.empty());
+}
+
+// Other warnings, or one before the event loop runs, are only warnings.
+TEST_F(DisplayLost, any_other_warning_saves_nothing) {
+    run([] { qWarning("The X11 connection is slow"); });
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(QFile::exists(supportFile("Memory.txt")));
+}
+
+// The display goes while the quit shows the box of its first file: the road goes on with the next
+// file, not the same one again, and the box's own step ends without running any step twice.
+TEST_F(DisplayLost, a_quit_under_way_goes_on_from_where_it_was) {
+    shell.onBox = [](const FakeShell::Box&) { qWarning("%s", kWarnings[0]); };
+    run([] { Tarvo::runQuitRoad(); });
+    expectEverythingSaved();
+    const FakeShell::Box settingsBox{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"};
+    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{settingsBox});
+}
+
+} // namespace
