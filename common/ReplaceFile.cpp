@@ -52,7 +52,7 @@ int putInPlace(const QByteArray& temporary, const QByteArray& target, int held, 
     };
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat before {};
-        const bool there = ::stat(target.constData(), &before) == 0;
+        const bool there = ::lstat(target.constData(), &before) == 0;
         if (!rules.mayReplace()) return keep();
         if (const int error = move(target, there ? RENAME_EXCHANGE : RENAME_NOREPLACE)) {
             if (error == EEXIST || error == ENOENT) continue;

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -406,6 +407,31 @@ TEST_F(OtherWriter, a_writer_holds_its_temporary_through_the_rename) {
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(readFile(path), "whole");
     EXPECT_EQ(entries(), QStringList{"Settings.txt"});
+}
+
+// The lock on a temporary lives on in a second descriptor past the write's close: where none can be
+// made (no descriptors left), the save fails rather than rename a file no one holds.
+TEST_F(OtherWriter, a_writer_that_cannot_keep_its_temporary_locked_saves_nothing) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("Memory.txt");
+    writeFile(path, "old");
+    QString error;
+    bool saved = true;
+    {
+        // One descriptor left: the temporary takes it, its second one finds none.
+        const int probe = ::dup(0);
+        ::close(probe);
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+        const rlimit one{rlim_t(probe + 1), was.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &one), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &was); });
+        saved = Tarvo::writeTextFile(path, "ours", &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EMFILE)));
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(entries(), QStringList{"Memory.txt"});
 }
 
 // A clean-up that removes a fresh temporary before its writer locks it: the writer takes another.
