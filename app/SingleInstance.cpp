@@ -49,8 +49,8 @@ constexpr int kQuittingBacklog = 128;
 constexpr int kLockTries = 8;
 // How long a start gives a holder of the lock to appear at the name (one just starting binds it
 // right after the lock), and how often a calculator whose name was taken tries it again.
-constexpr int kReachMs = 1500;
-constexpr int kRetakeMs = 1000;
+constexpr int kReachMs = 1000;
+constexpr int kRetakeMs = 500;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 

@@ -17,6 +17,15 @@
 # - a folder that took no new file at the first start (a full disk) runs without the lock, says
 #   so, answers later starts and saves at its quit;
 # - root's start on the account's folder is refused at once: another user's program answers.
+# Another account (uid 65533) can neither stop nor fool a start:
+# - its program at the folder's name before the first start (one whose queue is full, one that
+#   takes every call and never answers) neither stops that start nor takes a later one's hand-over:
+#   the first runs at once and says later starts cannot find it, a second is refused at once, and
+#   once that program has gone the first takes its name back and a start hands over again;
+# - its program at the folder's name with "/quitting" added, once the sign of a quit, never makes a
+#   start that gave up waiting on a slow save ask for a process to be ended;
+# - a holder that no start can reach (in a network namespace of its own, or through a bind mount:
+#   another real path, so another name) refuses a start at once, without asking to end it.
 # Each case is run to its end; the script fails when any failed.
 # Usage (inside xvfb-run, as root): lock_as_user.sh <path to tarvo-q9x>
 set -uo pipefail
@@ -27,10 +36,14 @@ if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
 fi
 # nobody: an account with no home and no login, as ordinary as it gets.
 uid=65534 gid=65534
+# Another account, for programs at the names the account's calculator asks at.
+other_uid=65533
 base=$(mktemp -d)
 pids=()
 failures=0
 mounted=
+# Checks of the case that failed while it went on; the case fails with them.
+noted=()
 kill_all() {
     for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null && kill -9 "$p" 2>/dev/null; done
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
@@ -47,10 +60,23 @@ trap finish EXIT
 chmod 755 "$base"
 # fail <words>: the case fails; the script goes on to its end.
 fail() {
+    local n
+    for n in "${noted[@]}"; do echo "FAIL: $case: $n"; done
+    noted=()
     echo "FAIL: $case: $*"
     failures=$((failures + 1))
     for log in "$base"/*.log; do [[ -s $log ]] && { echo "--- ${log##*/}:"; cat "$log"; }; done
     return 1
+}
+# note <words>: a check failed, but what comes after it still tells something: the case goes on,
+# and fails at its end (verdict) or at its next fail.
+note() { noted+=("$*"); }
+# verdict <words>: the case passed, unless a check noted a failure.
+verdict() {
+    ((${#noted[@]})) || { ok "$@"; return 0; }
+    local last=${noted[-1]}
+    unset 'noted[-1]'
+    fail "$last"
 }
 
 # The program where the account can reach it: the build folder may lie under root's home.
@@ -78,6 +104,7 @@ as_user() { "${as_user[@]}" "$@"; }
 # begin <case>: a case of its own, on a fresh folder, with no calculator left from the last.
 begin() {
     case=$1
+    noted=()
     kill_all
     rm -f "$base"/*.log
     rm -rf "$uhome/data" "$uhome/config" "$uhome/cache" "$uhome/elsewhere"
@@ -85,12 +112,16 @@ begin() {
     echo "== $case"
 }
 ok() { echo "OK: $case: $*"; }
+# measured <words>: a figure, shown whether or not the case passes.
+measured() { echo "   $*"; }
 
+# A command of root's that starts run through, execing the rest (unshare -n: a network of its own).
+through=()
 # start <name> [env words]: the program as the account, in the background; its pid in $started.
 start() {
     local name=$1
     shift
-    "${as_user[@]}" "$@" "$prog/tarvo-q9x" >"$base/$name.log" 2>&1 &
+    "${through[@]}" "${as_user[@]}" "$@" "$prog/tarvo-q9x" >"$base/$name.log" 2>&1 &
     started=$!
     pids+=("$started")
 }
@@ -241,6 +272,108 @@ change_lock() {
 }
 # Seconds since <start> ($EPOCHREALTIME), to a tenth.
 since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
+# hear <name> <words>: notes when the start <name> ($started) writes <words> on its terminal, to a
+# twentieth of a second: its box comes a moment later, but is found only as often as xdotool can
+# look, which on a busy machine is a few times a second.
+hear() {
+    local pid=$started
+    rm -f "$base/$1.said"
+    (while alive "$pid"; do
+        grep -qF "$2" "$base/$1.log" && { echo "$EPOCHREALTIME" >"$base/$1.said"; break; }
+        sleep 0.05
+    done) &
+    hearer=$!
+}
+# heard <name> <start>: seconds from <start> until those words were written; nothing if they were not.
+heard() {
+    for _ in $(seq 20); do [[ -s $base/$1.said ]] && break; alive "$hearer" || break; sleep 0.05; done
+    kill "$hearer" 2>/dev/null
+    wait "$hearer" 2>/dev/null
+    [[ -s $base/$1.said ]] && awk -v a="$2" -v b="$(cat "$base/$1.said")" 'BEGIN { printf "%.1f", b - a }'
+    return 0
+}
+# over <seconds> <limit>: the figure is past the limit.
+over() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# Said "at once": seconds well short of the 10 s a start waits on a live calculator, so that a
+# loaded machine does not stretch a pass into a failure; the figures themselves are printed.
+quick=6
+# The process listening at an abstract name, and the calls it takes (its backlog: ss's Send-Q).
+# /proc/net/unix names no owner; ss does, for root.
+listener_pid() {
+    ss -xlHp 2>/dev/null |
+        awk -v at="$1" '$5 == at && match($0, /pid=[0-9]+/) { print substr($0, RSTART + 4, RLENGTH - 4); exit }'
+}
+backlog_at() { ss -xlH 2>/dev/null | awk -v at="$1" '$5 == at { print $4; exit }'; }
+# From its quit until its process ends a calculator listens at its name with a backlog of 128, so
+# that the starts made meanwhile wait in its queue.
+saving() { [[ $(backlog_at "$1") == 128 ]]; }
+# refusal <name> [env words]: a start that is to be refused: its box, which Return closes, then its
+# end. How long it took to say why in $took (to find its box in $box_took), the status in $status;
+# what it said is the caller's to judge.
+refusal() {
+    local from=$EPOCHREALTIME box=
+    start "$@"
+    hear "$1" "Tarvo-Q9X not started:"
+    for _ in $(seq 200); do
+        box=$(box_of "$started") && break
+        [[ -n $(main_window_of "$started") ]] && break
+        alive "$started" || break
+        sleep 0.1
+    done
+    box_took=$(since "$from")
+    took=$(heard "$1" "$from")
+    took=${took:-$box_took}
+    [[ -n $box ]] || { fail "$1: no box shown in ${box_took}s"; return 1; }
+    [[ -z $(main_window_of "$started") ]] || { fail "$1: the calculator started beside the first"; return 1; }
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    ends "$started" 10 || { fail "$1: the box closed, but the start did not end"; return 1; }
+}
+# What the start said when it was refused.
+refused_with() { grep -m1 -F "Tarvo-Q9X not started:" "$base/$1.log"; }
+
+# A program of the other account at an abstract name: 'full' takes no call and its queue is full
+# (a backlog of 0 holds one call, its own); 'accepting' takes every call and never answers. The
+# system's python, not a shim under root's home that the account cannot read.
+cat >"$base/other.py" <<'EOF'
+import signal, socket, sys
+at = "\0" + sys.argv[1]
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(at)
+calls = []
+if sys.argv[2] == "full":
+    listener.listen(0)
+    while True:
+        call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        call.setblocking(False)
+        try:
+            call.connect(at)
+        except BlockingIOError:
+            break
+        calls.append(call)
+    print("ready", flush=True)
+    while True:
+        signal.pause()
+listener.listen(128)
+print("ready", flush=True)
+while True:
+    calls.append(listener.accept()[0])
+EOF
+chmod 644 "$base/other.py"
+# other_listens <name as ss shows it> <full|accepting>: other.py as the other account; its pid in
+# $other.
+other_listens() {
+    setpriv --reuid="$other_uid" --regid="$other_uid" --clear-groups /usr/bin/python3 "$base/other.py" "${1#@}" "$2" \
+        >"$base/other.log" 2>&1 &
+    other=$!
+    pids+=("$other")
+    for _ in $(seq 200); do
+        [[ $(cat "$base/other.log") == ready ]] && break
+        alive "$other" || break
+        sleep 0.1
+    done
+    [[ $(listener_pid "$1") == "$other" ]] || { fail "the other account's program did not listen at '$1'"; return 1; }
+}
 
 # 1. Root's lock, mode 0644, in the account's folder: a start as root left it there.
 begin "root's read-only lock"
@@ -406,13 +539,22 @@ fi
 # ended, then runs on what it saved; never two windows, and no box at the quit.
 # slowed_quit: Ctrl+Q to the first; 0.5 s after its quit began, a second start.
 slowed_quit() {
-    local second box shown_at= ended_at= during= early= quitting from n w
-    quitting="$(answer_name)/quitting"
+    local second box shown_at= ended_at= during= early= had= name from n w
+    name=$(answer_name)
     xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
     from=$EPOCHREALTIME
     xdotool key ctrl+q
-    for _ in $(seq 300); do listening_at "$quitting" && break; alive "$first" || break; sleep 0.05; done
-    listening_at "$quitting" || { fail "no one listened at '$quitting' once the quit began"; return 1; }
+    for _ in $(seq 300); do
+        n=$(backlog_at "$name")
+        [[ $n == 128 ]] && break
+        [[ -n $n ]] && had=$n
+        alive "$first" || break
+        sleep 0.05
+    done
+    [[ $n == 128 ]] || {
+        fail "the first's name took no backlog of 128 at its quit (it had ${had:-none}; the first $(alive "$first" && echo runs || echo ended))"
+        return 1
+    }
     sleep 0.5
     start second
     second=$started
@@ -422,11 +564,11 @@ slowed_quit() {
         ((n <= 1)) || { fail "$n main windows at once"; return 1; }
         box=$(box_of "$first") && { fail "the first showed a box at its quit: $(xdotool getwindowname "$box")"; return 1; }
         box=$(box_of "$second") && { fail "the second showed a box: $(xdotool getwindowname "$box")"; return 1; }
-        # Its window first, then the first's name: still listened at after that window was seen,
-        # the first was still saving. The name goes with the quit's last write, a few
-        # milliseconds before the process ends: that the process has ended is only told.
+        # Its window first, then the first's name: still listened at with the quit's backlog after
+        # that window was seen, the first was still saving. The name goes with the quit's last
+        # write, a few milliseconds before the process ends: that the process has ended is only told.
         w=$(main_window_of "$second")
-        if [[ -n $w ]] && listening_at "$quitting"; then
+        if [[ -n $w ]] && saving "$name"; then
             fail "the second showed its window while the first still saved"
             return 1
         fi
@@ -453,6 +595,25 @@ slowed_quit() {
     ok "the first ended ${ended_at:-(after that window)}s after Ctrl+Q; the second, started during its quit, showed its window at ${shown_at}s"
 }
 traced() { [[ $(awk '$1 == "TracerPid:" { print $2 }' "/proc/$1/status" 2>/dev/null) =~ ^[1-9] ]]; }
+# slow_fsyncs <seconds> <calls>: strace, as root, holds each of the first's first fsyncs that long;
+# it writes "fsync(" to $base/fsync.trace as the first begins. False, after a SKIP, where it
+# cannot attach.
+slow_fsyncs() {
+    : >"$base/fsync.trace"
+    strace -f -qq -o "$base/fsync.trace" -p "$first" -e trace=fsync \
+        -e inject=fsync:delay_enter=$(($1 * 1000000)):when=1..$2 2>"$base/strace.log" &
+    tracer=$!
+    for _ in $(seq 100); do traced "$first" && return 0; kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
+    echo "SKIP: $case: strace cannot attach: $(cat "$base/strace.log")"
+    untrace
+    return 1
+}
+untrace() {
+    [[ -n ${tracer:-} ]] || return 0
+    kill "$tracer" 2>/dev/null
+    wait "$tracer" 2>/dev/null
+    tracer=
+}
 for change in removed replaced renamed hard_linked; do
     case="a start during a slowed quit"
     command -v strace >/dev/null || { echo "SKIP: $case: no strace here"; break; }
@@ -460,24 +621,15 @@ for change in removed replaced renamed hard_linked; do
     first_start first || continue
     change_lock "$change"
     before=$([[ -n $watched ]] && cat "$watched")
-    strace -f -qq -o /dev/null -p "$first" -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 \
-        2>"$base/strace.log" &
-    tracer=$!
-    for _ in $(seq 100); do traced "$first" && break; kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
-    if ! traced "$first"; then
-        echo "SKIP: $case: strace cannot attach: $(cat "$base/strace.log")"
-        kill "$tracer" 2>/dev/null
-        wait "$tracer" 2>/dev/null
-        break
-    fi
+    slow_fsyncs 3 1 || break
     slowed_quit
-    kill "$tracer" 2>/dev/null
-    wait "$tracer" 2>/dev/null
+    untrace
 done
 
 # 12. Twelve starts at one instant at a stopped calculator whose lock file is gone: more calls
-# than its queue takes. A full queue is a live calculator: each is refused after its wait, none
-# runs beside it, and once the calculator goes on, starts hand over to it and then follow it.
+# than its queue takes. A full queue of the account's own is a live calculator (another
+# account's, in 13, is not): each is refused after its wait, none runs beside it, and once the
+# calculator goes on, starts hand over to it and then follow it.
 begin "twelve starts at once at a stopped calculator, its lock removed"
 if first_start stopped; then
     rm "$lock"
@@ -542,6 +694,199 @@ if first_start stopped; then
                 ok "12 refused, the last box ${all_boxed}s after they began, up to $queued queued; then one handed over, one followed"
         fi
     fi
+fi
+
+# 13. Another account's program at the folder's name before the account's first start, one whose
+# queue is full and one that takes every call and never answers: the first start runs at once,
+# saying that later starts cannot find it; a second is refused at once, naming the first and
+# asking no one to end it. Once that program has gone the first listens at its name again, and a
+# third start hands over to it.
+other_at_the_name() {
+    local name from first_took window_at window_took second_took back third_took line named
+    name=$(answer_name)
+    other_listens "$name" "$1" || return 1
+    from=$EPOCHREALTIME
+    start first
+    first=$started
+    hear first "Tarvo-Q9X: This calculator cannot answer later starts"
+    box=
+    window_at=
+    # Its box may come after its window: looked for a while longer once that window is there.
+    for _ in $(seq 200); do
+        box=$(box_of "$first") && break
+        alive "$first" || break
+        [[ -z $window_at && -n $(main_window_of "$first") ]] && window_at=$EPOCHREALTIME
+        [[ -n $window_at ]] && over "$(since "$window_at")" 5 && break
+        sleep 0.1
+    done
+    box_took=$(since "$from")
+    first_took=$(heard first "$from")
+    if [[ -n $first_took ]]; then measured "the first start: said so after ${first_took}s, its box found at ${box_took}s"
+    else measured "the first start: its box found at ${box_took}s"; fi
+    [[ -n $box ]] || { fail "the first start showed no box in ${box_took}s$([[ -n $window_at ]] && echo ", only its window")"; return 1; }
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    line=$(refused_with first) && { fail "the first start was refused, its box after ${box_took}s: $line"; return 1; }
+    line="Tarvo-Q9X: This calculator cannot answer later starts on '$support' (another user's program answers at '$name'), so a later start cannot bring it to the front."
+    grep -qxF "$line" "$base/first.log" || note "the first start did not say: $line"
+    first_took=${first_took:-$box_took}
+    over "$first_took" "$quick" && note "the first start said so after ${first_took}s, past $quick s"
+    shown "$first" || { fail "the first showed no window after its box"; return 1; }
+    window_took=$(since "$from")
+    measured "the first start: its window at ${window_took}s, once Return closed its box"
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    xdotool type --delay 60 42
+
+    refusal second || return 1
+    second_took=$took
+    measured "the second start: refused after ${second_took}s, its box found at ${box_took}s; status $status"
+    line=$(refused_with second)
+    if [[ $line != "Tarvo-Q9X not started: The calculator using '$support' (process "[0-9]*" on "?*") could not be brought to the front: another user's program answers at '$name'." ]]; then
+        note "the second start, refused in ${second_took}s, said: ${line:-nothing}"
+    else
+        named=${line#*"(process "}
+        [[ ${named%% *} == "$first" ]] || note "the second start named process ${named%% *}, not the first's $first"
+    fi
+    grep -q "end that process" "$base/second.log" && note "the second start asked to end a process"
+    ((status == 1)) || note "the refused second start ended with status $status"
+    over "$second_took" "$quick" && note "the second start was refused after ${second_took}s, past $quick s"
+
+    kill "$other"
+    wait "$other" 2>/dev/null
+    forget "$other"
+    from=$EPOCHREALTIME
+    back=
+    for _ in $(seq 100); do [[ $(listener_pid "$name") == "$first" ]] && { back=$(since "$from"); break; }; sleep 0.1; done
+    if [[ -n $back ]]; then measured "the name back after ${back}s"; else measured "the name not back within 10 s"; fi
+    [[ -n $back ]] ||
+        { fail "the first did not listen at its name within 10 s of the other program's end (listening: '$(listener_pid "$name")')"; return 1; }
+    from=$EPOCHREALTIME
+    hands_over third || { measured "the third start: ended after $(since "$from")s"; return 1; }
+    third_took=$(since "$from")
+    measured "the third start: handed over in ${third_took}s"
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    over "$back" "$quick" && echo "NOTE: $case: the first listened at its name only ${back}s after the other program ended"
+    verdict "the first said so in ${first_took}s (its window at ${window_took}s, after Return); the second refused in ${second_took}s; the name back ${back}s after the other program ended; the third handed over in ${third_took}s"
+}
+for how in full accepting; do
+    begin "another account's program at the name before the first start ($how)"
+    other_at_the_name "$how"
+done
+
+# 14. A quit whose save is slowed past a start's 10 s wait while another account listens at the
+# name with "/quitting" added. A start made during the quit waits, then says the files are still
+# being saved, never that a process should be ended; the first ends as it would and saves. Its
+# first two fsyncs are held 12 s each: with one, a start that took a second to come up on a busy
+# machine gave up only once the quit had ended.
+slowed_past_the_wait() {
+    local name from made asked took waited ended
+    name=$(answer_name)
+    first_start first || return 1
+    other_listens "$name/quitting" accepting || return 1
+    slow_fsyncs 12 2 || return 0
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    # Begun: the name's backlog is the quit's, or the save is in the held fsync.
+    for _ in $(seq 300); do
+        saving "$name" && break
+        grep -q 'fsync(' "$base/fsync.trace" && break
+        alive "$first" || break
+        sleep 0.05
+    done
+    made=$(since "$from")
+    measured "the quit seen ${made}s after Ctrl+Q (the name's backlog $(backlog_at "$name"))"
+    alive "$first" || { fail "the first ended ${made}s after Ctrl+Q, before its quit was seen"; return 1; }
+    saving "$name" || grep -q 'fsync(' "$base/fsync.trace" || { fail "no sign of the quit in ${made}s"; return 1; }
+    saving "$name" || note "the first's name took no backlog of 128 at its quit (it shows '$(backlog_at "$name")')"
+    asked=$EPOCHREALTIME
+    start during
+    during=$started
+    box=
+    for _ in $(seq 300); do
+        box=$(box_of "$during") && break
+        [[ -n $(main_window_of "$during") ]] && break
+        alive "$during" || break
+        sleep 0.1
+    done
+    took=$(since "$from")
+    waited=$(since "$asked")
+    measured "the start made then: $([[ -n $box ]] && echo "its box" || echo "no box") after ${waited}s (${took}s after Ctrl+Q)"
+    if [[ -z $box ]]; then
+        if [[ -n $(main_window_of "$during") ]]; then
+            fail "the start made during the quit ran, ${waited}s after it began, while the first $(alive "$first" && echo still saved || echo had ended)"
+        else
+            fail "the start made during the quit showed no box in ${waited}s"
+        fi
+        return 1
+    fi
+    # The quit outlasts the start's wait twice over: a box once it has ended waited past its time.
+    alive "$first" || note "the start's box came ${took}s after Ctrl+Q, once the first had ended"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    ends "$during" 10 || { fail "the start's box closed, but the start did not end"; return 1; }
+    measured "the start's status: $status"
+    ((status != 0)) || note "the refused start ended with status 0"
+    grep -qF "Another calculator is still saving its files in '$support'. Start this one again once it has quit." \
+        "$base/during.log" || note "the start, refused ${waited}s after it began, said: $(refused_with during)"
+    grep -q "end that process" "$base/during.log" && note "the start asked to end a process"
+    ends "$first" 60 || { fail "the first's quit did not end within 60 s"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    ended=$(since "$from")
+    measured "the first ended ${ended}s after Ctrl+Q"
+    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
+        { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
+    verdict "a start made ${made}s after Ctrl+Q was refused in ${waited}s (${took}s after Ctrl+Q); the first ended at ${ended}s and saved"
+}
+case="a start during a quit slowed past its wait"
+if command -v strace >/dev/null; then
+    begin "$case, another account at the name's /quitting"
+    slowed_past_the_wait
+    untrace
+else
+    echo "SKIP: $case: no strace here"
+fi
+
+# 15. A holder that no start can reach: it runs in a network namespace of its own (abstract names
+# are the namespace's; X still answers at its socket file), or on the folder through a bind mount
+# (another real path, so another name). Its lock refuses a start at once, one that asks no one to
+# end that holder; the holder goes on and saves.
+unreachable_holder() {
+    local took
+    [[ -e $lock ]] || { fail "no lock file while the first runs"; return 1; }
+    listening_at "$(answer_name)" && { fail "the first answers at the folder's name: nothing parts them"; return 1; }
+    refusal unreached || return 1
+    measured "the start: refused after ${took}s, its box found at ${box_took}s; status $status"
+    grep -qF "could not be brought to the front: nothing answers at '@tarvo-q9x-" "$base/unreached.log" ||
+        note "the start, refused in ${took}s, said: $(refused_with unreached)"
+    grep -q "end that process" "$base/unreached.log" && note "the start asked to end a process"
+    ((status == 1)) || note "the refused start ended with status $status"
+    over "$took" "$quick" && note "the start was refused after ${took}s, past $quick s"
+    [[ $(main_windows) == 1 ]] || note "$(main_windows) calculators run"
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    verdict "refused in ${took}s; the first saved"
+}
+begin "a holder in a network namespace of its own"
+if ! why=$(unshare -n true 2>&1); then
+    echo "SKIP: $case: unshare -n cannot run here: $why"
+elif ! why=$(unshare -n "${as_user[@]}" xdotool getdisplaygeometry 2>&1); then
+    echo "SKIP: $case: X cannot be reached from a network namespace of its own: $why"
+else
+    through=(unshare -n)
+    first_start first
+    started_first=$?
+    through=()
+    ((started_first == 0)) && unreachable_holder
+fi
+begin "a holder through a bind mount of the account's data folder"
+mkdir -p "$uhome/bound"
+if ! why=$(mount --bind "$uhome/data" "$uhome/bound" 2>&1); then
+    echo "SKIP: $case: no bind mount can be made here: $why"
+else
+    mounted=$uhome/bound
+    first_start first XDG_DATA_HOME="$uhome/bound" && unreachable_holder
+    kill_all
+    umount "$uhome/bound" && mounted=
 fi
 
 ((failures == 0)) || { echo "FAILED: $failures cases"; exit 1; }
