@@ -63,10 +63,7 @@ void SpeechQueue::voiceFailed() {
 
 void SpeechQueue::sayNext() {
     if (texts_.empty()) return;
-    if (!voice_->usable()) {
-        voiceFailed();
-        return;
-    }
+    if (!voice_->usable()) return voiceFailed();
     const QString text = texts_.front();
     texts_.pop_front();
     speaking_ = true;

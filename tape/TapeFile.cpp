@@ -12,18 +12,14 @@ std::pair<QStringView, QStringView> SplitTapeLine(QStringView line) {
     return {line.left(tab), rest};
 }
 
-TapeLine ParseTapeLine(QStringView line) {
-    const auto [key, display] = SplitTapeLine(line);
-    return {key.toString(), display.toString()};
-}
-
 std::vector<TapeLine> ParseTapeText(QStringView text) {
     std::vector<TapeLine> rows;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0) end = text.size();
-        rows.push_back(ParseTapeLine(text.mid(start, end - start)));
+        const auto [key, display] = SplitTapeLine(text.mid(start, end - start));
+        rows.push_back({key.toString(), display.toString()});
         start = end + 1;
     }
     return rows;

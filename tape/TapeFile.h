@@ -21,7 +21,6 @@ struct TapeLine {
 // A line without a tab is all keystroke text; past a second tab the rest is dropped.
 // SplitTapeLine gives the two texts as views into the line.
 std::pair<QStringView, QStringView> SplitTapeLine(QStringView line);
-TapeLine ParseTapeLine(QStringView line);
 std::vector<TapeLine> ParseTapeText(QStringView text);
 
 // "PaperData.txt" over either cap is refused unread, as a hostile file could

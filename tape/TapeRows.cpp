@@ -7,14 +7,9 @@
 
 namespace Tarvo {
 
-QStringView TapeRows::key(qsizetype row) const {
-    const auto i = static_cast<std::size_t>(2 * row);
-    return QStringView(text_).mid(bounds_[i], bounds_[i + 1] - bounds_[i]);
-}
-
-QStringView TapeRows::display(qsizetype row) const {
-    const auto i = static_cast<std::size_t>(2 * row + 1);
-    return QStringView(text_).mid(bounds_[i], bounds_[i + 1] - bounds_[i]);
+QStringView TapeRows::text(qsizetype i) const {
+    const auto at = static_cast<std::size_t>(i);
+    return QStringView(text_).mid(bounds_[at], bounds_[at + 1] - bounds_[at]);
 }
 
 void TapeRows::append(QStringView key, QStringView display) {

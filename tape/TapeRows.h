@@ -20,8 +20,8 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(bounds_.size() / 2); }
     bool empty() const { return size() == 0; }
     // Rows from 0 to size() - 1; the views last until the next change.
-    QStringView key(qsizetype row) const;
-    QStringView display(qsizetype row) const;
+    QStringView key(qsizetype row) const { return text(2 * row); }
+    QStringView display(qsizetype row) const { return text(2 * row + 1); }
     TapeLine at(qsizetype row) const { return {key(row).toString(), display(row).toString()}; }
 
     void append(QStringView key, QStringView display);
@@ -42,6 +42,9 @@ public:
     QString copyText() const;
 
 private:
+    // Text i of the store: row i / 2's keystroke text for an even i, its display text for an odd.
+    QStringView text(qsizetype i) const;
+
     QString text_;
     // Row r's keystroke text is text_[bounds_[2r], bounds_[2r + 1]), its display
     // text runs on to bounds_[2r + 2]; bounds_[0] is 0.
