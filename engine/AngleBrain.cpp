@@ -203,26 +203,17 @@ double scaleOverPi(double x, double factor) {
 } // namespace
 
 AngleBrain::AngleBrain(double x, std::string_view unit) {
-    switch (unitOf(unit)) {
-    case Unit::Deg:
-        angle_ = x;
-        stored_ = Stored::Degrees;
-        break;
-    case Unit::Dms:
-        angle_ = dmsToDegrees(x);
-        stored_ = Stored::Degrees;
-        break;
-    case Unit::DMd:
-        angle_ = dmdToDegrees(x);
-        stored_ = Stored::Degrees;
-        break;
-    case Unit::Grad:
-        angle_ = x;
-        stored_ = Stored::Grads;
-        break;
+    const Unit u = unitOf(unit);
+    switch (u) {
+    case Unit::Dms: angle_ = dmsToDegrees(x); break;
+    case Unit::DMd: angle_ = dmdToDegrees(x); break;
     case Unit::Percent: angle_ = std::atan(x / 100); break;
+    case Unit::Deg:
+    case Unit::Grad:
     case Unit::Rad: angle_ = x; break;
     }
+    if (u == Unit::Grad) stored_ = Stored::Grads;
+    else if (u == Unit::Deg || u == Unit::Dms || u == Unit::DMd) stored_ = Stored::Degrees;
 }
 
 double AngleBrain::value() const {

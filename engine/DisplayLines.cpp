@@ -105,17 +105,25 @@ bool Owe(Owed what) {
     return true;
 }
 
+// A number text's integer and decimal digits (its mantissa split at sep) and its exponent.
+struct NumberParts {
+    std::string_view integer, decimals, exponent;
+};
+NumberParts SplitNumber(std::string_view text, std::string_view sep) {
+    constexpr auto npos = std::string_view::npos;
+    const std::size_t e = text.find('E');
+    const std::string_view mantissa = text.substr(0, e);
+    const std::size_t point = sep.empty() ? npos : mantissa.find(sep);
+    return {mantissa.substr(0, point),
+            point == npos ? std::string_view{} : mantissa.substr(point + sep.size()),
+            e == npos ? std::string_view{} : text.substr(e + 1)};
+}
+
 // The line of a number being keyed: the mantissa's digits as keyed, then the
 // exponent; X gives the sign.
 void EntryLineOf(std::string_view text, double x) {
-    const std::size_t e = text.find('E');
-    const std::string_view mantissa = text.substr(0, e);
-    const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : text.substr(e + 1);
-    const std::size_t point = mantissa.find('.');
-    const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1);
-    dspLine = Tarvo::NumberLine(x < 0.0, integer, integer.size(), decimals, exponent);
+    const NumberParts p = SplitNumber(text, ".");
+    dspLine = Tarvo::NumberLine(x < 0.0, p.integer, p.integer.size(), p.decimals, p.exponent);
 }
 
 void NumberLineOf(double x) {
@@ -124,16 +132,8 @@ void NumberLineOf(double x) {
         return;
     }
     const std::string text = Global_Methods::Display(x);
-    const std::string_view t = text;
-    const std::size_t e = t.find('E');
-    const std::string_view mantissa = t.substr(0, e);
-    const std::string_view exponent = e == std::string_view::npos ? std::string_view{} : t.substr(e + 1);
-    const std::string_view sep = Settings_Vars::decSep;
-    const std::size_t point = sep.empty() ? std::string_view::npos : mantissa.find(sep);
-    const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + sep.size());
-    dspLine = Tarvo::NumberLine(x < 0.0, integer, integerCells(integer), decimals, exponent);
+    const NumberParts p = SplitNumber(text, Settings_Vars::decSep);
+    dspLine = Tarvo::NumberLine(x < 0.0, p.integer, integerCells(p.integer), p.decimals, p.exponent);
 }
 
 } // namespace

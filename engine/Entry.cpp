@@ -88,10 +88,8 @@ void EndOfEditing() {
 }
 
 void Key0_9(const std::string& digit) {
-    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') {
-        playErrorSound(); // not a digit key: a malformed step, refused like a key too many
-        return;
-    }
+    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9')
+        return playErrorSound(); // not a digit key: a malformed step, refused like a key too many
     if (!entryOpen()) {
         startDigitEntry(digit[0]);
     } else {
@@ -105,10 +103,7 @@ void Key0_9(const std::string& digit) {
         } else {
             const auto keyed =
                 editNum.size() - static_cast<std::size_t>(std::count(editNum.begin(), editNum.end(), '.'));
-            if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) {
-                playErrorSound();
-                return;
-            }
+            if (static_cast<std::int64_t>(keyed) > Settings_Vars::nDigitsInRange()) return playErrorSound();
             editNum += digit;
         }
         xFollowsEntry();

@@ -9,41 +9,29 @@
 namespace Tarvo {
 
 JsonWriter& JsonWriter::addString(std::string_view name, std::string_view text) {
-    addName(name);
-    body_ += jsonStringText(text);
-    return *this;
+    return add(name, jsonStringText(text));
 }
-
 JsonWriter& JsonWriter::addBool(std::string_view name, bool value) {
-    addName(name);
-    body_ += value ? "true" : "false";
-    return *this;
+    return add(name, value ? "true" : "false");
 }
-
 JsonWriter& JsonWriter::addInt(std::string_view name, std::int64_t value) {
-    addName(name);
-    body_ += std::to_string(value);
-    return *this;
+    return add(name, std::to_string(value));
 }
-
 JsonWriter& JsonWriter::addReal(std::string_view name, double value) {
-    addName(name);
-    body_ += jsonRealText(value);
-    return *this;
+    return add(name, jsonRealText(value));
 }
-
 JsonWriter& JsonWriter::addObject(std::string_view name, const JsonWriter& object) {
-    addName(name);
-    body_ += object.text();
-    return *this;
+    return add(name, object.text());
 }
 
 std::string JsonWriter::text() const { return "{" + body_ + "}"; }
 
-void JsonWriter::addName(std::string_view name) {
+JsonWriter& JsonWriter::add(std::string_view name, std::string_view value) {
     if (!body_.empty()) body_ += ',';
     body_ += jsonStringText(name);
     body_ += ':';
+    body_ += value;
+    return *this;
 }
 
 std::string jsonRealText(double x) {

@@ -23,7 +23,8 @@ public:
     std::string text() const;
 
 private:
-    void addName(std::string_view name);
+    // The member: its name, then its value as JSON text.
+    JsonWriter& add(std::string_view name, std::string_view value);
     std::string body_;
 };
 

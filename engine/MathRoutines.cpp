@@ -1,6 +1,7 @@
 #include "engine/Global_Methods.h"
 
 #include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
 
 #include <algorithm>
 #include <array>
@@ -127,9 +128,7 @@ double hypFn(double x, const std::string& name) {
         }
         return atanhOf(x);
     }
-    Global_Variables::bError = true;
-    Global_Variables::errTitle = "ERROR: Illegal function";
-    Global_Variables::errMsg = "'" + name + "' " + "doesn't exist";
+    Tarvo::PostError("ERROR: Illegal function", "'" + name + "' " + "doesn't exist");
     return x;
 }
 

@@ -98,16 +98,11 @@ void appendALL(std::string& out, const Magnitude& a) { appendFixOrAll(out, a, De
 // An unknown FormatMode is not an error: it becomes "FIX" in the setting itself.
 void appendInMode(std::string& out, const Magnitude& a) {
     const std::string& mode = Settings_Vars::fixMode;
-    if (mode == "SCI") {
-        appendSCI(out, a);
-    } else if (mode == "ENG") {
-        appendENG(out, a);
-    } else if (mode != "ALL") {
-        if (mode != "FIX") Settings_Vars::fixMode = "FIX";
-        appendFIX(out, a);
-    } else {
-        appendALL(out, a);
-    }
+    if (mode == "SCI") return appendSCI(out, a);
+    if (mode == "ENG") return appendENG(out, a);
+    if (mode == "ALL") return appendALL(out, a);
+    if (mode != "FIX") Settings_Vars::fixMode = "FIX";
+    appendFIX(out, a);
 }
 
 // Not-a-number is "Error"; an infinity is the overflow form.

@@ -35,10 +35,7 @@ void JumpToLine(const Jump& jump, std::string_view label, std::int64_t line) {
     std::string name;
     if (Global_Variables::bPrint) name = Tarvo::LabelName(label);
     EndOfEditing();
-    if (line < 0) {
-        Tarvo::PostError(std::string(jump.title), "Label Non-Exist in the program");
-        return;
-    }
+    if (line < 0) return Tarvo::PostError(std::string(jump.title), "Label Non-Exist in the program");
     if (jump.records) {
         if (GsbRtn.size() >= Tarvo::kMaxReturnDepth) {
             bPrgRun = false;
@@ -116,7 +113,6 @@ void Key21() {
 }
 
 void Key22() { JumpToLabel(kGto, EntryRow::Log); }
-
 void Key32() { JumpToLabel(kGsb, EntryRow::Log); }
 
 void Key22At(const Tarvo::ReadyOperand& label) {
@@ -188,14 +184,11 @@ void Key4221() {
     if (Global_Variables::bPrint) PrintRow("[ LBL ] [ " + name + " ] ", "");
 }
 
+// PSE pauses only a running program.
 void Key4231() {
-    if (!bPrgRun) {
-        EndOfEditing();
-        return;
-    }
-    bPause = true;
+    if (bPrgRun) bPause = true;
     EndOfEditing();
-    Tarvo::PrintXRow("[ PSE ]→");
+    if (bPrgRun) Tarvo::PrintXRow("[ PSE ]→");
 }
 
 void Key4233() {

@@ -1,22 +1,19 @@
 #include "engine/Services.h"
 
 namespace Tarvo {
+namespace {
 
-FaceServices& NullFace() {
-    static FaceServices s;
+template <class Service>
+Service& silent() {
+    static Service s;
     return s;
 }
-TapeServices& NullTape() {
-    static TapeServices s;
-    return s;
-}
-MemoryServices& NullMemory() {
-    static MemoryServices s;
-    return s;
-}
-PlatformServices& NullPlatform() {
-    static PlatformServices s;
-    return s;
-}
+
+} // namespace
+
+FaceServices& NullFace() { return silent<FaceServices>(); }
+TapeServices& NullTape() { return silent<TapeServices>(); }
+MemoryServices& NullMemory() { return silent<MemoryServices>(); }
+PlatformServices& NullPlatform() { return silent<PlatformServices>(); }
 
 } // namespace Tarvo

@@ -8,13 +8,10 @@
 namespace Settings_Vars {
 
 void KeyEquivTable::Set(std::int64_t charCode, std::int64_t keyIndex) {
-    for (auto& entry : entries_) {
-        if (entry.first == charCode) {
-            entry.second = keyIndex;
-            return;
-        }
-    }
-    entries_.emplace_back(charCode, keyIndex);
+    const auto known = std::find_if(entries_.begin(), entries_.end(),
+                                    [charCode](const auto& e) { return e.first == charCode; });
+    if (known != entries_.end()) known->second = keyIndex;
+    else entries_.emplace_back(charCode, keyIndex);
 }
 
 bool KeyEquivTable::Remove(std::int64_t charCode) {
@@ -26,9 +23,8 @@ bool KeyEquivTable::Remove(std::int64_t charCode) {
 }
 
 const std::int64_t* KeyEquivTable::Find(std::int64_t charCode) const {
-    for (const auto& entry : entries_) {
+    for (const auto& entry : entries_)
         if (entry.first == charCode) return &entry.second;
-    }
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/KeyFrame.h"
 #include "engine/Settings_Vars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +30,7 @@ using Tarvo::TapeOnRefusal;
 
 // Two-number keys: Y replaced by the result of Y and X, then dropped into X.
 void Combine(double (*op)(double y, double x), const char* keyText) {
+    Tarvo::PrintEntryRow();
     Stk[0] = X();
     Y() = op(Y(), X());
     DropStack();
@@ -37,6 +39,7 @@ void Combine(double (*op)(double y, double x), const char* keyText) {
 
 // Producers: the value lifted in when stack lift is on, else it replaces X.
 void Produce(double value, const char* keyText) {
+    Tarvo::PrintEntryRow();
     if (bLift) LiftStack();
     X() = value;
     Finish(keyText);
@@ -45,23 +48,22 @@ void Produce(double value, const char* keyText) {
 } // namespace
 
 void Key10() {
-    Tarvo::PrintEntryRow();
-    if (X() == 0.0) return Tarvo::PostErrorAndEndEntry("ERROR: '÷' operation", "Division by 0.0");
+    if (X() == 0.0) {
+        Tarvo::PrintEntryRow();
+        return Tarvo::PostErrorAndEndEntry("ERROR: '÷' operation", "Division by 0.0");
+    }
     Combine([](double y, double x) { return y / x; }, "[ ÷ ] =");
 }
 
 void Key20() {
-    Tarvo::PrintEntryRow();
     Combine([](double y, double x) { return x * y; }, "[ x ] =");
 }
 
 void Key30() {
-    Tarvo::PrintEntryRow();
     Combine([](double y, double x) { return y - x; }, "[ - ] =");
 }
 
 void Key40() {
-    Tarvo::PrintEntryRow();
     Combine([](double y, double x) { return x + y; }, "[ + ] =");
 }
 
@@ -113,15 +115,8 @@ void Key4315() {
     });
 }
 
-void Key4216() {
-    Tarvo::PrintEntryRow();
-    Produce(Global_Variables::pi, "[ π ]→");
-}
-
-void Key4336() {
-    Tarvo::PrintEntryRow();
-    Produce(Stk[0], "[ LSTX ]→");
-}
+void Key4216() { Produce(Global_Variables::pi, "[ π ]→"); }
+void Key4336() { Produce(Stk[0], "[ LSTX ]→"); }
 
 // ENTER lifts whatever bLift holds, then turns the lift off so that the next
 // number keyed replaces the copy in X.
@@ -134,23 +129,16 @@ void Key36() {
     Tarvo::PrintRow("[ ENTER ]", "");
 }
 
+// The rolls turn X, Y, Z and T (Stk[1] to Stk[4]) round: R↓ brings Y into X, R↑ brings T.
 void Key33() {
     Tarvo::PrintEntryRow();
-    const double oldX = X();
-    X() = Stk[2];
-    Stk[2] = Stk[3];
-    Stk[3] = Stk[4];
-    Stk[4] = oldX;
+    std::rotate(Stk.begin() + 1, Stk.begin() + 2, Stk.end());
     Finish("[ R↓ ] ");
 }
 
 void Key4333() {
     Tarvo::PrintEntryRow();
-    const double oldT = Stk[4];
-    Stk[4] = Stk[3];
-    Stk[3] = Stk[2];
-    Stk[2] = X();
-    X() = oldT;
+    std::rotate(Stk.begin() + 1, Stk.begin() + 4, Stk.end());
     Finish("[ R↑ ] ");
 }
 

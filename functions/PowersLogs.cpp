@@ -84,7 +84,6 @@ void Key14() {
 }
 
 void Key4222() { hypKey(Hyp::Direct); }
-
 void Key4322() { hypKey(Hyp::Inverse); }
 
 void Key4312() {

@@ -178,7 +178,6 @@ void Key4200() {
 }
 
 void Key4201() { CountKeyFunction(Count::Permutations); }
-
 void Key4301() { CountKeyFunction(Count::Combinations); }
 
 void Key4236() {

@@ -112,7 +112,8 @@ void RunRegisterKey(const RegisterKey& key) {
 }
 
 // The register a digit operand names, read once: Direct, Dot and Arithmetic accept each.
-void RunRegisterKeyAt(const RegisterKey& key, int index) {
+void RunRegisterKeyAt(const RegisterKey& key, const Tarvo::ReadyOperand& reg) {
+    const int index = static_cast<int>(reg.value);
     Tarvo::PrintEntryRow();
     Apply(key.effect, index);
     EndOfEditing();
@@ -210,8 +211,6 @@ void RunArithmeticKeyAt(const ArithmeticKey& key, const Tarvo::ReadyOperand& reg
     if (Global_Variables::bPrint) PrintArithmeticRow(key, std::string(reg.text));
 }
 
-int IndexOf(const Tarvo::ReadyOperand& reg) { return static_cast<int>(reg.value); }
-
 } // namespace
 
 void Key44() { RunRegisterKey(kSto); }
@@ -227,10 +226,10 @@ void Key4525() { RunRegisterKey(kRclI); }
 void Key4225() { RunRegisterKey(kI); }
 void Key4204() { RunRegisterKey(kExchangeI); }
 
-void Key44At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kSto, IndexOf(reg)); }
-void Key45At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRcl, IndexOf(reg)); }
-void Key4448At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kStoDot, IndexOf(reg)); }
-void Key4548At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRclDot, IndexOf(reg)); }
+void Key44At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kSto, reg); }
+void Key45At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRcl, reg); }
+void Key4448At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kStoDot, reg); }
+void Key4548At(const Tarvo::ReadyOperand& reg) { RunRegisterKeyAt(kRclDot, reg); }
 
 void Key4410() { RunArithmeticKey(kStoDivide); }
 void Key4420() { RunArithmeticKey(kStoMultiply); }

@@ -16,7 +16,16 @@ using Tarvo::OneResultKey;
 
 AngleBrain inMode(double x) { return AngleBrain(x, Global_Variables::angMode); }
 
-double convert(double x, const char* from, const char* to) { return AngleBrain(x, from).ValueInUnit(to); }
+// The functions of an angle in the angle mode, and the conversions from one unit to another.
+void angleKey(const char* keyText, double (AngleBrain::*fn)() const) {
+    OneResultKey(keyText, [fn](double x) { return (inMode(x).*fn)(); });
+}
+void inverseKey(const char* keyText, double (AngleBrain::*fn)(double)) {
+    OneResultKey(keyText, [fn](double x) { return (inMode(0.0).*fn)(x); });
+}
+void convertKey(const char* keyText, const char* from, const char* to) {
+    OneResultKey(keyText, [from, to](double x) { return AngleBrain(x, from).ValueInUnit(to); });
+}
 
 // √(x² + y²), or the scaled form where the squares leave the double range.
 double radius(double x, double y) {
@@ -34,45 +43,17 @@ void setMode(const char* mode) {
 
 } // namespace
 
-void Key23() {
-    OneResultKey("[ SIN ]  =", [](double x) { return inMode(x).angleSIN(); });
-}
+void Key23() { angleKey("[ SIN ]  =", &AngleBrain::angleSIN); }
+void Key24() { angleKey("[ COS ]  =", &AngleBrain::angleCOS); }
+void Key25() { angleKey("[ TAN ]  =", &AngleBrain::angleTAN); }
+void Key4323() { inverseKey("[ SIN⁻¹ ] =", &AngleBrain::angleASIN); }
+void Key4324() { inverseKey("[ COS⁻¹ ] =", &AngleBrain::angleACOS); }
+void Key4325() { inverseKey("[ TAN⁻¹ ] =", &AngleBrain::angleATAN); }
 
-void Key24() {
-    OneResultKey("[ COS ]  =", [](double x) { return inMode(x).angleCOS(); });
-}
-
-void Key25() {
-    OneResultKey("[ TAN ]  =", [](double x) { return inMode(x).angleTAN(); });
-}
-
-void Key4323() {
-    OneResultKey("[ SIN⁻¹ ] =", [](double x) { return inMode(0.0).angleASIN(x); });
-}
-
-void Key4324() {
-    OneResultKey("[ COS⁻¹ ] =", [](double x) { return inMode(0.0).angleACOS(x); });
-}
-
-void Key4325() {
-    OneResultKey("[ TAN⁻¹ ] =", [](double x) { return inMode(0.0).angleATAN(x); });
-}
-
-void Key4202() {
-    OneResultKey("[ →HMS ] =", [](double x) { return convert(x, "DEG", "DMS"); });
-}
-
-void Key4203() {
-    OneResultKey("[ →RAD ] =", [](double x) { return convert(x, "DEG", "RAD"); });
-}
-
-void Key4302() {
-    OneResultKey("[ →H ] =", [](double x) { return convert(x, "DMS", "DEG"); });
-}
-
-void Key4303() {
-    OneResultKey("[ →DEG ] =", [](double x) { return convert(x, "RAD", "DEG"); });
-}
+void Key4202() { convertKey("[ →HMS ] =", "DEG", "DMS"); }
+void Key4203() { convertKey("[ →RAD ] =", "DEG", "RAD"); }
+void Key4302() { convertKey("[ →H ] =", "DMS", "DEG"); }
+void Key4303() { convertKey("[ →DEG ] =", "RAD", "DEG"); }
 
 void Key4326() {
     Tarvo::PrintEntryRow();
@@ -105,9 +86,7 @@ void Key4226() {
 }
 
 void Key4307() { setMode("DEG"); }
-
 void Key4308() { setMode("RAD"); }
-
 void Key4309() { setMode("GRAD"); }
 
 } // namespace Calculator

@@ -1,7 +1,7 @@
 #include "settings/KeyEquivContainer.h"
 
 #include "engine/Global_Methods.h"
-#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
 #include "engine/KeyNames.h"
 #include "engine/KeyTable.h"
 #include "engine/Settings_Vars.h"
@@ -204,16 +204,12 @@ void KeyEquivContainer::efT_KeyDown(KeyEquivField& field, const QKeyEvent& event
         return;
     }
     if (code == 32) {
-        Global_Variables::bError = true;
-        Global_Variables::errTitle = "The Space Key is not allowed.";
-        Global_Variables::errMsg = "It is used for spoken feedback, if it is enabled.";
+        Tarvo::PostError("The Space Key is not allowed.",
+                         "It is used for spoken feedback, if it is enabled.");
         Global_Methods::ShowErrorMessage();
         return;
     }
-    if (editorName(code).empty()) {
-        Tarvo::shell().plainBox(QStringLiteral("Key not allowed "));
-        return;
-    }
+    if (editorName(code).empty()) return Tarvo::shell().plainBox(QStringLiteral("Key not allowed "));
     for (auto& assigned : keyAscii)
         if (assigned == code) assigned = -1;
     keyAscii[static_cast<std::size_t>(field.keyIndex())] = code;
