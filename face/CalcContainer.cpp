@@ -136,13 +136,9 @@ void CalcContainer::UpdKeyImgs() {
 }
 
 void CalcContainer::kbdDown(int index) { driver_.kbdDown(index); }
-
 void CalcContainer::kbdUp(int index) { driver_.kbdUp(index); }
-
 void CalcContainer::PrgStart() { driver_.PrgStart(); }
-
 void CalcContainer::RSTimer_Action() { driver_.RSTimer_Action(); }
-
 void CalcContainer::PSETimer_Action() { driver_.PSETimer_Action(); }
 
 void CalcContainer::UpdHelpTagKeyEq() {

@@ -51,10 +51,7 @@ Decoded& decoded() {
     static Decoded d;
     const int generation = Resources::folderGeneration();
     if (d.generation != generation) {
-        d.pictures.clear();
-        d.stamps.clear();
-        d.made.clear();
-        d.ready.clear();
+        d = Decoded{};
         d.generation = generation;
     }
     return d;

@@ -5,13 +5,6 @@
 
 namespace Tarvo {
 
-ImgCanvas::ImgCanvas(QWidget* parent, const QString& name, const DesignGeometry& design)
-    : QWidget(parent), DesignGeometry(design) {
-    setObjectName(name);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(scaledRect(*this, 1.0));
-}
-
 CustLabel::CustLabel(QWidget* parent, const QString& name, const QString& text, const DesignGeometry& design)
     : QLabel(parent), DesignGeometry(design) {
     // The text is set here, not by QLabel's constructor: setting it makes Qt look up the

@@ -1,18 +1,12 @@
 #pragma once
-// The face's plain canvases and annunciator labels: widgets that keep their design
-// rectangle so the face can place them at any scale.
+// The face's annunciator labels: they keep their design rectangle so the face can place
+// them at any scale.
 
 #include "face/DesignGeometry.h"
 
 #include <QLabel>
-#include <QWidget>
 
 namespace Tarvo {
-
-class ImgCanvas : public QWidget, public DesignGeometry {
-public:
-    ImgCanvas(QWidget* parent, const QString& name, const DesignGeometry& design);
-};
 
 // An annunciator: bold, centred, near-black, one line, on no background of its own.
 class CustLabel : public QLabel, public DesignGeometry {

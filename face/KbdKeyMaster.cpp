@@ -67,10 +67,7 @@ void KbdKeyMaster::mousePressEvent(QMouseEvent* event) {
     emit mouseDown();
 }
 
-void KbdKeyMaster::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    emit mouseDown();
-}
+void KbdKeyMaster::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void KbdKeyMaster::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();

@@ -114,9 +114,7 @@ void KeyDriver::PrgStart() {
 void KeyDriver::RSTimer_Action() {
     if (handlerDepth_ > 0 || C::bPause) return;
     face_.setDisplayVisible(!face_.displayVisible());
-    if (G::bError) {
-        C::bPrgRun = false;
-    } else if (C::prgLine > kLastLine) {
+    if (G::bError || C::prgLine > kLastLine) {
         C::bPrgRun = false;
     } else if (C::prgLine < 0) {
         C::bPrgRun = false;

@@ -11,7 +11,11 @@
 namespace Tarvo {
 
 KeyboardCanvas::KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer)
-    : ImgCanvas(parent, name, {0, kKeyboardTop, kFaceWidth, kKeyboardHeight}), layer_(layer) {}
+    : QWidget(parent), DesignGeometry{0, kKeyboardTop, kFaceWidth, kKeyboardHeight}, layer_(layer) {
+    setObjectName(name);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(scaledRect(*this, 1.0));
+}
 
 std::string_view KeyboardCanvas::currentBoard() const {
     const bool user = Calculator::bUser;

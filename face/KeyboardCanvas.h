@@ -4,7 +4,9 @@
 // stretched to its size; only that stretched copy is kept, so a paint is one blit.
 
 #include "face/DrawnPictures.h"
-#include "face/ImgCanvas.h"
+#include "face/DesignGeometry.h"
+
+#include <QWidget>
 
 #include <string_view>
 
@@ -12,7 +14,7 @@ namespace Tarvo {
 
 enum class KeyboardLayer { Normal, FLit };
 
-class KeyboardCanvas : public ImgCanvas {
+class KeyboardCanvas : public QWidget, public DesignGeometry {
 public:
     KeyboardCanvas(QWidget* parent, const QString& name, KeyboardLayer layer);
 
