@@ -93,13 +93,9 @@ ok() { echo "OK: $case: $*"; }
 since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
 within() { awk -v t="$1" -v bound="$2" 'BEGIN { exit !(t <= bound) }'; }
 
-# The program where the account can reach it: the build folder may lie under root's home.
-prog=$base/prog
-mkdir -m 755 "$prog"
-from=$(dirname "$app")
-cp -r "$app" "$from/resources" "$prog/"
-for extra in icons libtarvo_media.so; do [[ -e $from/$extra ]] && cp -r "$from/$extra" "$prog/"; done
-chmod -R a+rX "$prog"
+# The program where the account can reach it.
+source "$(dirname "$0")/account_copy.sh"
+copy_program "$app" "$base/prog"
 
 uhome=$base/home
 runtime=$uhome/runtime
@@ -269,17 +265,22 @@ in_fsync() { [[ -n $fsync_call ]] && cat "/proc/$1/task/"*/syscall 2>/dev/null |
 traced() { [[ $(awk '$1 == "TracerPid:" { print $2 }' "/proc/$1/status" 2>/dev/null) =~ ^[1-9] ]]; }
 
 # 1. The X server killed outright.
-x_killed() {
-    local d1 d2 x1 first second killed ended from at box
+# first_on_x: a calculator at work on a server of its own ($first on $d1, server $x1), and the
+# next start's server up before the first's goes ($d2).
+first_on_x() {
     start_x || return 1
     d1=$display x1=$xserver
     on_x first "$d1"
     first=$started
     shown "$d1" "$first" || { fail "the first showed no window"; return 1; }
     first_at_work "$d1" "$first" || return 1
-    # The next start's server, up before the first's goes.
     start_x || return 1
     d2=$display
+}
+
+x_killed() {
+    local d1 d2 x1 first second killed ended from at box
+    first_on_x || return 1
     killed=$EPOCHREALTIME
     end_server "$x1" KILL
     ends "$first" 10 || { fail "the first still ran 10 s after its X server was killed"; return 1; }
@@ -304,14 +305,7 @@ x_killed() {
 # 2. The X server ended while the first's save is slowed: a start meanwhile waits for it.
 x_ended_slowed() {
     local d1 d2 x1 first second tracer killed w box ended='' shown_at=''
-    start_x || return 1
-    d1=$display x1=$xserver
-    on_x first "$d1"
-    first=$started
-    shown "$d1" "$first" || { fail "the first showed no window"; return 1; }
-    first_at_work "$d1" "$first" || return 1
-    start_x || return 1
-    d2=$display
+    first_on_x || return 1
     strace -f -qq -o /dev/null -p "$first" -e trace=fsync -e inject=fsync:delay_enter=3000000:when=1 \
         2>"$base/strace.log" &
     tracer=$!

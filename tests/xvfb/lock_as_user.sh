@@ -79,13 +79,9 @@ verdict() {
     fail "$last"
 }
 
-# The program where the account can reach it: the build folder may lie under root's home.
-prog=$base/prog
-mkdir -m 755 "$prog"
-from=$(dirname "$app")
-cp -r "$app" "$from/resources" "$prog/"
-for extra in icons libtarvo_media.so; do [[ -e $from/$extra ]] && cp -r "$from/$extra" "$prog/"; done
-chmod -R a+rX "$prog"
+# The program where the account can reach it.
+source "$(dirname "$0")/account_copy.sh"
+copy_program "$app" "$base/prog"
 
 uhome=$base/home
 mkdir -m 700 "$uhome" "$uhome/runtime"
