@@ -4,7 +4,7 @@
 #include "app/StateFiles.h"
 #include "engine/Calculator.h"
 #include "engine/Global_Methods.h"
-#include "engine/Global_Variables.h"
+#include "engine/KeyFrame.h"
 #include "common/HandlerGuard.h"
 #include "common/JsonRead.h"
 #include "common/TextFiles.h"
@@ -23,9 +23,7 @@ namespace File_Actions {
 namespace {
 
 void showError(const std::string& title, const std::string& message) {
-    Global_Variables::bError = true;
-    Global_Variables::errTitle = title;
-    Global_Variables::errMsg = message;
+    Tarvo::PostError(title, message);
     Global_Methods::ShowErrorMessage();
 }
 

@@ -16,20 +16,13 @@ QString FileType::filter() const {
 }
 
 const FileType& Text() {
-    static const FileType type{QStringLiteral("Text"),
-                               {QStringLiteral(".txt")},
-                               QStringLiteral("TEXT"),
-                               QStringLiteral("R*ch"),
-                               {},
-                               QStringLiteral("txt"),
-                               true,
-                               {}};
+    static const FileType type{
+        QStringLiteral("Text"), {QStringLiteral(".txt")}, QStringLiteral("R*ch"), true};
     return type;
 }
 
 const FileType& MemType() {
-    static const FileType type{
-        QStringLiteral("Memory"), {QStringLiteral(".q9x")}, {}, {}, {}, QStringLiteral("q9x"), false, {}};
+    static const FileType type{QStringLiteral("Memory"), {QStringLiteral(".q9x")}, {}, false};
     return type;
 }
 

@@ -12,12 +12,8 @@ namespace Ftypes {
 struct FileType {
     QString name;
     QStringList extensions; // ".q9x"
-    QString macType;
     QString macCreator;
-    QString mimeType;
-    QString uti;
     bool imported = false;
-    QStringList conformsTo;
 
     // The chooser filter: "Memory (*.q9x)".
     QString filter() const;

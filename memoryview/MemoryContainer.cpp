@@ -31,12 +31,6 @@ constexpr std::int64_t kLogicLine = 0;
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
-QFont pixelFont(int pixels) {
-    QFont f;
-    f.setPixelSize(pixels);
-    return f;
-}
-
 } // namespace
 
 MemoryContainer* MemoryContainer::getInstance() {
@@ -89,18 +83,17 @@ void MemoryContainer::makeLists() {
     prgModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignLeft, this);
     stkModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignRight, this);
     regModel_ = new Tarvo::MemoryListModel(Qt::AlignHCenter, Qt::AlignHCenter, this);
-    lbPrg_ = new QTableView(this);
-    lbStk_ = new QTableView(this);
-    lbReg_ = new QTableView(this);
-    Tarvo::SetUpMemoryList(lbPrg_, "lbPrg", prgModel_, 100);
-    Tarvo::SetUpMemoryList(lbStk_, "lbStk", stkModel_, 45);
-    Tarvo::SetUpMemoryList(lbReg_, "lbReg", regModel_, 30);
-    lbPrg_->setAccessibleName("Program Memory");
-    lbStk_->setAccessibleName("Stack Registers");
-    lbReg_->setAccessibleName("Storage Registers");
-    lbPrg_->setFont(pixelFont(14));
-    lbStk_->setFont(pixelFont(14));
-    lbReg_->setFont(pixelFont(14));
+    const auto makeList = [this](const char* name, const char* title, Tarvo::MemoryListModel* model,
+                                 int width) {
+        auto* list = new QTableView(this);
+        Tarvo::SetUpMemoryList(list, name, model, width);
+        list->setAccessibleName(title);
+        list->setFont(Tarvo::pixelFont(14));
+        return list;
+    };
+    lbPrg_ = makeList("lbPrg", "Program Memory", prgModel_, 100);
+    lbStk_ = makeList("lbStk", "Stack Registers", stkModel_, 45);
+    lbReg_ = makeList("lbReg", "Storage Registers", regModel_, 30);
 
     // The program list marks the current line; the others the row the user picked.
     // The line is -1 at process start and after a return with none pending: no row then.
@@ -110,7 +103,7 @@ void MemoryContainer::makeLists() {
             return line >= 0 && line <= Tarvo::kLastLine ? static_cast<int>(line) : -1;
         },
         lbPrg_);
-    prgCells->columnFont[0] = pixelFont(12);
+    prgCells->columnFont[0] = Tarvo::pixelFont(12);
     QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     code.setPixelSize(14);
     prgCells->columnFont[1] = code;

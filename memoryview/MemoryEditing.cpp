@@ -63,17 +63,15 @@ bool isProgramLine(int row) { return row >= 1 && row <= Tarvo::kLastLine; }
 
 void registerItem(MemItem item, int r) {
     auto& reg = Calculator::StoReg;
-    const int last = Calculator::kIndexRegister;
+    const auto at = reg.begin() + r;
     switch (item) {
     case MemItem::Insert:
-        for (int i = last - 1; i >= r; --i)
-            reg[static_cast<std::size_t>(i + 1)] = reg[static_cast<std::size_t>(i)];
-        reg[static_cast<std::size_t>(r)] = Calculator::Stk[1];
+        std::move_backward(at, reg.end() - 1, reg.end());
+        *at = Calculator::Stk[1];
         break;
     case MemItem::Delete:
-        for (int i = r; i < last; ++i)
-            reg[static_cast<std::size_t>(i)] = reg[static_cast<std::size_t>(i + 1)];
-        reg[static_cast<std::size_t>(last)] = 0.0;
+        std::move(at + 1, reg.end(), at);
+        reg.back() = 0.0;
         break;
     case MemItem::Reset: reg.fill(0.0); break;
     default: break;
@@ -126,26 +124,17 @@ double* MemoryContainer::valueAt(MemList list, int row) const {
     return nullptr;
 }
 
-void MemoryContainer::lbReg_CellClick(int row) {
-    build();
-    listClick(MemList::Reg, row);
-}
-void MemoryContainer::lbStk_CellClick(int row) {
-    build();
-    listClick(MemList::Stk, row);
-}
+void MemoryContainer::lbReg_CellClick(int row) { listClick(MemList::Reg, row); }
+void MemoryContainer::lbStk_CellClick(int row) { listClick(MemList::Stk, row); }
 
+// A click on the selected row only deselects it.
 void MemoryContainer::listClick(MemList list, int row) {
+    build();
     if (valueAt(list, row) == nullptr) return;
     Tarvo::MemoryListModel* model = list == MemList::Reg ? regModel_ : stkModel_;
-    QTableView* view = list == MemList::Reg ? lbReg_ : lbStk_;
-    if (row == model->selected) {
-        model->selected = -1;
-        view->viewport()->update();
-        return;
-    }
-    model->selected = row;
-    view->viewport()->update();
+    model->selected = row == model->selected ? -1 : row;
+    (list == MemList::Reg ? lbReg_ : lbStk_)->viewport()->update();
+    if (model->selected < 0) return;
     emit keyInputFocusRequested();
     if (const auto item = popUpMenu(list, row)) RunItem(list, *item, row);
 }
