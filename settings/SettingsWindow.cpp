@@ -67,6 +67,17 @@ QRect inGroup(const QRect& windowRect, Group group) {
     return windowRect.translated(-kGroups[group].rect.topLeft());
 }
 
+// Only the digits choice keeps the program line in program mode: its width changed.
+void showDigitCount() {
+    Tarvo::faceAccess().RepaintBackFrame();
+    if (Calculator::bPrgMode) {
+        Calculator::DisplayPrg();
+    } else {
+        Calculator::DisplayX();
+    }
+    drawDisplayLine();
+}
+
 } // namespace
 
 struct SettingsWindow::PopupRow {
@@ -79,43 +90,77 @@ struct SettingsWindow::PopupRow {
     const Settings_Vars::SettingRow* setting; // its items and what each one sets
     const char* helpTag;
     void (SettingsWindow::*change)(int);
-
-    void take(int item) const { Settings_Vars::SetFromItem(*setting, item); }
+    void (*after)(); // what the choice shows, says or plays once written; may be none
 };
 
+// Sound previews play after the write: at the new volume, silent when just switched off; turning
+// spoken feedback off is silent too. The frame is repainted also while the calculator is off: the
+// colour is the chosen one. The face applies the highlight at its next display update.
 const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& SettingsWindow::popupRows() {
     // clang-format off
     using Settings_Vars::Setting;
     static const std::array<PopupRow, PopupCount> rows = {{
         {Numbers, "ppNumFormat", {190, 30, 80, 20}, "lblNumFormat", {30, 30, 150, 20}, "Number Format",
-         &Setting("FIXM"), "Select the display number format", &SettingsWindow::ppNumFormat_Change},
+         &Setting("FIXM"), "Select the display number format", &SettingsWindow::ppNumFormat_Change,
+         [] {
+             speak("Display format set to " + Settings_Vars::fixMode);
+             showX();
+         }},
         {Numbers, "ppNdecs", {190, 55, 80, 20}, "lblNdecs", {30, 55, 150, 20}, "Number of Decimals",
-         &Setting("DECS"), "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change},
+         &Setting("DECS"), "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change,
+         [] {
+             speak("Number of decimals set to " + std::to_string(Settings_Vars::nDecs));
+             showX();
+         }},
         {Numbers, "ppDecSep", {190, 80, 80, 20}, "lblDecSep", {30, 80, 150, 20}, "Decimal Separator",
-         &Setting("DSEP"), "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change},
+         &Setting("DSEP"), "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change,
+         [] {
+             Settings_Vars::MatchThousandsSep();
+             showX();
+         }},
         {Numbers, "ppNdigits", {190, 105, 80, 20}, "lblNdigits", {30, 105, 150, 20}, "Number of Digits",
-         &Setting("NDIG"), "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change},
+         &Setting("NDIG"), "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change,
+         [] {
+             speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
+             showDigitCount();
+         }},
         {Sounds, "ppClkSound", {500, 30, 80, 20}, "lblClkSound", {340, 30, 150, 20}, "Click Sound",
-         &Setting("BCLK"), "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change},
+         &Setting("BCLK"), "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change,
+         [] { Global_Methods::PlaySound(Sound::ClickUp); }},
         {Sounds, "ppClkVol", {500, 55, 80, 20}, "lblClkVol", {340, 55, 150, 20}, "Click Volume",
-         &Setting("VCLK"), "Set the Key click volume", &SettingsWindow::ppClkVol_Change},
+         &Setting("VCLK"), "Set the Key click volume", &SettingsWindow::ppClkVol_Change,
+         [] { Global_Methods::PlaySound(Sound::ClickUp); }},
         {Sounds, "ppEffSound", {500, 80, 80, 20}, "lblEffSound", {340, 80, 150, 20}, "Sound Effects",
-         &Setting("BEFX"), "Enable other feedback sound", &SettingsWindow::ppEffSound_Change},
+         &Setting("BEFX"), "Enable other feedback sound", &SettingsWindow::ppEffSound_Change,
+         [] { Global_Methods::PlaySound(Sound::StaplerDown); }},
         {Sounds, "ppEffVol", {500, 105, 80, 20}, "lblEffVol", {340, 105, 150, 20}, "Effects Volume",
-         &Setting("VEFX"), "Set other sound effects volume", &SettingsWindow::ppEffVol_Change},
+         &Setting("VEFX"), "Set other sound effects volume", &SettingsWindow::ppEffVol_Change,
+         [] { Global_Methods::PlaySound(Sound::StaplerDown); }},
         {Interface, "ppDspBrght", {190, 170, 80, 20}, "lblDspBrght", {30, 170, 150, 20}, "Display Brightness",
-         &Setting("BRGH"), "Set the display brightness", &SettingsWindow::ppDspBrght_Change},
+         &Setting("BRGH"), "Set the display brightness", &SettingsWindow::ppDspBrght_Change,
+         [] {
+             Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
+             Tarvo::faceAccess().RepaintBackFrame();
+         }},
         {Interface, "ppHighLight", {500, 170, 80, 20}, "lblHighLight", {340, 170, 150, 20}, "Highlight 'f' and 'g'",
-         &Setting("HIGH"), "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change},
+         &Setting("HIGH"), "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change,
+         nullptr},
         {Behavior, "ppInsPrgm", {160, 235, 110, 20}, "lblInsPrgm", {30, 235, 130, 20}, "Insert Program Line",
          &Setting("PRGIN"), "Behavior for entering new key codes In PRGM mode.",
-         &SettingsWindow::ppInsPrgm_Change},
+         &SettingsWindow::ppInsPrgm_Change,
+         [] { speak("Program Insert line mode"); }},
         {Behavior, "ppExecPrgm", {160, 260, 110, 20}, "lblPrgmExec", {30, 260, 130, 20}, "Program Execution",
-         &Setting("FAST"), "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change},
+         &Setting("FAST"), "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change,
+         [] {
+             speak(Settings_Vars::bFast ? "Program execution speed set to fast"
+                                        : "Program execution speed set to normal");
+         }},
         {Behavior, "ppSpoken", {500, 235, 80, 20}, "lblSpoken", {310, 235, 150, 20}, "Spoken Feedback",
-         &Setting("SPEAK"), "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change},
+         &Setting("SPEAK"), "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change,
+         [] { speak("Spoken Feedback Enabled"); }},
         {Behavior, "ppOnKey", {440, 260, 140, 20}, "lblOPT", {310, 260, 130, 20}, "ON Key Function ",
-         &Setting("ONKEY"), "Select ON key behavior", &SettingsWindow::ppOnKey_Change},
+         &Setting("ONKEY"), "Select ON key behavior", &SettingsWindow::ppOnKey_Change,
+         nullptr},
     }};
     // clang-format on
     return rows;
@@ -222,79 +267,26 @@ void SettingsWindow::UpdItems() {
     kbdEquiv_->BuildCurrentEquiv();
 }
 
-void SettingsWindow::ppNumFormat_Change(int i) {
-    popupRows()[NumFormat].take(i);
-    speak("Display format set to " + Settings_Vars::fixMode);
-    showX();
-}
+// Each popup's handler writes its choice, then does what its row says.
+void SettingsWindow::ppNumFormat_Change(int i) { changed(NumFormat, i); }
+void SettingsWindow::ppNdecs_Change(int i) { changed(Ndecs, i); }
+void SettingsWindow::ppDecSep_Change(int i) { changed(DecSep, i); }
+void SettingsWindow::ppNdigits_Change(int i) { changed(Ndigits, i); }
+void SettingsWindow::ppClkSound_Change(int i) { changed(ClkSound, i); }
+void SettingsWindow::ppClkVol_Change(int i) { changed(ClkVol, i); }
+void SettingsWindow::ppEffSound_Change(int i) { changed(EffSound, i); }
+void SettingsWindow::ppEffVol_Change(int i) { changed(EffVol, i); }
+void SettingsWindow::ppInsPrgm_Change(int i) { changed(InsPrgm, i); }
+void SettingsWindow::ppExecPrgm_Change(int i) { changed(ExecPrgm, i); }
+void SettingsWindow::ppOnKey_Change(int i) { changed(OnKey, i); }
+void SettingsWindow::ppSpoken_Change(int i) { changed(Spoken, i); }
+void SettingsWindow::ppDspBrght_Change(int i) { changed(DspBrght, i); }
+void SettingsWindow::ppHighLight_Change(int i) { changed(HighLight, i); }
 
-void SettingsWindow::ppNdecs_Change(int i) {
-    popupRows()[Ndecs].take(i);
-    speak("Number of decimals set to " + std::to_string(Settings_Vars::nDecs));
-    showX();
-}
-
-void SettingsWindow::ppDecSep_Change(int i) {
-    popupRows()[DecSep].take(i);
-    Settings_Vars::MatchThousandsSep();
-    showX();
-}
-
-void SettingsWindow::ppNdigits_Change(int i) {
-    popupRows()[Ndigits].take(i);
-    speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
-    showDigitCount();
-}
-
-// Only the digits choice keeps the program line in program mode: its width changed.
-void SettingsWindow::showDigitCount() {
-    Tarvo::faceAccess().RepaintBackFrame();
-    if (Calculator::bPrgMode) {
-        Calculator::DisplayPrg();
-    } else {
-        Calculator::DisplayX();
-    }
-    drawDisplayLine();
-}
-
-// The previews play after the write: at the new volume, silent when just switched off.
-void SettingsWindow::ppClkSound_Change(int i) {
-    popupRows()[ClkSound].take(i);
-    Global_Methods::PlaySound(Sound::ClickUp);
-}
-
-void SettingsWindow::ppClkVol_Change(int i) {
-    popupRows()[ClkVol].take(i);
-    Global_Methods::PlaySound(Sound::ClickUp);
-}
-
-void SettingsWindow::ppEffSound_Change(int i) {
-    popupRows()[EffSound].take(i);
-    Global_Methods::PlaySound(Sound::StaplerDown);
-}
-
-void SettingsWindow::ppEffVol_Change(int i) {
-    popupRows()[EffVol].take(i);
-    Global_Methods::PlaySound(Sound::StaplerDown);
-}
-
-void SettingsWindow::ppInsPrgm_Change(int i) {
-    popupRows()[InsPrgm].take(i);
-    speak("Program Insert line mode");
-}
-
-void SettingsWindow::ppExecPrgm_Change(int i) {
-    popupRows()[ExecPrgm].take(i);
-    speak(Settings_Vars::bFast ? "Program execution speed set to fast"
-                               : "Program execution speed set to normal");
-}
-
-void SettingsWindow::ppOnKey_Change(int i) { popupRows()[OnKey].take(i); }
-
-// Turning spoken feedback off is silent: the write comes first.
-void SettingsWindow::ppSpoken_Change(int i) {
-    popupRows()[Spoken].take(i);
-    speak("Spoken Feedback Enabled");
+void SettingsWindow::changed(Popup popup, int item) {
+    const PopupRow& row = popupRows()[popup];
+    Settings_Vars::SetFromItem(*row.setting, item);
+    if (row.after) row.after();
 }
 
 void SettingsWindow::buOk_Action() { close(); }
@@ -309,13 +301,3 @@ void SettingsWindow::buDefault_Action() {
     if (Settings_Vars::nDigits != digits) showDigitCount();
     if (panelFlagsApplier_) panelFlagsApplier_();
 }
-
-// The frame is repainted also while the calculator is off: the colour is the chosen one.
-void SettingsWindow::ppDspBrght_Change(int i) {
-    popupRows()[DspBrght].take(i);
-    Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
-    Tarvo::faceAccess().RepaintBackFrame();
-}
-
-// The face applies the highlight at its next display update.
-void SettingsWindow::ppHighLight_Change(int i) { popupRows()[HighLight].take(i); }

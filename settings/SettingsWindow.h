@@ -52,8 +52,7 @@ private:
     void Event_Open();
     void UpdItems();
     void setQuietly(Popup popup, int index);
-    // The display at the digit count's width, showing the line of the mode.
-    void showDigitCount();
+    void changed(Popup popup, int item);
 
     void ppNumFormat_Change(int i);
     void ppNdecs_Change(int i);
