@@ -213,14 +213,6 @@ void MainWindow::Event_Open(const QRect& available) {
     framedFitPoll.start();
 }
 
-void MainWindow::UpdateLayoutCentred(const QRect& available) {
-    UpdateLayoutPlaced(available, Placement::Centred);
-}
-
-void MainWindow::UpdateLayoutInside(const QRect& available) {
-    UpdateLayoutPlaced(available, Placement::Inside);
-}
-
 void MainWindow::UpdateLayoutPlaced(const QRect& available, Placement how) {
     placing = Placing{available, how};
     UpdateLayout();

@@ -31,12 +31,11 @@ public:
     // available: the primary screen's area left free by the system's bars.
     void Event_Open(const QRect& available);
     void UpdateLayout();
-    // The layout, with the whole frame centred on available and kept inside it: the new size
-    // and position are asked for at once.
-    void UpdateLayoutCentred(const QRect& available);
-    // The layout, with the whole frame moved back inside available where it reaches past it
-    // (its top-left corner on it where it cannot fit), the new size and position asked at once.
-    void UpdateLayoutInside(const QRect& available);
+    // The layout, the new size and position asked for at once: the whole frame centred on
+    // available, moved back inside it where it reaches past it, or at its top-left corner; kept
+    // inside it (its top-left corner on it where it cannot fit).
+    enum class Placement { Centred, Inside, TopLeft };
+    void UpdateLayoutPlaced(const QRect& available, Placement how);
     // Maximum Size's scale: the largest whose window, with the shown panels, the menu bar and
     // the frame (once known), fits available; never below the least scale.
     double largestScale(const QRect& available) const;
@@ -61,8 +60,6 @@ protected:
 
 private:
     void resizeContent(const QSize& size);
-    enum class Placement { Centred, Inside, TopLeft };
-    void UpdateLayoutPlaced(const QRect& available, Placement how);
     QSize layoutSize(double s) const;
     void giveWay(const QRect& available);
     int menuBarHeight() const;

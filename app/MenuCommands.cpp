@@ -27,14 +27,17 @@ void layout() { MainWindow::instance()->UpdateLayout(); }
 
 bool presetSize(double scale) {
     Global_Variables::scrScale = scale;
-    MainWindow::instance()->UpdateLayoutCentred(Tarvo::shell().availableScreenArea());
+    MainWindow::instance()->UpdateLayoutPlaced(Tarvo::shell().availableScreenArea(),
+                                               MainWindow::Placement::Centred);
     return true;
 }
 
 // A panel that appears moves the window back onto the screen; the tape prints while shown.
 bool togglePanel(bool& shown, QAction* item) {
     shown = !shown;
-    if (shown) MainWindow::instance()->UpdateLayoutInside(Tarvo::shell().availableScreenArea());
+    if (shown)
+        MainWindow::instance()->UpdateLayoutPlaced(Tarvo::shell().availableScreenArea(),
+                                                   MainWindow::Placement::Inside);
     else layout();
     Tarvo::printWhileTapeShown();
     item->setChecked(shown);
