@@ -1,15 +1,10 @@
 #pragma once
 // One calculator per support folder: two running over the same files would each write them at quit, the
-// last one silently undoing the other. A start first asks on a local socket at an abstract name made from
-// the folder (plain Unix sockets: the network library would add nine libraries to every start for this one
-// socket). An abstract name is no file: nothing can remove, replace or leave it behind, and the system
-// frees it with its process. A calculator of the same user that answers comes to the front and the start
-// ends without touching any file; any account may hold a name, so only what the kernel shows to be the
-// user's (the caller's credentials, a name's owner) counts as a calculator. The name is held from before the
-// window until the last write of the quit has ended; a quitting calculator takes no more calls, so a later
-// start waits until it has ended and reads what it saved. The lock file only decides where no calculator is
-// alive: it is a name that other programs may remove, replace or link. The lock is the system's own lock on
-// that file, which goes with its process however it ends.
+// last one silently undoing the other. A start first asks at an abstract local socket name made from the
+// folder (plain Unix sockets: the network library would add nine libraries to every start): no file, so
+// nothing can remove or leave it behind, and the system frees it with its process. Any account may hold a
+// name, so only what the kernel shows to be the user's counts as a calculator. The name is held until the
+// quit's last write; only where no calculator is alive does the lock file (the system's flock) decide.
 
 #include <QByteArray>
 #include <QObject>

@@ -40,12 +40,9 @@ struct ReplaceRules {
     bool hidden = false;
     // The new file's rights; by default those of the file replaced, or 0666 less the umask.
     std::optional<int> mode{};
-    // Asked once the new file is whole, just before it takes target's place: whether what target
-    // names now (or that it names nothing) is what this writer may replace. The place is taken in
-    // the same step as a last check: where there was no file, only while there is none; where there
-    // was one, by an exchange, after which the file taken out must be the one asked about, else it
-    // goes back. Where the new file may not replace target, it takes keptName's name beside it
-    // (where that is unset or empty, the write fails, EAGAIN). Unset: target is replaced.
+    // Asked just before the whole new file takes target's place: whether what target names now (or
+    // nothing) may be replaced; unset, it may. The place is taken with a last check in the same step.
+    // Where it may not, the new file takes keptName's name beside it (unset or empty: EAGAIN).
     std::function<bool()> mayReplace{};
     std::function<QString()> keptName{};
     // Set to the new file's stamp once it is in place (without a digest).

@@ -1,11 +1,8 @@
 #pragma once
-// The one reader and writer of our text files: the state files, the
-// calculator files and the tape's "PaperData.txt". Reads refuse anything over
-// the cap, so a hostile file cannot exhaust memory; a write goes to a new
-// file beside the old one and is renamed over it only once it is whole and
-// synced, so a failed or interrupted write leaves the old file whole. Both
-// take regular files only: a FIFO, socket or device at the path is refused
-// and left as it is, so a read never waits for a writer that never comes.
+// The one reader and writer of our text files: the state files, the calculator files and the
+// tape's "PaperData.txt". Reads refuse anything over the cap, so a hostile file cannot exhaust
+// memory; a write replaces the file whole (common/ReplaceFile.h). Both take regular files only,
+// so a read never waits on a FIFO for a writer that never comes.
 
 #include "common/ReplaceFile.h"
 
@@ -22,12 +19,10 @@ inline constexpr qint64 kTextFileCap = 1024 * 1024; // bytes
 // than cap. read: set to the stamp of the file read, with the digest of its bytes.
 QString readTextFile(const QString& path, qint64 cap = kTextFileCap, FileStamp* read = nullptr);
 
-// Replaces the file by bytes as one piece. False on any failure (a short
-// write, a full disk, a failed fsync, close or rename), with the reason in
-// *error; the old file then stays exactly as it was. A path that holds
-// something other than a regular file (or a link to one) is refused; a link
-// keeps its place and the file it names is written (writtenFile,
-// common/RegularFile.h).
+// Replaces the file by bytes as one piece. False on any failure (a short write, a full disk, a
+// failed fsync, close or rename), with the reason in *error; the old file then stays as it was.
+// Anything but a regular file at the path is refused; a link keeps its place and the file it names
+// is written (writtenFile, common/RegularFile.h).
 // With known set (what the path named when read, or after this writer's last write), the file is
 // replaced only while the path still holds that (holdsKnown), checked in the same step as the
 // rename; else it is left, the bytes go beside it (besideName "kept") and a box names the folder.
