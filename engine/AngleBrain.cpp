@@ -33,9 +33,8 @@ constexpr double kExactInt = 9007199254740992.0; // 2^53
 
 double signOf(double x) { return x < 0 ? -1.0 : 1.0; }
 
-// D.MMSSss to degrees. The 1e-8 nudge only picks the degree and minute digits
-// (so 1.30, stored a hair below, still reads 30 minutes); the seconds are what
-// the keyed number holds beyond those digits, to a ten-millionth of a second.
+// D.MMSSss to degrees. The 1e-8 nudge only picks the degree and minute digits (1.30, stored a hair
+// below, still reads 30 minutes); the seconds are the rest of the keyed number, to 1e-7 s.
 double dmsToDegrees(double x) {
     const double keyed = std::fabs(x);
     // From 2^53 on a number has no fraction, so no minutes or seconds; the
@@ -93,10 +92,8 @@ double degreesToDmd(double deg) {
     return signOf(deg) * (m / 100 + D);
 }
 
-// An angle in radians is a whole multiple of a right or a straight angle when
-// its quotient by π/2 or π is exactly zero or within a few units in the last
-// place of a whole number other than zero: the rounding of π in the number and
-// of the division, nothing more.
+// A quotient by π/2 or π is whole when exactly zero or within a few ulps of a whole number other
+// than zero: the rounding of π and of the division, nothing more.
 bool isWholeMultiple(double q) {
     if (q == 0) return true;
     if (!std::isfinite(q)) return false;
@@ -113,10 +110,8 @@ Turn turnOf(double radians) {
     return Turn::Other;
 }
 
-// The functions are evaluated in long double and rounded once, to 16
-// significant digits (the display's longest mantissa), from that wider value:
-// rounding a double result instead would round an already rounded number and
-// land on the wrong side of a 16-digit tie about once in thirty.
+// The functions are evaluated in long double and rounded once to 16 significant digits (the display's
+// longest mantissa): rounding a double result would round twice and miss a 16-digit tie about 1 in 30.
 using Wide = long double;
 
 double sixteenDigits(Wide x) {
@@ -140,11 +135,9 @@ struct TurnUnit {
 constexpr TurnUnit kDegrees{360, 90, 0.0174532925199432957692369076848861271L};
 constexpr TurnUnit kGrads{400, 100, 0.0157079632679489661923132169163975144L};
 
-// An angle as the nearest multiple of a right angle (its quadrant, mod 4) and
-// the rest in radians, |rest| <= π/4. The rest is found in the angle's own
-// unit, where fmod and the subtraction are exact, so only the small rest is
-// ever rounded: nothing is lost near the zeros of the functions, and a huge
-// angle never passes through an overflowing product.
+// An angle as the nearest multiple of a right angle (quadrant, mod 4) and the rest in radians,
+// |rest| <= π/4, found in the angle's own unit where fmod and subtraction are exact: only the small
+// rest is rounded, so nothing is lost near the functions' zeros and no huge angle overflows a product.
 struct Reduced {
     int quadrant = 0;
     bool exact = false; // an exact multiple of a right angle
@@ -160,9 +153,8 @@ Reduced reduce(double x, AngleBrain::Stored stored) {
     return {(static_cast<int>(n) % 4 + 4) % 4, rest == 0, rest * u.radians};
 }
 
-// The three functions by quadrant. At an exact right angle the values are
-// exact; the pole of the tangent takes the sign of the angle (+ at 90 and 270
-// degrees, − at −90).
+// By quadrant, exact at an exact right angle; the tangent's pole takes the angle's sign (+ at 90 and
+// 270 degrees, − at −90).
 Wide sinOf(const Reduced& r) {
     switch (r.quadrant) {
     case 0: return r.exact ? 0 : std::sin(r.rest);

@@ -1,7 +1,6 @@
 #pragma once
-// The process-wide state of the simulated calculator: stack, registers, flags,
-// program memory, entry and prefix state, modes, and the entry and program
-// keys. The computing key functions are declared in KeyFunctions.h.
+// The simulated calculator's process-wide state (stack, registers, flags, program memory, entry and
+// prefix state, modes) and its entry and program keys; computing keys are in KeyFunctions.h.
 
 #include "engine/RandomGenerator.h"
 
@@ -68,16 +67,14 @@ void DisplayPrg();
 void PrgCodeEntry(const std::string& code);
 std::string CodeToKeySeq(const std::string& code);
 std::int64_t FetchLabel(const std::string& label);
-// Every writer of PrgLst (the program keys, a memory reset, a file load, the
-// state files, the memory view, a test) calls this after changing lines: the
-// runner and the label search keep what they decoded until then.
+// Every writer of PrgLst (program keys, memory reset, file load, state files, memory view, tests)
+// calls this after changing lines: the runner and the label search keep their decodings until then.
 void PrgLinesChanged();
 
 // Step runner (StepRunner.cpp).
 void ExecuteCommand();
-// The fast-speed run: steps while bPrgRun is set, no pause and no error is
-// pending, at most maxSteps of them. An error or a line outside 0..999 after a
-// step runs R/S (Key31). Returns the steps run; dspLine is exact on return.
+// The fast run: steps while bPrgRun is set and no pause or error is pending, at most maxSteps. An
+// error or a line outside 0..999 after a step runs R/S (Key31). Returns the steps run, dspLine exact.
 std::int64_t RunFastSlice(std::int64_t maxSteps);
 
 // Program-control keys (ProgramKeys.cpp).

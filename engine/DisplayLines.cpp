@@ -82,10 +82,9 @@ std::size_t integerCells(std::string_view integer) {
     return cells;
 }
 
-// While a fast slice runs nothing draws the display line, so the number line
-// (of X, or of the number being keyed) is owed, dspLine left empty, and built
-// once when the slice returns. Every other writer leaves a line that is not
-// empty, which drops the debt.
+// While a fast slice runs nothing draws the display, so the number line (of X or of the entry) is
+// owed, dspLine left empty, and built once when the slice returns. Every other writer leaves a
+// line that is not empty, which drops the debt.
 enum class Owed { Nothing, X, Entry };
 struct OwedLine {
     bool owing = false; // a slice runs with a format every key keeps known
@@ -94,9 +93,8 @@ struct OwedLine {
 };
 OwedLine owedLine;
 
-// Notes the line as owed instead of building it, while a slice runs. The line
-// of an entry is built from editNum as it then is: every key that changes
-// editNum owes or writes a line after it (Entry.cpp), so it cannot differ.
+// Notes the line as owed while a slice runs. An entry's line is built from editNum as it then is:
+// every key that changes editNum owes or writes a line after it (Entry.cpp), so it cannot differ.
 bool Owe(Owed what) {
     if (!owedLine.owing) return false;
     owedLine.owed = what;

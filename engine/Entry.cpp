@@ -8,10 +8,9 @@
 #include <charconv>
 #include <string_view>
 
-// Number entry: the keyed text lives in editNum ("+12.5E-03": sign, mantissa
-// with "." whatever the display separator, optional exponent of exactly two
-// digits) and X follows it after every keystroke, so a function pressed in the
-// middle of an entry finds the keyed value in X.
+// The keyed text lives in editNum ("+12.5E-03": sign, mantissa with "." whatever the display
+// separator, optional exponent of exactly two digits) and X follows it after every keystroke, so a
+// function pressed in the middle of an entry finds the keyed value in X.
 namespace Calculator {
 
 namespace {

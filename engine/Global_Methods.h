@@ -1,15 +1,13 @@
 #pragma once
-// Number formatting, the error report, sounds and the math routines that key
-// functions share.
+// Number formatting, the error report, sounds and the math routines that key functions share.
 
 #include <cstdint>
 #include <string>
 
 namespace Global_Methods {
 
-// Number formatting (NumberFormat.cpp): the NumberText of x, sign first, by
-// the format settings. An infinity gives the overflow form with its sign,
-// not-a-number "Error". An unknown fixMode is set to "FIX".
+// Number formatting (NumberFormat.cpp): x's NumberText, sign first, by the format settings; an
+// infinity gives the overflow form with its sign, not-a-number "Error". An unknown fixMode is set to "FIX".
 std::string Display(double x);
 // The four formats of a magnitude (x >= 0), without the number's sign.
 std::string FormatFIX(double x);

@@ -1,7 +1,6 @@
 #pragma once
-// Application globals: the error report, angle mode, panel and power flags,
-// colours, scale, names, and the services through which the engine reaches
-// the face, the tape and the memory view.
+// Application globals: the error report, angle mode, panel and power flags, colours, scale, names,
+// and the services through which the engine reaches the face, the tape and the memory view.
 
 #include "engine/Services.h"
 

@@ -1,9 +1,7 @@
 #pragma once
-// Compact JSON text of one object, members in the order they are added, no
-// line end: the form of the state files and the calculator files. "/" is
-// written "\/". Reals are always fixed point with at least one decimal and
-// exactly the digits the shortest round-trip form needs, so every real reads
-// back bit-equal and no reader ever sees an exponent.
+// Compact JSON of one object, members in the order added, no line end: the form of the state and
+// calculator files. "/" is written "\/". Reals are fixed point with at least one decimal and the
+// shortest round-trip digits, so every real reads back bit-equal and no reader sees an exponent.
 
 #include <cstdint>
 #include <string>
@@ -28,9 +26,8 @@ private:
     std::string body_;
 };
 
-// A JSON number in fixed point: 0.1, -5.0, 0.0, 0.6666666666666666,
-// 0.00000000000000000001. Infinities become the largest finite double with
-// their sign (shown as the same overflow form); not-a-number becomes 0.0.
+// Fixed point: 0.1, -5.0, 0.0, 0.6666666666666666, 0.00000000000000000001. Infinities become the
+// largest finite double with their sign (shown as the same overflow form); not-a-number 0.0.
 std::string jsonRealText(double x);
 
 // A JSON string: quotes, \" \\ \/ \b \f \n \r \t, \u00XX for other control

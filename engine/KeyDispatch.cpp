@@ -27,9 +27,8 @@ constexpr When kG = Is("43");
 constexpr When kRunLabel{T::RunLabel, ""};
 constexpr When kElse{T::Otherwise, ""};
 
-// The row builders, one per KeyDoes.
-// Step: a completed sequence, run or stored; start: run mode calls it with the label instead
-// and starts a run.
+// Row builders, one per KeyDoes. Step: a completed sequence, run or stored; start: run mode calls it
+// with the label instead and starts a run.
 constexpr DispatchRow Step(std::uint8_t key, When w, std::string_view phrase, std::string_view step,
                            KeyFn start = nullptr, KeyMode mode = KeyMode::Both) {
     return {key, w.test, w.pending, mode, phrase, KeyDoes::Step, step, {}, start, A::None};

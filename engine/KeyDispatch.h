@@ -1,8 +1,7 @@
 #pragma once
-// The prefix machine of the keyboard: one table from a key code and the pending
-// prefix (Calculator::LastFn) to what the key does. The face calls DispatchKey
-// for a key that passed its run, click and power checks, then performs the
-// FaceStep it gets back; everything that is engine state happens in here.
+// The keyboard's prefix machine: one table from a key code and the pending prefix (Calculator::LastFn)
+// to what the key does. The face calls DispatchKey for a key past its run, click and power checks,
+// then performs the FaceStep it gets back; everything that is engine state happens in here.
 
 #include "engine/StepDispatch.h"
 
@@ -80,8 +79,7 @@ struct DispatchRow {
 // The whole table, in the order its rows are tried.
 std::span<const DispatchRow> DispatchRows();
 
-// The first row that fits the key in the present state, nullptr for a code
-// that is no key.
+// The first row that fits the key in the present state, nullptr for a code that is no key.
 const DispatchRow* FindKeyRow(std::int64_t code);
 
 // A row's text with its placeholders filled for this key in the present state.

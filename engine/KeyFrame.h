@@ -1,6 +1,5 @@
 #pragma once
-// Pieces every key function shares: tape rows only while printing, the
-// pending-entry row, and posting an error report.
+// Pieces every key function shares: tape rows only while printing, the pending-entry row, errors.
 
 #include "engine/Calculator.h"
 #include "engine/Global_Variables.h"
@@ -10,8 +9,7 @@
 
 namespace Tarvo {
 
-// One tape row, only while Global_Variables::bPrint is set. Texts that cost
-// more than a literal are built by the caller only while printing.
+// One tape row, only while Global_Variables::bPrint is set; callers build costly texts only then.
 void PrintRow(std::string_view keyText, std::string_view displayText);
 // The key's row beside Display of X, only while printing: X is formatted only then.
 void PrintXRow(std::string_view keyText);

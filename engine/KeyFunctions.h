@@ -1,10 +1,8 @@
 #pragma once
-// The computing key functions, named after the key codes of their sequence
-// (Key4410 is STO then ÷). They take their operand from Calculator::parVal,
-// write tape rows while Global_Variables::bPrint is set, post a pending error
-// on refusal and end with Calculator::EndOfEditing. Declared in the engine,
-// so the step and key dispatch tables never include functions/; defined there,
-// one .cpp per group.
+// The computing key functions, named after the key codes of their sequence (Key4410 is STO then ÷).
+// They take their operand from Calculator::parVal, print while Global_Variables::bPrint is set, post
+// a pending error on refusal and end with Calculator::EndOfEditing. Declared in the engine so the
+// dispatch tables never include functions/, which defines them, one .cpp per group.
 
 namespace Tarvo {
 struct ReadyOperand;

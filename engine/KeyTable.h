@@ -1,8 +1,7 @@
 #pragma once
-// The 39 keys of the calculator: index in the face's key array, key code, design
-// rectangle on the 2400 x 1400 face, the labels printed on and around the key, and
-// the key's texts in program listings. The engine's key texts, the picture
-// generator, the face and the key-equivalents editor all read this one table.
+// The 39 keys: index in the face's key array, key code, design rectangle on the 2400 x 1400 face,
+// printed labels and listing texts. The engine's key texts, the picture generator, the face and the
+// key-equivalents editor all read this one table.
 
 #include <array>
 #include <cstddef>
@@ -14,8 +13,7 @@ struct KeyRow {
     int index;          // KeyIndex, 0..38: the position in this table and in the face's key array
     int code;           // KeyCode
     int oX, oY, oW, oH; // design rectangle, face units
-    // Printed labels, UTF-8: on the cap, above the key (f layer), on the cap's lower band
-    // (g layer); "" where nothing is printed.
+    // Printed labels, UTF-8: on the cap, above it (f), on its lower band (g); "" where none.
     std::string_view label, fLabel, gLabel;
     // USER mode swaps the primary and f layers of keys 11 to 15; "" on every other key.
     std::string_view userLabel, userFLabel;
@@ -29,8 +27,7 @@ inline constexpr int kFaceWidth = 2400;
 inline constexpr int kFaceHeight = 1400;
 // The keyboard pictures start at this design height; the display band lies above it.
 inline constexpr int kKeyboardTop = 440;
-// The f labels of these keys sit under one printed "CLEAR" bracket. Its line runs this far
-// above their tops, the word centred on it.
+// These keys' f labels sit under one printed "CLEAR" bracket; its line runs this far above their tops.
 inline constexpr int kClearFirstCode = 32;
 inline constexpr int kClearLastCode = 34;
 inline constexpr int kClearLineRise = 66;
@@ -80,12 +77,10 @@ inline constexpr std::array<KeyRow, kKeyCount> kKeyTable = {{
 }};
 // clang-format on
 
-// What a screen reader calls each key: row i speaks for kKeyTable[i], giving its primary, f and g
-// functions in words ("" where the key has no such layer), each starting with a capital as a name
-// does. Where the key's spoken feedback (the phrases of engine/KeyDispatch.cpp) says a layer,
-// these are its words; the digits, which speak their own number, and ON, which speaks its new
-// state, are named here. USER mode swaps name and fName on the keys that carry a userLabel, as it
-// swaps their labels.
+// What a screen reader calls each key (row i for kKeyTable[i]): its primary, f and g functions in
+// words, "" where it has no such layer, capitalised as names. Where a key's spoken phrase
+// (engine/KeyDispatch.cpp) says a layer, these are its words; digits and ON, which speak their
+// number or new state, are named here. USER mode swaps name and fName on keys with a userLabel.
 struct KeyWords {
     std::string_view name, fName, gName;
 };

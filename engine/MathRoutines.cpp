@@ -17,9 +17,8 @@ constexpr double kAllWhole = 4503599627370496.0; // 2^52: every double from here
 constexpr std::array<double, 13> kPow10 = {1.0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
                                            1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 
-// A magnitude rounded to a count of decimals: whole + units / 10^decimals, with
-// units < 10^decimals. Rounds the exact binary value to the nearest, ties away
-// from zero, as a written pattern does.
+// A magnitude rounded to a count of decimals: whole + units / 10^decimals, units < 10^decimals. The
+// exact binary value is rounded to the nearest, ties away from zero, as a written pattern does.
 struct Decimal {
     double whole = 0;
     std::int64_t units = 0;
@@ -51,9 +50,8 @@ void refuse(const char* message) {
     Global_Variables::errMsg = message;
 }
 
-// The hyperbolic functions keep their exponential and logarithm formulas where
-// those are accurate and take the library's stable forms where the formulas
-// cancel (near zero, negative arguments) or overflow in an intermediate square.
+// The hyperbolic functions keep their exponential and logarithm formulas where accurate, and take the
+// library's stable forms where those cancel (near zero, negative arguments) or overflow a square.
 constexpr double kHugeSquare = 1e150; // x*x overflows from about 1.3e154
 
 double sinhOf(double x) {

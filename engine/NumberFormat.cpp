@@ -7,9 +7,8 @@
 #include <array>
 #include <cmath>
 
-// The NumberText of a value: one sign character, then FIX, SCI, ENG or ALL of
-// its magnitude, or the overflow form. The Double is turned into decimal digits
-// once per call; every format rounds those digits (see PatternFormat.h).
+// The NumberText: one sign character, then FIX, SCI, ENG or ALL of the magnitude, or the overflow
+// form. The Double becomes decimal digits once per call; every format rounds those (PatternFormat.h).
 namespace Global_Methods {
 namespace {
 

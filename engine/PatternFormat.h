@@ -1,21 +1,16 @@
 #pragma once
-// Our own locale-independent pattern number formatter. A pattern is written in
-// the small language the calculator's texts are specified in:
-//   "0"  a digit always written          "#"  a digit written only when significant
-//   ","  groups the integer digits in threes
-//   "."  the decimal separator, written even when no digit follows
-//   "E+00" / "E+000"  a decimal exponent with its sign and at least that many digits
-//   ";"  separates the sections for positive, negative and zero values
-//   "+" / "-" at the front of a section: "+" writes the value's sign ("+" or "-"),
-//        "-" writes "-" for a negative value and nothing otherwise; a section without
-//        either writes the magnitude only.
-// Other characters are ignored. With an exponent the mantissa has one integer digit.
+// Our own locale-independent pattern number formatter. The pattern language of the calculator's texts:
+//   "0" a digit always written, "#" a digit written only when significant, "," groups the integer
+//   digits in threes, "." the decimal separator (written even when no digit follows), "E+00" /
+//   "E+000" an exponent with its sign and at least that many digits, ";" separates the sections for
+//   positive, negative and zero. A leading "+" writes the sign ("+" or "-"), "-" only a minus;
+//   neither writes the magnitude only. Other characters are ignored. With an exponent the mantissa
+//   has one integer digit.
 //
-// Rounding: a Double is taken as the shortest decimal that reads back as the same
-// Double (the number as keyed or as printed by std::to_chars), and that decimal is
-// rounded to the last written digit with ties away from zero: 0.125 gives 0.13,
-// 0.15 gives 0.2 and 2.5 gives 3 with "0", although the nearest Doubles of 0.15 and
-// 1.005 lie just below the tie. A calculator user expects the digits shown.
+// Rounding: a Double is taken as the shortest decimal that reads back as it (as keyed or as printed
+// by std::to_chars), rounded at the last written digit with ties away from zero: 0.15 gives 0.2 and
+// 2.5 gives 3 with "0", although the nearest Doubles of 0.15 and 1.005 lie just below the tie. A
+// calculator user expects the digits shown.
 
 #include <array>
 #include <cstdint>
@@ -60,7 +55,6 @@ private:
     int exponent_ = 0;
 };
 
-// One section of a pattern, as parsed.
 struct PatternSection {
     char sign = 0;          // '+', '-' or 0 (magnitude only)
     int minInteger = 0;     // "0"s before the point
@@ -123,9 +117,8 @@ public:
     }
     constexpr explicit NumberPattern(const PatternSection& only) : count_(1) { sections_[0] = only; }
 
-    // Picks the section by the value: zero (negative zero too) takes the third when
-    // there is one, a negative value the second; else the first. A value that is not
-    // finite writes "Error".
+    // Zero (negative zero too) takes the third section if there is one, a negative value the second,
+    // else the first. A value that is not finite writes "Error".
     void AppendTo(std::string& out, double value, const Separators& seps = {}) const;
     std::string Format(double value, const Separators& seps = {}) const;
 

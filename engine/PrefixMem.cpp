@@ -11,9 +11,8 @@
 namespace Calculator {
 namespace {
 
-// Every digit of the mantissa of |x|, written by the pattern "0.0…0E+00" with
-// nDigits - 1 decimals, so rounded as every number text is. Infinity shows
-// nines, not-a-number "Error".
+// Every mantissa digit of |x| by the pattern "0.0…0E+00" with nDigits - 1 decimals, so rounded as
+// every number text is. Infinity shows nines, not-a-number "Error".
 std::string MantissaDigits(double x, std::int64_t nDigits) {
     if (std::isnan(x)) return "Error";
     if (std::isinf(x)) return std::string(static_cast<std::size_t>(nDigits), '9');

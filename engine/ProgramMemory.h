@@ -1,7 +1,6 @@
 #pragma once
-// Small pieces the program memory, the step runner and the program-control
-// keys share: line-number text, label names, the memory's bounds, and the
-// lines decoded once beside Calculator::PrgLst.
+// Pieces the program memory, the step runner and the program-control keys share: line-number text,
+// label names, the memory's bounds, and the lines decoded once beside Calculator::PrgLst.
 
 #include "engine/Calculator.h"
 #include "engine/StepDispatch.h"
@@ -19,24 +18,19 @@ inline constexpr std::int64_t kLastLine = 999;
 // Deepest subroutine nesting a GSB may open; one more posts an error.
 inline constexpr std::size_t kMaxReturnDepth = 1000;
 
-// A line number or count written with the pattern "000": the magnitude, at
-// least three digits ("007", "1000"; -1 gives "001").
+// A line number or count by the pattern "000": the magnitude, at least three digits (-1 gives "001").
 std::string LineText(std::int64_t n);
 
-// The text tapes show for a label operand: "A" to "E" for "11" to "15", the
-// operand as it stands otherwise.
+// A label operand as tapes show it: "A" to "E" for "11" to "15", else the operand as it stands.
 std::string LabelName(std::string_view label);
 
-// The line of a label as a step on line finds it: the first holding it at or
-// after line, else the first before (the search wraps), -1 for none. From a
-// line outside 0 to 998 the search starts at line 1.
+// The first line holding label at or after line, else the first before (the search wraps), -1 for
+// none. From a line outside 0 to 998 the search starts at line 1.
 std::int64_t LabelLineFrom(std::string_view label, std::int64_t line);
 
-// A program line as the runner needs it: its StepMatch, decoded once, and the
-// operand its row's ReadyFn takes, read once (a label's line depends on the
-// whole memory); kept until Calculator::PrgLinesChanged bumps prgEdits. Every
-// writer of PrgLst must call it: a line is not compared with its decoded copy
-// on each step.
+// A program line's StepMatch and its row's ReadyFn operand (a label's line depends on the whole
+// memory), each read once and kept until Calculator::PrgLinesChanged bumps prgEdits. Every writer
+// of PrgLst must call it: a line is not compared with its decoded copy on each step.
 struct DecodedLine {
     DecodedLine() = default;
     DecodedLine(const DecodedLine&) = delete; // a copy's match would point into the original
@@ -53,8 +47,7 @@ struct DecodedLine {
 inline std::uint64_t prgEdits = 1;
 inline std::array<DecodedLine, Calculator::kProgramLines> decodedLines;
 
-// Checks the line against PrgLst after a change and decodes it again if its
-// text differs; reads its ready operand again in any case.
+// Decodes the line again if its text differs from PrgLst; rereads its ready operand in any case.
 const DecodedLine& RedecodeLine(std::int64_t line);
 
 // line in 0..kLastLine.

@@ -10,9 +10,8 @@ __extension__ using Wide = unsigned __int128;
 
 constexpr std::uint64_t kModulus = 1'000'000'000'000'000; // 10^15
 constexpr double kScale = 1e15;                           // exact as a double
-// Full period 10^15: the increment is prime to 10, and the multiplier minus
-// one is a multiple of 4 and of 5 (every prime of the modulus, and 4 since
-// 4 divides it).
+// Full period 10^15: the increment is prime to 10, and the multiplier minus one is a multiple of 4
+// and of 5 (every prime of the modulus, and 4 since 4 divides it).
 constexpr std::uint64_t kMultiplier = 314'159'265'358'981;
 constexpr std::uint64_t kIncrement = 271'828'182'845'907;
 static_assert(kMultiplier % 20 == 1 && kIncrement % 2 == 1 && kIncrement % 5 != 0);

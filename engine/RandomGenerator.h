@@ -1,17 +1,10 @@
 #pragma once
-// The seedable generator behind RAN#: set the seed to a Double, read it back
-// as a Double, draw the next number as a Double.
-//
-// The whole state is one seed s = k / 10^15, k a whole number in [0, 10^15):
-// a value in [0, 1) with at most fifteen decimals. The memory file writes
-// reals in fixed point with up to fifteen decimals, which holds such a value
-// exactly, so the seed written at quit and set again at start-up is the same
-// seed and RAN# continues the same sequence. Each draw first advances k by a
-// full-period linear congruential step modulo 10^15, then returns a 64-bit
-// mix of k scaled to [0, 1). The mix is needed because a decimal congruential
-// sequence alone keeps seeds 0.1 apart exactly 0.1 apart forever. The seed
-// read back is therefore the generator's position, which moves with every
-// draw, not the number drawn.
+// The seedable generator behind RAN#. The whole state is one seed s = k / 10^15, k whole in
+// [0, 10^15): the memory file's fixed-point reals (up to fifteen decimals) hold it exactly, so RAN#
+// continues the same sequence after a restart. A draw advances k by a full-period linear
+// congruential step modulo 10^15 and returns a 64-bit mix of k scaled to [0, 1): a decimal
+// congruential sequence alone keeps seeds 0.1 apart exactly 0.1 apart forever. The seed read
+// back is the generator's position, which moves with every draw, not the number drawn.
 
 #include <cstdint>
 

@@ -1,17 +1,14 @@
 #pragma once
-// The engine's ways out: the face, the paper tape and the platform, each holding what the
-// engine calls. Beside them the memory view, which the engine only holds
-// (Global_Variables::objMem) so that the face, a layer below it, can refresh it. The Qt
-// layer installs real implementations at start-up; until then (and in engine tests) every
-// service is a silent no-op, so the engine library runs bare in a test or a tool. What the
-// other windows ask of the face is common/FaceAccess.h.
+// The engine's ways out: the face, the paper tape and the platform. The memory view is only held
+// here (Global_Variables::objMem) so that the face, a layer below, can refresh it. Until the Qt layer
+// installs real implementations (and in engine tests) every service is a silent no-op, so the engine
+// runs bare in a test or a tool. What other windows ask of the face is common/FaceAccess.h.
 
 #include <cstdint>
 #include <string>
 
 namespace Tarvo {
 
-// What the engine asks of the calculator face.
 class FaceServices {
 public:
     virtual ~FaceServices() = default;

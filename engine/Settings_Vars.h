@@ -1,9 +1,7 @@
 #pragma once
-// The user's settings. Writers keep values in range; readers that size
-// anything from them still clamp (a calculator file sets some unchecked).
-// kSettingRows is the one list of the settings the files carry: the state
-// file, the calculator files, InitSettings and the settings window's popups
-// all read it.
+// The user's settings. Writers keep values in range; readers that size anything from them still
+// clamp (a calculator file sets some unchecked). kSettingRows is the one list of the settings the
+// files carry: the state file, calculator files, InitSettings and the settings window read it.
 
 #include "engine/Global_Variables.h"
 
@@ -17,8 +15,7 @@
 
 namespace Settings_Vars {
 
-// Character code -> KeyIndex, kept in insertion order (the settings file
-// writes it in that order).
+// Character code -> KeyIndex, in insertion order (the settings file writes it in that order).
 class KeyEquivTable {
 public:
     void Set(std::int64_t charCode, std::int64_t keyIndex);
@@ -58,9 +55,8 @@ struct KeepValue {};   // InitSettings leaves the value as it is
 struct DefaultKeys {}; // the 39 default keyboard equivalents
 using FactoryValue = std::variant<KeepValue, bool, std::int64_t, std::string_view, DefaultKeys>;
 
-// The items of a setting's popup in the settings window: words split at '|' (a
-// flag's two, trueItem the one meaning true; a text's, one per choice in order), or
-// the numbers first..last, item n standing for the value n * scale.
+// A settings-window popup's items: words split at '|' (a flag's two, trueItem the one meaning true;
+// a text's choices in order), or the numbers first..last, item n standing for the value n * scale.
 struct PopupItems {
     std::string_view words{};
     int trueItem = 0;
@@ -136,21 +132,17 @@ void CheckSetting(const SettingRow& row);
 // The thousands separator that goes with decSep.
 void MatchThousandsSep();
 
-// The popup item that shows the value, -1 for none. A text outside its choices is
-// first checked, so it shows (and becomes) the first choice.
+// The popup item showing the value, -1 for none; a text outside its choices becomes the first.
 int ItemOf(const SettingRow& row);
 // Sets the value popup item i (>= 0) stands for.
 void SetFromItem(const SettingRow& row, int i);
 
-// value brought into row's range.
 constexpr std::int64_t inRange(const SettingRow& row, std::int64_t value) {
     return std::clamp(value, row.low, row.high);
 }
 
-// nDigits and nDecs brought into their rows' ranges (10 to 16, 0 to 15): every
-// count of cells, digits, blanks or nines is made from these, never from the raw
-// values, which a calculator file may set unchecked. digitsInRange does it for
-// any digit count a caller was handed.
+// Every count of cells, digits, blanks or nines is made from these (10 to 16, 0 to 15), never from
+// the raw values, which a calculator file may set unchecked; digitsInRange for a count handed in.
 inline std::int64_t digitsInRange(std::int64_t count) { return inRange(Setting("NDIG"), count); }
 inline std::int64_t nDigitsInRange() { return digitsInRange(nDigits); }
 inline std::int64_t nDecsInRange() { return inRange(Setting("DECS"), nDecs); }

@@ -1,7 +1,6 @@
 #pragma once
-// One table from a StepCode to the key function that runs it. The step runner
-// and the face's run-mode dispatch both go through it, so a key typed and the
-// same step run call the same function with the same operand in parVal.
+// One table from a StepCode to the key function that runs it, used by the step runner and the face's
+// run-mode dispatch: a key typed and the same step run call one function with one operand in parVal.
 
 #include "engine/Calculator.h"
 
@@ -20,9 +19,8 @@ struct ReadyOperand {
     std::string_view text;
     std::int64_t value;
 };
-// A key function that takes its operand so read instead of from parVal. It
-// leaves every state as the key function does with the operand in parVal,
-// parVal included (both end with the end of entry, which empties it).
+// A key function taking its operand so read instead of from parVal; it leaves every state as it does
+// with the operand in parVal, parVal included (both end with the end of entry, which empties it).
 using ReadyFn = void (*)(const ReadyOperand&);
 
 // What the runner reads once from an operand for a row's ReadyFn.
@@ -82,10 +80,9 @@ StepMatch MatchStep(std::string_view code);
 // The digit keys' row: Key0_9 with the digit of the row's key code.
 void RunDigitStep(const StepRow& row);
 
-// Hands the operand over in Calculator::parVal (not for one-key steps) and
-// calls the row's function. match.kind must be Run, and its operand must not
-// point into parVal. Inline, and the operand copied a character at a time,
-// because the runner calls it for every step and operands are a few characters.
+// Hands the operand over in Calculator::parVal (not for one-key steps) and calls the row's function.
+// match.kind must be Run, and its operand must not point into parVal. Inline, copying a character
+// at a time, because the runner calls it for every step and operands are a few characters.
 inline void RunStep(const StepMatch& match) {
     const StepRow& row = *match.row;
     if (row.operand != StepOperand::None) {

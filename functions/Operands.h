@@ -1,9 +1,7 @@
 #pragma once
-// Reading the operand that ends a key sequence (Calculator::parVal) and the
-// index register I into a register index, a flag number or a digit count.
-// Keys only ever hand over digits, "24" or "25"; a step loaded from a file may
-// carry any text, and I may hold any Double: every value is checked here
-// before it indexes anything.
+// Reads a key sequence's operand (Calculator::parVal) and the index register I into a register
+// index, a flag number or a digit count. Keys hand over only digits, "24" or "25"; a loaded step may
+// carry any text and I any Double, so every value is checked here before it indexes anything.
 
 #include <cstdint>
 #include <optional>

@@ -13,10 +13,9 @@
 #include <string>
 #include <string_view>
 
-// x!, Py,x, Cy,x and the random-number keys. Counts are exact while they stay
-// below 2^53 (every whole number there is a double); past that, log-gamma
-// gives the overflow test, and the size of the result when it has too many
-// factors to multiply out.
+// x!, Py,x, Cy,x and the random-number keys. Counts are exact below 2^53 (every whole number there
+// is a double); past that, log-gamma gives the overflow test, and the result's size when it has too
+// many factors to multiply out.
 namespace {
 
 using Calculator::Stk;
@@ -80,9 +79,8 @@ std::optional<std::uint64_t> ExactPermutations(std::uint64_t m, std::uint64_t k)
     return r;
 }
 
-// C(m, j+1) = C(m, j) (m−j) / (j+1), the common factor taken out first so the
-// division is exact. C(m, j) grows with j up to m/2, so the loop ends within
-// about 54 steps.
+// C(m, j+1) = C(m, j) (m−j) / (j+1), the common factor taken out first so the division is exact.
+// C(m, j) grows with j up to m/2, so the loop ends within about 54 steps.
 std::optional<std::uint64_t> ExactCombinations(std::uint64_t m, std::uint64_t k) {
     k = std::min(k, m - k);
     std::uint64_t r = 1;

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-// The statistics keys. R0..R5 hold n, Σx, Σx², Σy, Σy², Σxy; they are plain
-// registers, so nothing keeps them consistent and n may be any Double.
-// "49" in LastFn marks points keyed without ENTER: while it is set, Σ+ and Σ−
-// leave the y sums (R3..R5) alone.
+// The statistics keys. R0..R5 hold n, Σx, Σx², Σy, Σy², Σxy; as plain registers nothing keeps them
+// consistent and n may be any Double. "49" in LastFn marks points keyed without ENTER: while it is
+// set, Σ+ and Σ− leave the y sums (R3..R5) alone.
 namespace {
 
 using Calculator::Stk;
@@ -24,11 +23,10 @@ constexpr std::string_view kNoSamples = "Insufficient number of data samples. 'R
 // A negative spread within this fraction of n·Σx² (n·Σy²) is rounding error.
 constexpr double kSpreadTolerance = 1e-12;
 
-// A number as m·2^e with an exponent of its own, so that the products and
-// quotients of the sums neither overflow nor underflow on the way (n·Σx² of
-// two points near 1e154 is out of range, their spread is not). m is kept in
-// [0.5, 1), and scaling by a power of two is exact, so every operation rounds
-// exactly as the double operation does wherever that one stays in range.
+// A number as m·2^e with an exponent of its own, so the sums' products and quotients neither overflow
+// nor underflow on the way (n·Σx² of two points near 1e154 is out of range, their spread is not). m
+// is kept in [0.5, 1) and scaling by a power of two is exact, so every operation rounds exactly as
+// the double operation does wherever that one stays in range.
 class Scaled {
 public:
     Scaled(double v) : m_(v) { Normalize(); } // implicit: every double is one

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <utility>
 
-// Storage registers and indirect addressing. Every key logs a number being
-// keyed, resolves its register (Operands.h), refuses an index or a value
-// without changing any register, stack level or flag, ends entry and then
-// logs its own row, after a refusal too. None writes LAST X or drops the stack.
+// Storage registers and indirect addressing. Every key logs a number being keyed, resolves its
+// register (Operands.h), refuses an index or value without changing any register, stack level or
+// flag, ends entry, then logs its own row, after a refusal too. None writes LAST X or drops the stack.
 namespace Calculator {
 
 namespace {

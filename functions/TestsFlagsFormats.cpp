@@ -14,10 +14,9 @@
 #include <string>
 #include <string_view>
 
-// Tests, loop counters, flags, display formats and USER mode. A false test, a
-// clear flag under FS? and a loop counter that skips add 1 to prgLine (the
-// step runner adds its own 1, so exactly one line is passed over); from the
-// keyboard the line moves the same way. None of these keys touches the stack.
+// Tests, loop counters, flags, display formats and USER mode. A false test, a clear flag under FS?
+// and a skipping loop counter add 1 to prgLine (the step runner adds its own 1, so exactly one line
+// is passed over); from the keyboard the line moves the same way. None of these touches the stack.
 namespace Calculator {
 
 namespace {
@@ -49,10 +48,9 @@ void RunTest(const TestKey& test) {
     Tarvo::PrintRow(test.keyText, yes ? "YES" : "NO");
 }
 
-// I read as n.xxxyy: the counter n is the integer part with its sign, the
-// goal xxx and the step yy are the five decimals of the fraction, rounded
-// once, so that the binary value of a decimal fraction cannot move a digit.
-// A fraction that rounds to 1 carries into the counter (2.999999 is 3.00000).
+// I read as n.xxxyy: the counter n is the integer part with its sign, goal xxx and step yy the five
+// decimals of the fraction, rounded once so the binary value of a decimal fraction cannot move a
+// digit. A fraction that rounds to 1 carries into the counter (2.999999 is 3.00000).
 struct LoopNumber {
     double counter;
     int goal; // 0 to 999
