@@ -1,9 +1,6 @@
 #pragma once
-// The calculator face: the display band (frame, display, annunciators) over the keyboard
-// (two whole-keyboard canvases under 39 key controls), and the two run timers. Every
-// control keeps its design rectangle on the face (common/Layout.h); UpdateLayout places them at
-// Global_Variables::scrScale. The face owns its KeyDriver, which does the key dispatch and the
-// run timers' work through the face's controls; this class guards the handlers and draws.
+// The face owns its KeyDriver, which does the key dispatch and run timers' work through the
+// face's controls; this class guards the handlers and draws.
 
 #include "common/FaceAccess.h"
 #include "engine/Services.h"
@@ -32,7 +29,6 @@ public:
     explicit CalcContainer(QWidget* parent = nullptr);
     ~CalcContainer() override;
 
-    // Control accessors.
     Tarvo::BackFrame* backFrame() const { return backFrame_; }
     Tarvo::CustLabel* lblSequence() const { return lblSequence_; }
     Tarvo::CustLabel* lblPrgm() const { return lblPrgm_; }
@@ -52,16 +48,13 @@ public:
     // (an embedded widget gets no open event of its own). Virtual, as kbdDown and kbdUp
     // are, so tests of the main window can stand in for the face.
     virtual void Event_Open();
-    // Places every control at its design rectangle times Global_Variables::scrScale.
-    // Called by the main window; never from a paint or resize event of the face.
+    // Never from a paint or resize event of the face.
     virtual void UpdateLayout();
 
-    // Draws a display line into dspPic and shows it.
     void DspNumber(const std::string& text);
     // The display strip last drawn; null before the first.
     const QImage& dspPic() const { return Display_->strip(); }
 
-    // Face services for the engine.
     void UpdateDisplay() override;
     void RepaintKeyboards() override;
     void UpdKeyImgs() override;
@@ -72,7 +65,6 @@ public:
 
     // The key dispatch and run timers; app/ connects its help, settings, quit and power signals.
     Tarvo::KeyDriver& driver() { return driver_; }
-    // Key dispatch: the key with this KeyIndex goes down / up.
     virtual void kbdDown(int index);
     virtual void kbdUp(int index);
     bool Key_MouseDown(int index);

@@ -1,8 +1,5 @@
 #pragma once
-// The display band of the face: the frame canvas (backFrame), stretched to the
-// digit count from the slices of the "DspFrm" picture, and the display canvas
-// (Display) that shows the strip of DisplayRender.h and offers Copy, Paste and
-// Clear on a click. The face places both; these widgets only paint and act.
+// The face places both canvases; these widgets only paint and act.
 
 #include "engine/Global_Variables.h"
 #include "face/DrawnPictures.h"
@@ -26,7 +23,6 @@ class BackFrame : public QWidget {
     Q_OBJECT
 public:
     explicit BackFrame(QWidget* parent = nullptr);
-    // What its next paint draws: the frame for the digit count.
     static PictureId shownPicture();
     const DrawnPicture& drawn() const { return drawn_; }
 
@@ -39,15 +35,12 @@ private:
 
 enum class DisplayMenuItem { None, Copy, Paste, Clear };
 
-// Shows the menu "Copy", "Paste", separator, "Clear" at a screen point and gives the
-// choice. The default runs a QMenu; tests install a scripted chooser.
+// The default runs a QMenu; tests install a scripted chooser.
 using DisplayMenuChooser = std::function<DisplayMenuItem(QWidget* parent, const QPoint& globalPos)>;
 void setDisplayMenuChooser(DisplayMenuChooser chooser);
 
-// Carries out a menu choice on the calculator: Copy puts X on the clipboard as the
-// shortest text that reads back exactly; Paste reads the clipboard like Edit > Paste
-// (text that is no number plays the Error sound and changes nothing); Clear is the
-// back-arrow. After a choice that acted, the entry ends and the face redraws.
+// Copy gives X as the shortest text that reads back exactly; Paste is Edit > Paste; Clear
+// is the back-arrow. After a choice that acted, the entry ends and the face redraws.
 void actOnDisplayMenu(DisplayMenuItem item);
 
 class DisplayCanvas : public QWidget {
@@ -55,9 +48,8 @@ class DisplayCanvas : public QWidget {
 public:
     explicit DisplayCanvas(QWidget* parent = nullptr);
 
-    // Draws text into a new strip at the current digit count and repaints now; also
-    // while hidden, so the new strip shows when the canvas is shown again. A listening
-    // screen reader is told the text again each time, so it can announce the result.
+    // Also while hidden, so the strip shows when the canvas is shown again. A listening
+    // reader is told the text each time, so it can announce the result.
     void showLine(std::string_view text);
     // What the strip shows, in the words a reader says (displayedText); empty before the first.
     const QString& shownText() const { return shownText_; }

@@ -25,15 +25,10 @@
 namespace Tarvo {
 namespace {
 
-// The file: this header, then the pixels as its encoding holds them: Plain, the rows of
-// premultiplied ARGB pixels; Runs, qCompress of (16-bit count, pixel) pairs in row order. The
-// header says what the file holds, so a file under another's name is found out: the file's
-// own name (the picture, its kind and item, and its size in device pixels, which is what the
-// scale makes of it), the size again, and the stamp of the picture it was made from. The
-// checksum covers the bytes after the header as they are stored. The write gives the file
-// the modification time of its source (whole seconds, which an install's copy keeps): while
-// the file still has it, nothing has written to it since, and the checksum is left
-// unchecked; any other time, as any later write leaves, has the file checked whole.
+// Runs is qCompress of (16-bit count, pixel) pairs. The header repeats the file's own name so a
+// file under another's name is found out. The write gives the file its source's time (whole
+// seconds, which an install keeps): while it has it, nothing wrote to it since and the checksum
+// of the stored bytes is left unchecked; any other time has the file checked whole.
 struct FileHeader {
     char magic[4] = {'T', 'Q', 'D', 'P'};
     std::uint32_t version = 4;
@@ -253,9 +248,8 @@ bool isPictureWriteName(const QString& fileName) {
            isTemporaryFileName(name, name.first(target));
 }
 
-// Written under a temporary name in the same folder and renamed over the name, so a
-// reader never sees half a file and whatever the name held (a link, a FIFO) is replaced,
-// never followed or opened.
+// The rename means a reader never sees half a file, and whatever the name held (a link, a
+// FIFO) is replaced, never followed or opened.
 bool writePictureFile(const QString& path, const QImage& picture, SourceStamp stamp,
                       PictureEncoding encoding) {
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,10 +1,6 @@
 #pragma once
-// The face's key press and release, program start and run timers. The engine's
-// prefix machine (engine/KeyDispatch.h) decides what a key does; this class does
-// the face's part around it: the run and power checks, the click, drawing the key,
-// the release that completes SST, BST, PREFIX and MEM and shows a waiting error,
-// and the ticks that run a program. It reaches the face only through FaceControls,
-// so it runs the same against CalcContainer and against a test double.
+// engine/KeyDispatch.h decides what a key does; this does the face's part around it. It
+// reaches the face only through FaceControls, so a test double can stand in.
 
 #include "engine/KeyDispatch.h"
 
@@ -17,13 +13,11 @@
 
 namespace Tarvo {
 
-// What the key dispatch and the run timers need of the face.
 class FaceControls {
 public:
     virtual ~FaceControls() = default;
     // The KeyCode of the key with this KeyIndex; nothing outside 0..38.
     virtual std::optional<std::int64_t> keyCode(int index) const = 0;
-    // Draws the key held or released at once.
     virtual void drawKey(int index, bool down) = 0;
     virtual void DspNumber(const std::string& line) = 0;
     virtual void UpdateDisplay() = 0;
@@ -49,7 +43,6 @@ public:
 
     void kbdDown(int index);
     void kbdUp(int index);
-    // A run from a label the key dispatch moved to.
     void PrgStart();
     void RSTimer_Action();
     void PSETimer_Action();

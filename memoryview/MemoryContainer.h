@@ -1,9 +1,4 @@
 #pragma once
-// The memory view: program steps, stack and registers as three lists, and the
-// flags as check boxes. The face refreshes it through Global_Variables::objMem
-// after each display refresh; the main window embeds it, sizes it through
-// UpdLayout, calls Event_Open/Event_Close and connects the signals that reach
-// the shell (file loading, the save dialog, the key field, the View menu).
 // Its controls are made when it is first shown or looked at: most sessions never show it.
 // Listing and layout live in MemoryContainer.cpp, editing in MemoryEditing.cpp.
 
@@ -45,7 +40,6 @@ public:
     QFrame* bckStkFin() const { return build(), bckStkFin_; }
     QFrame* bckReg() const { return build(), bckReg_; }
 
-    // Makes the controls first when shown.
     void setVisible(bool visible) override;
 
     // Does nothing until Event_Open has made the rows.
@@ -53,8 +47,7 @@ public:
     // Virtual, with UpdLayout, for tests of the main window, which stand in for the view.
     virtual void Event_Open();
     void Event_Close();
-    // Places every control for the current width; the main window calls it
-    // after sizing the panel.
+    // After the main window has sized the panel.
     virtual void UpdLayout();
 
     // The right-aligned key-code column of a program line; any line text.
@@ -62,12 +55,11 @@ public:
 
     // The selected row of the register or stack list, -1 for none.
     int SelectedRow(Tarvo::MemList list) const;
-    // What a click on a row does (row -1: a press below the last row).
+    // row -1: a press below the last row.
     void lbReg_CellClick(int row);
     void lbStk_CellClick(int row);
     void lbPrg_CellClick(int row);
-    // A chosen menu item on the row clicked, then the closing step. False
-    // when the item changed nothing (a refused paste): no closing step then.
+    // False, with no closing step, when the item changed nothing (a refused paste).
     bool RunItem(Tarvo::MemList list, Tarvo::MemItem item, int row);
     void cbFlag_Action(int n, bool ticked);
 
@@ -90,7 +82,6 @@ private:
     void makeFlags();
     void updProgramRows();
     void listClick(Tarvo::MemList list, int row);
-    // Shows the list's menu at the pointer; the item chosen, none if dismissed.
     std::optional<Tarvo::MemItem> popUpMenu(Tarvo::MemList list, int row);
     double* valueAt(Tarvo::MemList list, int row) const;
 

@@ -19,7 +19,6 @@ struct TapeLine {
 };
 
 // A line without a tab is all keystroke text; past a second tab the rest is dropped.
-// SplitTapeLine gives the two texts as views into the line.
 std::pair<QStringView, QStringView> SplitTapeLine(QStringView line);
 std::vector<TapeLine> ParseTapeText(QStringView text);
 
@@ -28,19 +27,15 @@ std::vector<TapeLine> ParseTapeText(QStringView text);
 // the benchmarks load, and a few hundred megabytes in the list.
 inline constexpr qint64 kTapeFileCap = 64LL * 1024 * 1024;
 inline constexpr qsizetype kTapeRowCap = 1'000'000;
-// The most rows the tape keeps while it prints: a fast program with Trace on prints a
-// million rows in seconds, and a tape without bound would take the memory and the event
-// loop with it. The oldest rows go first, a block at a time, to the end of the archive
-// ("PaperData.archive.txt", the same lines as "PaperData.txt"); every tape written
-// stays well inside what the reader accepts.
+// A traced fast program prints a million rows in seconds; unbounded, the tape would take the
+// memory and event loop with it. The oldest go a block at a time to "PaperData.archive.txt";
+// every tape written stays well inside what the reader accepts.
 inline constexpr int kTapeKeptRows = 100'000;
 inline constexpr int kTapeDroppedRows = 10'000;
-// While the archive refuses them (a full disk, a folder at its name) the rows stay on
-// the tape, up to this many: to a user who prints by hand that is weeks of rows, and
-// their quit keeps them all in "PaperData.txt". A fast traced run reaches it in a
-// second; past it the oldest block goes after all, as memory must stay bounded, and a
-// box says so. The archive is tried again after twice as many rows each time, up to
-// kTapeRetryRows, so a refusing archive costs such a run little.
+// While the archive refuses (a full disk), rows stay up to this many: weeks of printing by
+// hand, all kept by quit. A traced run reaches it in a second; past it the oldest block goes
+// after all, memory must stay bounded, and a box says so. Retries come after twice as many
+// rows each time, up to kTapeRetryRows, so a refusing archive costs such a run little.
 inline constexpr int kTapeHeldRows = 300'000;
 inline constexpr int kTapeRetryRows = 16 * kTapeDroppedRows;
 // The archive keeps its newest lines up to this size.
