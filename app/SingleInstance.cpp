@@ -204,6 +204,10 @@ SingleInstance::Claim refuse(const QString& message) {
 // As ss and lsof show an abstract name.
 QString shownName(const QByteArray& name) { return u'@' + QString::fromLatin1(name); }
 
+QString othersAnswerAt(const QByteArray& name) {
+    return QStringLiteral("another user's program answers at '%1'").arg(shownName(name));
+}
+
 // What sits at the lock's path, in words: a kind of file that is no lock.
 QString kindAt(const struct stat& info) {
     switch (info.st_mode & S_IFMT) {
@@ -395,7 +399,7 @@ SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
     const QString holder = holderWords(lockPath(folder_));
     const QString why =
         otherUser
-            ? QStringLiteral("another user's program answers at '%1'").arg(shownName(name_))
+            ? othersAnswerAt(name_)
             : QStringLiteral("nothing answers at '%1' for this start. That calculator may run in another "
                              "network namespace (a sandbox without network), or use the folder through "
                              "another path (a bind mount)")
@@ -440,9 +444,7 @@ SingleInstance::Bound SingleInstance::bindName() {
     // Taken since it was asked, by a live calculator of this user: asked nothing, so it comes to
     // the front once only, at the next call.
     if (error == EADDRINUSE && owner.who != NameOwner::Other) return Bound::UserHasIt;
-    unreachableWhy_ = error == EADDRINUSE
-                          ? QStringLiteral("another user's program answers at '%1'").arg(shownName(name_))
-                          : systemReason(error);
+    unreachableWhy_ = error == EADDRINUSE ? othersAnswerAt(name_) : systemReason(error);
     return Bound::Unreachable;
 }
 

@@ -199,7 +199,7 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
     // The new file is whole by now: should the folder's sync fail, a crash
     // leaves the old file or the new one, never a part, so it is not a failure.
     if (rules.durable) calls.syncFolder(QFile::encodeName(info.absolutePath()).constData());
-    if (rules.written) *rules.written = fileStamp(held, {});
+    if (rules.placed) rules.placed(held);
     ::close(held);
     return std::nullopt;
 }

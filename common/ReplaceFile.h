@@ -45,8 +45,8 @@ struct ReplaceRules {
     // Where it may not, the new file takes keptName's name beside it (unset or empty: EAGAIN).
     std::function<bool()> mayReplace{};
     std::function<QString()> keptName{};
-    // Set to the new file's stamp once it is in place (without a digest).
-    FileStamp* written = nullptr;
+    // Called with a descriptor of the new file once it is in place (for its stamp).
+    std::function<void(int fd)> placed{};
 };
 
 // Whether the name (not followed) still names the regular file open at fd: not removed, replaced

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -83,16 +82,13 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
         rules.keptName = [&] { return kept = besideName(written, QStringLiteral("kept")); };
     }
     FileStamp now;
-    rules.written = &now;
+    rules.placed = [&](int fd) { now = fileStamp(fd, bytes); };
     const auto fill = [&](int fd) {
         return writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
     const std::optional<QString> failure = replaceFile(written, fill, rules);
     if (failure) return failed(*failure);
-    if (kept.isEmpty() && known) {
-        now.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-        *known = now;
-    }
+    if (kept.isEmpty() && known) *known = now;
     if (kept.isEmpty()) return true;
     const QFileInfo file(written);
     showFailure(

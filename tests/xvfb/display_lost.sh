@@ -264,6 +264,17 @@ case $(uname -m) in x86_64) fsync_call=74 ;; aarch64) fsync_call=82 ;; *) fsync_
 in_fsync() { [[ -n $fsync_call ]] && cat "/proc/$1/task/"*/syscall 2>/dev/null | grep -q "^$fsync_call "; }
 traced() { [[ $(awk '$1 == "TracerPid:" { print $2 }' "/proc/$1/status" 2>/dev/null) =~ ^[1-9] ]]; }
 
+# display_gone <what>: the first ends with status 1 within 5 s of $killed, when its <what>,
+# and leaves no temporary; the seconds in $ended.
+display_gone() {
+    ends "$first" 10 || { fail "the first still ran 10 s after its $1"; return 1; }
+    ended=$(since "$killed")
+    echo "the first ended with status $status, ${ended}s after its $1"
+    ((status == 1)) || { fail "the first ended with status $status"; return 1; }
+    within "$ended" 5 || { fail "the first ended ${ended}s after its $1"; return 1; }
+    [[ -z $(temporaries) ]] || { fail "temporary files left: $(temporaries)"; return 1; }
+}
+
 # 1. The X server killed outright.
 # first_on_x: a calculator at work on a server of its own ($first on $d1, server $x1), and the
 # next start's server up before the first's goes ($d2).
@@ -283,13 +294,8 @@ x_killed() {
     first_on_x || return 1
     killed=$EPOCHREALTIME
     end_server "$x1" KILL
-    ends "$first" 10 || { fail "the first still ran 10 s after its X server was killed"; return 1; }
-    ended=$(since "$killed")
-    echo "the first ended with status $status, ${ended}s after its X server was killed"
-    ((status == 1)) || { fail "the first ended with status $status"; return 1; }
-    within "$ended" 5 || { fail "the first ended ${ended}s after its X server was killed"; return 1; }
     # Before any start: a start removes what a cut save left.
-    [[ -z $(temporaries) ]] || { fail "temporary files left: $(temporaries)"; return 1; }
+    display_gone "X server was killed" || return 1
     saved_as_at_quit || return 1
     let_go || return 1
     on_x second "$d2"
@@ -408,12 +414,7 @@ wayland_ended() {
     [[ ! -e $support/Settings.txt ]] || { fail "Settings.txt was written at the start"; return 1; }
     killed=$EPOCHREALTIME
     end_server "$compositor" TERM
-    ends "$first" 10 || { fail "the first still ran 10 s after its compositor ended"; return 1; }
-    ended=$(since "$killed")
-    echo "the first ended with status $status, ${ended}s after its compositor ended"
-    ((status == 1)) || { fail "the first ended with status $status"; return 1; }
-    within "$ended" 5 || { fail "the first ended ${ended}s after its compositor"; return 1; }
-    [[ -z $(temporaries) ]] || { fail "temporary files left: $(temporaries)"; return 1; }
+    display_gone "compositor ended" || return 1
     grep -q '"ANGL"' "$support/Settings.txt" 2>/dev/null || { fail "no Settings.txt written"; return 1; }
     # Written by the quit, whole: the random seed is a member the given file lacked.
     if ! holds_x "$support/Memory.txt" || ! grep -q '"RAN#"' "$support/Memory.txt"; then
