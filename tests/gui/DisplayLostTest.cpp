@@ -2,6 +2,7 @@
 // writes run at that warning with no window touched (each box a line on stderr), the quit's end
 // follows the last write, and a quit already under way goes on from where it was, never twice.
 #include "app/App.h"
+#include "common/ShellServices.h"
 #include "engine/Calculator.h"
 #include "tape/TapeContainer.h"
 #include "tests/gui/support/ShellTest.h"
@@ -40,6 +41,7 @@ protected:
     }
     void TearDown() override {
         Tarvo::setSaveCheck({});
+        Tarvo::sendBoxesToStderr(false); // as the display left it: later tests see their boxes
         shell.onBox = {};
         ShellTest::TearDown();
     }

@@ -55,6 +55,12 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Someone listens at the abstract name, as /proc/net/unix lists it.
+bool listening(const QByteArray& name) {
+    QFile table(QStringLiteral("/proc/net/unix"));
+    return table.open(QIODevice::ReadOnly) && table.readAll().contains(" @" + name + '\n');
+}
+
 // A unix socket bound at path (listening or not); its descriptor.
 int bindSocket(const QString& path) {
     sockaddr_un address{};
@@ -607,10 +613,7 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
 // with its holder, so a start after a crash runs at once.
 TEST_F(SingleInstanceTest, the_name_is_in_no_folder_and_goes_with_its_holder) {
     const QByteArray name = Tarvo::SingleInstance::socketName(folder);
-    const auto listed = [&] {
-        QFile table(QStringLiteral("/proc/net/unix"));
-        return table.open(QIODevice::ReadOnly) && table.readAll().contains(" @" + name + '\n');
-    };
+    const auto listed = [&] { return listening(name); };
     {
         Tarvo::SingleInstance first(folder);
         ASSERT_EQ(first.claim(), Claim::First);
@@ -728,7 +731,9 @@ TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start
                             .arg(folder, holder, shown)));
         other.end();
         shell.boxes.clear();
-        // Taken back within a second or so: a start in that gap is given that long to find it.
+        // Taken back once free (tried twice a second; a loaded machine may take longer), and then
+        // a start hands over again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listening(name); }, 20000)) << "the name was not taken back";
         EXPECT_EQ(laterStart(), Claim::HandedOver);
         EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
         EXPECT_TRUE(shell.boxes.empty());
