@@ -96,7 +96,7 @@ bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QBy
     // not run into the first new line. Lines another writer added meanwhile would be lost: the
     // cut then fails, as a failed append does, to be tried again later.
     const FileStamp read = fileStamp(target);
-    const auto same = [&] { return read.size == size && holdsKnown(target, read); };
+    const auto same = [&](const QString& at) { return read.size == size && holdsKnown(at, read); };
     const auto fill = [&](int out) {
         return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
                writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,36 +37,43 @@ QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
 int putInPlace(const QByteArray& temporary, const QByteArray& target, int held, const ReplaceRules& rules) {
     FileCalls& calls = fileCalls();
     bool checked = bool(rules.mayReplace);
-    // A file system without the checked renames (EINVAL) gets a plain one, after the check.
+    // A file system without the checked renames (EINVAL), or a sandbox that filters them out (ENOSYS,
+    // EPERM), gets a plain one, after the check.
     const auto move = [&](const QByteArray& to, unsigned flags) {
         if (checked && calls.rename(temporary.constData(), to.constData(), flags) == 0) return 0;
-        if (checked && errno != EINVAL) return errno;
+        if (checked && errno != EINVAL && errno != ENOSYS && errno != EPERM) return errno;
         checked = false;
         return calls.rename(temporary.constData(), to.constData()) == 0 ? 0 : errno;
     };
     if (!checked) return move(target, 0);
-    const auto keep = [&] {
-        const QString kept = rules.keptName ? rules.keptName() : QString();
-        return kept.isEmpty() ? EAGAIN : move(QFile::encodeName(kept), RENAME_NOREPLACE);
+    // The file at the temporary's name goes beside target, never over a name taken meanwhile: ours only
+    // while it is still this save's file, theirs where it could not go back.
+    const auto keep = [&](bool theirs) {
+        int error = theirs || namesOpenFile(temporary.constData(), held) ? EEXIST : EAGAIN;
+        for (int attempt = 0; attempt < 4 && error == EEXIST; ++attempt) {
+            const QString kept = rules.keptName ? rules.keptName(theirs) : QString();
+            error = kept.isEmpty() ? EAGAIN : move(QFile::encodeName(kept), RENAME_NOREPLACE);
+        }
+        return error;
     };
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat before {};
         const bool there = ::lstat(target.constData(), &before) == 0;
-        if (!rules.mayReplace()) return keep();
-        if (const int error = move(target, there ? RENAME_EXCHANGE : RENAME_NOREPLACE)) {
-            if (error == EEXIST || error == ENOENT) continue;
-            return error;
-        }
-        if (!there || !checked) return 0;
-        // What came out must be what was asked about; another file renamed in meanwhile goes back.
+        if (!rules.mayReplace(QFile::decodeName(target))) return keep(false);
+        const int error = move(target, there ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+        if (error == EEXIST || error == ENOENT) continue;
+        if (error || !there || !checked) return error;
+        // What came out must still hold what was asked about (written in place or renamed in meanwhile,
+        // the same bytes are no change), and a link (a loop) be the one asked about, as its names moved;
+        // else it goes back, and where it cannot, it goes beside.
         struct stat out {};
-        if (::lstat(temporary.constData(), &out) == 0 && out.st_dev == before.st_dev &&
-            out.st_ino == before.st_ino) {
+        const bool link = ::lstat(temporary.constData(), &out) == 0 && S_ISLNK(out.st_mode);
+        if (link ? out.st_dev == before.st_dev && out.st_ino == before.st_ino
+                 : rules.mayReplace(QFile::decodeName(temporary))) {
             calls.unlink(temporary.constData());
             return 0;
         }
-        if (calls.rename(temporary.constData(), target.constData(), RENAME_EXCHANGE) != 0) return errno;
-        return namesOpenFile(temporary.constData(), held) ? keep() : EAGAIN;
+        return keep(calls.rename(temporary.constData(), target.constData(), RENAME_EXCHANGE) != 0);
     }
     return EAGAIN;
 }
@@ -114,7 +120,7 @@ bool holdsKnown(const QString& path, const FileStamp& known) {
     const bool sameFile = now.device == known.device && now.inode == known.inode && now.size == known.size &&
                           now.modified == known.modified;
     if (sameFile && now.changed == known.changed) return true;
-    if (known.digest.isEmpty() || now.size != known.size) return sameFile;
+    if (known.digest.isEmpty()) return sameFile;
     const OpenedFile opened = openRegularFile(path);
     QFile file;
     if (opened.fd < 0 || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

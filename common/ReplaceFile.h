@@ -28,8 +28,8 @@ struct FileStamp {
 // The stamp of the file at path; of the file open at fd, with the digest of bytes.
 FileStamp fileStamp(const QString& path);
 FileStamp fileStamp(int fd, const QByteArray& bytes);
-// Whether path holds what known says: the same stamp; where only its times differ, or it is another
-// file, the same bytes (where the digest is known).
+// Whether path holds what known says: the same stamp; where any of it differs, the same bytes (where
+// the digest is known; else it must differ in the status time alone).
 bool holdsKnown(const QString& path, const FileStamp& known);
 
 struct ReplaceRules {
@@ -40,11 +40,12 @@ struct ReplaceRules {
     bool hidden = false;
     // The new file's rights; by default those of the file replaced, or 0666 less the umask.
     std::optional<int> mode{};
-    // Asked just before the whole new file takes target's place: whether what target names now (or
-    // nothing) may be replaced; unset, it may. The place is taken with a last check in the same step.
-    // Where it may not, the new file takes keptName's name beside it (unset or empty: EAGAIN).
-    std::function<bool()> mayReplace{};
-    std::function<QString()> keptName{};
+    // Asked of target just before the whole new file takes its place, and of the file taken out just
+    // after: whether what the path names (or nothing) may be replaced; unset, anything may. Where it may
+    // not, the new file takes keptName's name beside it (unset or empty: EAGAIN), or, where the file
+    // taken out cannot go back, that one does (theirs) and the new file stays.
+    std::function<bool(const QString& path)> mayReplace{};
+    std::function<QString(bool theirs)> keptName{};
     // Called with a descriptor of the new file once it is in place (for its stamp).
     std::function<void(int fd)> placed{};
 };

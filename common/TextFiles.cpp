@@ -2,7 +2,6 @@
 
 #include "common/HandlerGuard.h"
 #include "common/RegularFile.h"
-#include "common/ReplaceFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,9 +9,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-
-#include <optional>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,10 +72,14 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
     if (holdsOtherThanRegularFile(path)) return failed(QStringLiteral("Not a regular file"));
     const QString written = writtenFile(path);
     QString kept;
+    bool theirsKept = false;
     ReplaceRules rules;
     if (known && *known) {
-        rules.mayReplace = [&] { return holdsKnown(written, **known); };
-        rules.keptName = [&] { return kept = besideName(written, QStringLiteral("kept")); };
+        rules.mayReplace = [&](const QString& at) { return holdsKnown(at, **known); };
+        rules.keptName = [&](bool theirs) {
+            theirsKept = theirs;
+            return kept = besideName(written, QStringLiteral("kept"));
+        };
     }
     FileStamp now;
     rules.placed = [&](int fd) { now = fileStamp(fd, bytes); };
@@ -88,13 +88,21 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
     };
     const std::optional<QString> failure = replaceFile(written, fill, rules);
     if (failure) return failed(*failure);
-    if (kept.isEmpty() && known) *known = now;
+    if (known && (kept.isEmpty() || theirsKept)) *known = now;
     if (kept.isEmpty()) return true;
+    // Where the changed file could not be put back, it is the one beside, and the box says so.
     const QFileInfo file(written);
+    const QString what =
+        theirsKept
+            ? QStringLiteral("and could not be left in place: it holds what this calculator had, and the "
+                             "other program's file is kept beside it as '%3'.\rTo use that instead")
+            : QStringLiteral("so it is left as it is.\rWhat this calculator had for it is kept beside it "
+                             "as '%3'.\rTo use them instead");
     showFailure(
-        QStringLiteral("Not saved over a changed file"),
-        QStringLiteral("'%1' in '%2' was changed by another program since this calculator read it, so "
-                       "it is left as it is.\rWhat this calculator had for it is kept beside it as '%3'.")
+        theirsKept ? QStringLiteral("Saved over a changed file")
+                   : QStringLiteral("Not saved over a changed file"),
+        (QStringLiteral("'%1' in '%2' was changed by another program since this calculator read it, ") +
+         what + QStringLiteral(", quit the calculator, then rename '%3' to '%1'."))
             .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()), QFileInfo(kept).fileName()));
     return true;
 }

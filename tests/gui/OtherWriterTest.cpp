@@ -83,7 +83,9 @@ protected:
                 Tarvo::failureText("Not saved over a changed file",
                                    QStringLiteral("'%1' in '%2' was changed by another program since this "
                                                   "calculator read it, so it is left as it is.\rWhat this "
-                                                  "calculator had for it is kept beside it as '%3'.")
+                                                  "calculator had for it is kept beside it as '%3'.\rTo "
+                                                  "use them instead, quit the calculator, then rename '%3' "
+                                                  "to '%1'.")
                                        .arg(name, QDir::toNativeSeparators(supportFolder()), kept))};
     }
     // Another program's whole new file, renamed over the name.
