@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -339,6 +340,257 @@ TEST_F(OtherWriter, a_file_put_in_place_at_the_rename_itself_is_kept) {
         EXPECT_TRUE(Tarvo::writeTextFile(path, "ours once more", nullptr, &known));
         EXPECT_EQ(readFile(path), "theirs again, longer");
         EXPECT_EQ(entries().size(), 3);
+    }
+}
+
+// Real calls, but the nth rename is made by steps[n] where one is given: another program acting at
+// that very moment, around the real rename (plainCalls) or in its place.
+using RenameStep = std::function<int(const char* from, const char* to, unsigned flags)>;
+Tarvo::FileCalls plainCalls;
+
+class SteppedRenames final : public Tarvo::FileCalls {
+public:
+    explicit SteppedRenames(std::vector<RenameStep> steps) : steps_(std::move(steps)) {
+        before_ = Tarvo::installFileCalls(this);
+    }
+    ~SteppedRenames() override { Tarvo::installFileCalls(before_); }
+    int rename(const char* from, const char* to, unsigned flags) override {
+        const std::size_t n = made++;
+        return n < steps_.size() && steps_[n] ? steps_[n](from, to, flags)
+                                              : plainCalls.rename(from, to, flags);
+    }
+    std::size_t made = 0;
+
+private:
+    std::vector<RenameStep> steps_;
+    Tarvo::FileCalls* before_ = nullptr;
+};
+
+RenameStep failing(int error) {
+    return [error](const char*, const char*, unsigned) {
+        errno = error;
+        return -1;
+    };
+}
+
+class CheckedRename : public OtherWriter {
+protected:
+    const QString path = supportFile("Memory.txt");
+    const QByteArray old = "old values\n";
+    std::optional<Tarvo::FileStamp> known;
+
+    void SetUp() override {
+        OtherWriter::SetUp();
+        start();
+    }
+    // A fresh folder holding the old file, as read.
+    void start() {
+        QDir(supportFolder()).removeRecursively();
+        shell.boxes.clear();
+        writeFile(path, old);
+        Tarvo::FileStamp read;
+        Tarvo::readTextFile(path, Tarvo::kTextFileCap, &read);
+        known = read;
+    }
+    // The exchange that puts ours in place, with change made at that very moment.
+    RenameStep atExchange(std::function<void()> change) const {
+        return [change](const char* from, const char* to, unsigned flags) {
+            EXPECT_EQ(flags, unsigned(RENAME_EXCHANGE));
+            change();
+            return plainCalls.rename(from, to, flags);
+        };
+    }
+    void rewriteInPlace() const { writeFile(path, "theirs, written in place\n"); }
+    // The entries named as a temporary of Memory.txt.
+    QStringList temporaries() const {
+        QStringList names = entries();
+        names.removeIf([](const QString& name) { return !Tarvo::isTemporaryFileName(name, u"Memory.txt"); });
+        return names;
+    }
+    FakeShell::Box theirsKeptBox(const QString& kept) const {
+        return {FakeShell::Box::Kind::Failure,
+                Tarvo::failureText(
+                    "Saved over a changed file",
+                    QStringLiteral("'Memory.txt' in '%1' was changed by another program since this "
+                                   "calculator read it, and could not be left in place: it holds "
+                                   "what this calculator had, and the other program's file is kept "
+                                   "beside it as '%2'.\rTo use that instead, quit the calculator, "
+                                   "then rename '%2' to 'Memory.txt'.")
+                        .arg(QDir::toNativeSeparators(supportFolder()), kept))};
+    }
+};
+
+// The file taken out by the exchange is compared with what was known, bytes and all: a change made
+// in place between the last look and the exchange goes back and ours goes beside; the same bytes,
+// even in another file, are no change.
+TEST_F(CheckedRename, a_change_at_the_exchange_itself_goes_back_and_the_same_bytes_are_none) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QByteArray left; // empty: ours replaces it
+    } rows[] = {
+        {"rewritten in place", [&] { rewriteInPlace(); }, "theirs, written in place\n"},
+        {"one byte appended in place",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("!");
+         },
+         old + "!"},
+        {"the same bytes renamed in", [&] { replace("Memory.txt", old); }, {}},
+        {"the same bytes written in place", [&] { writeFile(path, old); }, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        const std::optional<Tarvo::FileStamp> was = known;
+        {
+            SteppedRenames calls({atExchange(row.change)});
+            EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+        }
+        if (row.left.isEmpty()) {
+            EXPECT_EQ(readFile(path), "ours");
+            EXPECT_TRUE(shell.boxes.empty());
+            EXPECT_EQ(entries(), QStringList{"Memory.txt"});
+            ASSERT_TRUE(known && *known != *was);
+            EXPECT_TRUE(Tarvo::holdsKnown(path, *known));
+            continue;
+        }
+        EXPECT_EQ(readFile(path), row.left);
+        const QString beside = keptBeside("Memory.txt");
+        ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+        EXPECT_EQ(readFile(supportFile(beside)), "ours");
+        EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("Memory.txt", beside)});
+        EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+        EXPECT_EQ(known, was); // the next save looks at their file again
+    }
+}
+
+// A loop of links at the name counts as no file: it is exchanged out and removed like one. Once out,
+// its names have moved (it leads to ours now), so what came out is the link itself, not where it leads.
+TEST_F(CheckedRename, a_loop_of_links_at_the_name_is_replaced_without_a_box) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link("Memory.txt.next", path));
+    ASSERT_TRUE(QFile::link("Memory.txt", supportFile("Memory.txt.next")));
+    known = Tarvo::fileStamp(path);
+    ASSERT_FALSE(known->exists);
+    EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readFile(path), "ours");
+    EXPECT_TRUE(shell.boxes.empty());
+    EXPECT_EQ(QDir(supportFolder()).entryList(QDir::Files | QDir::System, QDir::Name),
+              (QStringList{"Memory.txt", "Memory.txt.next"}));
+}
+
+// A changed file that cannot be exchanged back is never left under a temporary's name, where a
+// start's clean-up would take it: it goes beside, ours stays in place, and the box says which is
+// whose. Where even that fails, it stays where it is.
+TEST_F(CheckedRename, a_changed_file_that_cannot_go_back_is_kept_beside_and_never_removed) {
+    {
+        SteppedRenames calls({atExchange([&] { rewriteInPlace(); }), failing(EIO)});
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    }
+    EXPECT_EQ(readFile(path), "ours");
+    const QString beside = keptBeside("Memory.txt");
+    ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(beside)), "theirs, written in place\n");
+    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{theirsKeptBox(beside)});
+    EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+    // Ours is the file at the name now: the next save replaces it.
+    shell.boxes.clear();
+    EXPECT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
+    EXPECT_EQ(readFile(path), "ours again");
+    EXPECT_TRUE(shell.boxes.empty());
+
+    QFile::remove(supportFile(beside));
+    QString error;
+    {
+        SteppedRenames calls({atExchange([&] { rewriteInPlace(); }), failing(EIO), failing(EIO)});
+        EXPECT_FALSE(Tarvo::writeTextFile(path, "ours once more", &error, &known));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_EQ(readFile(path), "ours once more");
+    const QStringList left = temporaries();
+    ASSERT_EQ(left.size(), 1) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(left[0])), "theirs, written in place\n");
+    EXPECT_EQ(entries().size(), 2);
+}
+
+// After the exchange back, the temporary's name is looked at again before ours goes beside: a third
+// program's file renamed onto it meanwhile is neither kept as ours nor removed.
+TEST_F(CheckedRename, a_file_renamed_onto_the_temporary_after_the_exchange_back_is_left_alone) {
+    const auto back = [&](const char* from, const char* to, unsigned flags) {
+        const int made = plainCalls.rename(from, to, flags);
+        writeFile(supportFile("third.tmp"), "third\n");
+        EXPECT_EQ(::rename(QFile::encodeName(supportFile("third.tmp")).constData(), from), 0);
+        return made;
+    };
+    QString error;
+    {
+        SteppedRenames calls({atExchange([&] { rewriteInPlace(); }), back});
+        EXPECT_FALSE(Tarvo::writeTextFile(path, "ours", &error, &known));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EAGAIN)));
+    EXPECT_EQ(readFile(path), "theirs, written in place\n");
+    EXPECT_TRUE(keptBeside("Memory.txt").isEmpty()) << entries().join(' ').toStdString();
+    const QStringList left = temporaries();
+    ASSERT_EQ(left.size(), 1) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(left[0])), "third\n");
+    EXPECT_EQ(entries().size(), 2);
+}
+
+// A file put at the kept name just before ours goes there stays as it was: ours takes another name.
+TEST_F(CheckedRename, a_kept_name_taken_at_the_rename_is_left_and_another_is_used) {
+    replace("Memory.txt", "theirs\n");
+    QString taken;
+    const auto atKeep = [&](const char* from, const char* to, unsigned flags) {
+        taken = QFile::decodeName(to);
+        writeFile(taken, "someone's\n");
+        return plainCalls.rename(from, to, flags);
+    };
+    {
+        SteppedRenames calls({atKeep});
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    }
+    EXPECT_EQ(readFile(path), "theirs\n");
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_EQ(readFile(taken), "someone's\n");
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    QStringList kept = entries();
+    kept.removeAll("Memory.txt");
+    kept.removeAll(QFileInfo(taken).fileName());
+    ASSERT_EQ(kept.size(), 1) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(kept[0])), "ours");
+    EXPECT_EQ(shell.boxes[0], keptBox("Memory.txt", kept[0]));
+}
+
+// Where the checked renames are missing (EINVAL) or filtered out by a sandbox (ENOSYS, EPERM), the
+// check comes just before a plain rename: an unchanged file is replaced and a changed one kept.
+TEST_F(CheckedRename, without_checked_renames_the_save_still_works) {
+    for (const int error : {EINVAL, ENOSYS, EPERM}) {
+        SCOPED_TRACE(std::strerror(error));
+        start();
+        struct PlainOnly final : Tarvo::FileCalls {
+            int error = 0;
+            int rename(const char* from, const char* to, unsigned flags) override {
+                if (!flags) return FileCalls::rename(from, to, 0);
+                errno = error;
+                return -1;
+            }
+        } plainOnly;
+        plainOnly.error = error;
+        Tarvo::FileCalls* const before = Tarvo::installFileCalls(&plainOnly);
+        const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+        EXPECT_EQ(readFile(path), "ours");
+        EXPECT_TRUE(shell.boxes.empty());
+        replace("Memory.txt", "theirs\n");
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
+        EXPECT_EQ(readFile(path), "theirs\n");
+        const QString beside = keptBeside("Memory.txt");
+        ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+        EXPECT_EQ(readFile(supportFile(beside)), "ours again");
+        EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("Memory.txt", beside)});
     }
 }
 
