@@ -2,6 +2,7 @@
 
 #include "common/RegularFile.h"
 #include "common/ReplaceFile.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -101,7 +102,13 @@ bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QBy
         return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
                writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
     };
-    const std::optional<QString> failure = replaceFile(target, fill, {.mayReplace = same});
+    // Another writer's file that cannot go back after the exchange goes beside, never left to a
+    // start's clean-up under the temporary's name.
+    const auto theirsBeside = [&](bool theirs) {
+        return theirs ? besideName(target, QStringLiteral("kept")) : QString();
+    };
+    const std::optional<QString> failure =
+        replaceFile(target, fill, {.mayReplace = same, .keptName = theirsBeside});
     return !failure || fail(error, *failure);
 }
 

@@ -618,6 +618,29 @@ TEST_F(OtherWriter, an_archive_cut_fails_rather_than_lose_rows_appended_meanwhil
     EXPECT_EQ(readFile(path), "theirs\nnew-1\n");
 }
 
+// Rows appended at the cut's exchange itself, where the file cannot go back: they go beside, never
+// left under the temporary's name for a start's clean-up to remove.
+TEST_F(OtherWriter, an_archive_cut_that_cannot_put_back_rows_appended_meanwhile_keeps_them_beside) {
+    ASSERT_TRUE(QDir().mkpath(supportFolder()));
+    const QString path = supportFile("PaperData.archive.txt");
+    writeFile(path, "old-1\nold-2\nold-3\n");
+    const RenameStep appendAtExchange = [&](const char* from, const char* to, unsigned flags) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write("theirs\n");
+        file.close();
+        return plainCalls.rename(from, to, flags);
+    };
+    {
+        SteppedRenames calls({appendAtExchange, failing(EIO)});
+        EXPECT_TRUE(Tarvo::appendLines(path, "new-1\n", 20));
+    }
+    const QString beside = keptBeside("PaperData.archive.txt");
+    ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(beside)), "old-1\nold-2\nold-3\ntheirs\n");
+    EXPECT_EQ(entries(), (QStringList{"PaperData.archive.txt", beside}));
+}
+
 // Holds the system's lock on a file, as a live writer holds its temporary.
 class HeldFile {
 public:
