@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QSysInfo>
@@ -27,6 +28,7 @@
 #include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <linux/unix_diag.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -34,6 +36,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Tarvo {
 
@@ -51,6 +54,14 @@ constexpr int kLockTries = 8;
 // right after the lock), and how often a calculator whose name was taken tries it again.
 constexpr int kReachMs = 1000;
 constexpr int kRetakeMs = 500;
+
+// The backlog the kernel gives (and reports for) a listener: at most the network namespace's somaxconn.
+int given(int backlog) {
+    QFile file(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    bool read = file.open(QIODevice::ReadOnly);
+    const int most = read ? file.readAll().trimmed().toInt(&read) : 0;
+    return read ? std::min(backlog, most) : backlog;
+}
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -85,50 +96,57 @@ bool sameUser(int connection) {
     return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-// Who holds a name, as the kernel's socket diagnostics report it without a call: a full queue
-// answers no call, and a call to a listener would bring it to the front.
+// Who listens at a name, as the kernel's socket diagnostics report it without a call: a full queue
+// answers no call, and a call to a listener would bring it to the front. Only a listening stream
+// socket counts: any account may bind the name for a socket of another type beside it.
 struct NameOwner {
     enum { Unknown, Nobody, User, Other } who = Unknown; // Unknown: the kernel tells no owners
-    quint32 backlog = 0;                                 // a listener's
+    quint32 backlog = 0;
+    QByteArray name;
 };
 
-NameOwner ownerOf(const QByteArray& name) {
-    NameOwner owner;
+// Each listener at the name, or (aside) at it and at the names a calculator takes beside it, "name-...";
+// where the kernel tells nothing, one of Unknown.
+QList<NameOwner> listeners(const QByteArray& name, bool aside = false) {
     const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0) return owner;
+    if (fd < 0) return {NameOwner{}};
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     struct {
         nlmsghdr header;
         unix_diag_req request;
-    } ask{};
-    ask.header = {sizeof ask, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, 0, 0};
-    ask.request = {AF_UNIX, 0, 0, ~0u, 0, UDIAG_SHOW_NAME | UDIAG_SHOW_UID | UDIAG_SHOW_RQLEN, {}};
-    if (::send(fd, &ask, sizeof ask, 0) != ssize_t(sizeof ask)) return owner;
-    const QByteArray wanted = '\0' + name;
-    NameOwner found{NameOwner::Nobody};
+    } ask{{sizeof ask, SOCK_DIAG_BY_FAMILY, NLM_F_REQUEST | NLM_F_DUMP, 0, 0},
+          {AF_UNIX, 0, 0, 1u << TCP_LISTEN, 0, UDIAG_SHOW_NAME | UDIAG_SHOW_UID | UDIAG_SHOW_RQLEN, {}}};
+    if (::send(fd, &ask, sizeof ask, 0) != ssize_t(sizeof ask)) return {NameOwner{}};
+    const QByteArray wanted = '\0' + name, beside = wanted + '-';
+    QList<NameOwner> found;
     alignas(nlmsghdr) char reply[1 << 15];
     for (ssize_t n; (n = ::recv(fd, reply, sizeof reply, 0)) > 0;) {
         for (auto* h = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(h, n); h = NLMSG_NEXT(h, n)) {
             if (h->nlmsg_type == NLMSG_DONE) return found;
-            if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY) return owner;
+            if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg)))
+                return {NameOwner{}};
             const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
             auto size = int(h->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
-            bool named = false;
-            NameOwner here;
+            NameOwner here; // without its owner (an old kernel): Unknown
             for (auto* a = (rtattr*)(socket + 1); RTA_OK(a, size); a = RTA_NEXT(a, size)) {
                 const char* data = static_cast<const char*>(RTA_DATA(a));
-                if (a->rta_type == UNIX_DIAG_NAME) named = QByteArray(data, int(RTA_PAYLOAD(a))) == wanted;
-                if (a->rta_type == UNIX_DIAG_RQLEN)
+                const std::size_t payload = RTA_PAYLOAD(a);
+                if (a->rta_type == UNIX_DIAG_NAME) here.name = QByteArray(data, int(payload));
+                if (a->rta_type == UNIX_DIAG_RQLEN && payload >= sizeof(unix_diag_rqlen))
                     here.backlog = reinterpret_cast<const unix_diag_rqlen*>(data)->udiag_wqueue;
-                if (a->rta_type == UNIX_DIAG_UID)
+                if (a->rta_type == UNIX_DIAG_UID && payload >= sizeof(uid_t))
                     here.who = *reinterpret_cast<const uid_t*>(data) == ::geteuid() ? NameOwner::User
                                                                                     : NameOwner::Other;
             }
-            if (named) found = here; // without its owner (an old kernel): Unknown
+            if (socket->udiag_type == SOCK_STREAM &&
+                (here.name == wanted || (aside && here.name.startsWith(beside))))
+                found.append({here.who, here.backlog, here.name.mid(1)});
         }
     }
-    return owner;
+    return {NameOwner{}};
 }
+
+NameOwner ownerOf(const QByteArray& name) { return listeners(name).value(0, {NameOwner::Nobody, 0, {}}); }
 
 enum class Answer {
     Raised,     // came to the front
@@ -140,16 +158,17 @@ enum class Answer {
 };
 
 // One call at the name: the connection asks the calculator to come to the front, and counts once
-// it has answered. Only "connection refused" means that no one is there; a full queue is the
-// user's calculator only where the kernel shows it is (or tells no owners at all).
+// it has answered. A listener that takes no call (a full queue) is the user's calculator only where
+// the kernel shows it is (or tells no owners at all); where it shows none, no one is there.
 Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
     const Address at(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Answer::OwnFailure;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     if (::connect(fd, at.get(), at.size) != 0) {
-        if (errno == ECONNREFUSED) return Answer::None;
-        return ownerOf(name).who == NameOwner::Other ? Answer::OtherUser : Answer::Busy;
+        const auto who = errno == ECONNREFUSED ? NameOwner::Nobody : ownerOf(name).who;
+        if (who == NameOwner::Nobody) return Answer::None;
+        return who == NameOwner::Other ? Answer::OtherUser : Answer::Busy;
     }
     if (!sameUser(fd)) return Answer::OtherUser;
     pollfd reply{fd, POLLIN, 0};
@@ -243,10 +262,8 @@ void SingleInstance::end() {
     // The last write is over. The lock goes before the name: a start that waited on it finds its
     // path gone, never a second name someone gave it meanwhile.
     releaseLock();
-    delete notifier_;
-    notifier_ = nullptr;
-    if (socket_ >= 0) ::close(socket_);
-    socket_ = -1;
+    delete std::exchange(notifier_, nullptr);
+    if (const int fd = std::exchange(socket_, -1); fd >= 0) ::close(fd);
 }
 
 QString SingleInstance::lockPath(const QString& folder) { return folder + QStringLiteral("/Tarvo-Q9X.lock"); }
@@ -339,9 +356,15 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
     name_ = socketName(folder_);
     const QDeadlineTimer deadline(waitMs);
     const QDeadlineTimer reach(std::min(waitMs, kReachMs));
+    bool held = false; // the lock, at the last try
     for (;;) {
         // Whatever has become of the lock file, a calculator of the user that is alive holds the folder.
-        const Answer answer = call(name_, deadline);
+        Answer answer = call(name_, deadline);
+        // Another user's program (or a socket that takes no calls) took the folder's name first: the
+        // user's calculator, or the lock's holder, listens beside it.
+        if (answer == Answer::OtherUser || (answer == Answer::None && held))
+            for (const NameOwner& here : listeners(name_, true))
+                if (here.who == NameOwner::User && here.name != name_) answer = call(here.name, deadline);
         switch (answer) {
         case Answer::Raised: return Claim::HandedOver;
         case Answer::Silent: return refuseUnanswered(true);
@@ -352,7 +375,8 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
             // neither stops the start nor takes its hand-over.
             const LockTry lock = takeLock();
             if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
-            if (lock.outcome != LockTry::Held) {
+            held = lock.outcome == LockTry::Held;
+            if (!held) {
                 hold(lock);
                 // Answering from now on, before the window: a start meanwhile waits for the answer.
                 if (bindName() != Bound::UserHasIt) return unlocked_ ? Claim::Unlocked : Claim::First;
@@ -377,26 +401,29 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
 }
 
 SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
-    // A quitting calculator saves as long as it takes; one that is not quitting should answer.
-    const NameOwner owner = ownerOf(name_);
-    if (owner.who == NameOwner::User && owner.backlog != kAnsweringBacklog)
-        return refuse(
-            QStringLiteral("Another calculator is still saving its files in '%1'. Start this one again "
-                           "once it has quit.")
-                .arg(native(folder_)));
+    // A quitting calculator saves as long as it takes; one that is not quitting should answer. The
+    // queue that tells is the user's own, at the folder's name or beside it.
+    bool saving = false;
+    for (const NameOwner& here : listeners(name_, true))
+        saving = saving || (here.who == NameOwner::User && here.backlog != quint32(given(kAnsweringBacklog)));
+    if (saving)
+        return refuse(QStringLiteral("Another calculator is still saving its files in '%1'. Start this "
+                                     "one again once it has quit. If that takes long, it may be waiting "
+                                     "for an answer in one of its boxes.")
+                          .arg(native(folder_)));
     // Ending a process is advice only for a calculator that took the call and has not answered.
     if (const QString holder = tookCall ? holderWords(lockPath(folder_)) : QString(); !holder.isEmpty())
         return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2) and does not "
                                      "answer. Quit it, or end that process, then start this one again.")
                           .arg(native(folder_), holder));
-    return refuse(
-        QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then start this "
-                       "one again.")
-            .arg(native(folder_)));
+    return refuse(QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then "
+                                 "start this one again.")
+                      .arg(native(folder_)));
 }
 
 SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
-    const QString holder = holderWords(lockPath(folder_));
+    QString holder = holderWords(lockPath(folder_));
+    if (!holder.isEmpty()) holder = QStringLiteral(" (process %1)").arg(holder);
     const QString why =
         otherUser
             ? othersAnswerAt(name_)
@@ -404,9 +431,9 @@ SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
                              "network namespace (a sandbox without network), or use the folder through "
                              "another path (a bind mount)")
                   .arg(shownName(name_));
-    return refuse(QStringLiteral("The calculator using '%1'%2 could not be brought to the front: %3.")
-                      .arg(native(folder_),
-                           holder.isEmpty() ? QString() : QStringLiteral(" (process %1)").arg(holder), why));
+    return refuse(QStringLiteral("The calculator using '%1'%2 could not be brought to the front: %3. "
+                                 "Quit that calculator where it runs, then start this one again.")
+                      .arg(native(folder_), holder, why));
 }
 
 void SingleInstance::hold(const LockTry& lock) {
@@ -432,27 +459,36 @@ void SingleInstance::releaseLock() {
     // opened it meanwhile sees it gone and tries again; another's file at the path stays.
     const QByteArray path = QFile::encodeName(lockPath(folder_));
     if (namesOpenFile(path.constData(), lock_)) fileCalls().unlink(path.constData());
-    ::close(lock_);
-    lock_ = -1;
+    ::close(std::exchange(lock_, -1));
 }
 
 SingleInstance::Bound SingleInstance::bindName() {
-    socket_ = listenAt(name_);
-    if (socket_ >= 0) return Bound::Listening;
+    const int fd = listenAt(name_);
     const int error = errno;
-    const NameOwner owner = error == EADDRINUSE ? ownerOf(name_) : NameOwner{};
+    if (fd >= 0) {
+        // Calls already queued beside it are answered before that name goes.
+        if (socket_ >= 0) answer();
+        delete std::exchange(notifier_, nullptr);
+        if (const int aside = std::exchange(socket_, fd); aside >= 0) ::close(aside);
+        return Bound::Listening;
+    }
+    const auto who = error == EADDRINUSE ? ownerOf(name_).who : NameOwner::Nobody;
     // Taken since it was asked, by a live calculator of this user: asked nothing, so it comes to
     // the front once only, at the next call.
-    if (error == EADDRINUSE && owner.who != NameOwner::Other) return Bound::UserHasIt;
+    if (who == NameOwner::User || who == NameOwner::Unknown) return Bound::UserHasIt;
     unreachableWhy_ = error == EADDRINUSE ? othersAnswerAt(name_) : systemReason(error);
+    // Meanwhile at a name of its own, where a start that finds another's program at the name looks.
+    if (socket_ < 0)
+        socket_ = listenAt(name_ + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16));
     return Bound::Unreachable;
 }
 
 void SingleInstance::listen(std::function<void()> raise) {
     raise_ = std::move(raise);
-    if (socket_ < 0 && !name_.isEmpty()) {
+    if (socket_ < 0 && !unreachableWhy_.isEmpty())
         std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
-        // Taken back as soon as it is free, so that later starts find this calculator again.
+    if (!unreachableWhy_.isEmpty()) {
+        // The folder's name, taken back as soon as it is free: later starts call there first.
         auto* retake = new QTimer(this);
         connect(retake, &QTimer::timeout, this, [this, retake] {
             if (quitting_ || bindName() == Bound::Listening) retake->deleteLater();
@@ -465,21 +501,22 @@ void SingleInstance::listen(std::function<void()> raise) {
 
 void SingleInstance::answerCalls() {
     if (socket_ < 0 || notifier_ || quitting_) return;
-    // A connection is the request; nothing is read from it.
     notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        bool asked = false;
-        for (int connection; (connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-            // Another user's program is answered nothing, and brings nothing to the front.
-            if (sameUser(connection)) {
-                asked = true;
-                [[maybe_unused]] const ssize_t sent =
-                    ::send(connection, &kRaised, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            }
-            ::close(connection);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::answer);
+}
+
+void SingleInstance::answer() {
+    // A connection is the request; nothing is read from it.
+    bool asked = false;
+    for (int fd; (fd = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        // Another user's program is answered nothing, and brings nothing to the front.
+        if (sameUser(fd)) {
+            asked = true;
+            [[maybe_unused]] const ssize_t sent = ::send(fd, &kRaised, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
-        if (asked && raise_) raise_();
-    });
+        ::close(fd);
+    }
+    if (asked && raise_) raise_();
 }
 
 void SingleInstance::sayWhatIsMissing() const {
@@ -503,10 +540,13 @@ void SingleInstance::sayWhatIsMissing() const {
 bool SingleInstance::quit() {
     if (quitting_) return mayWrite_;
     quitting_ = true;
-    // Calls are no longer taken: each waits until this process has ended. The larger queue tells a
+    // Calls are no longer taken: each waits until this process has ended. The other queue tells a
     // start whose wait is over that this calculator is still saving.
     if (notifier_) notifier_->setEnabled(false);
-    if (socket_ >= 0) ::listen(socket_, kQuittingBacklog);
+    const int backlog = given(kQuittingBacklog) != given(kAnsweringBacklog) ? kQuittingBacklog : 0;
+    if (socket_ >= 0 && ::listen(socket_, backlog) != 0)
+        std::fprintf(stderr, "Tarvo-Q9X: later starts cannot tell that this calculator is saving: %s\n",
+                     qUtf8Printable(systemReason(errno)));
     return mayWrite_ = mayWrite();
 }
 
@@ -517,13 +557,11 @@ bool SingleInstance::mayWrite() {
     // Where no lock can exist at all, no other calculator holds one either.
     if (lock.outcome == LockTry::Taken || lock.outcome == LockTry::Unusable) return true;
     const QString folder = native(folder_);
-    const QString why =
-        lock.outcome == LockTry::Held
-            ? QStringLiteral("Another calculator now holds the support folder '%1'.").arg(folder)
-            : lock.reason +
-                  QStringLiteral(
-                      "\rSo it cannot tell whether another calculator holds the support folder '%1'.")
-                      .arg(folder);
+    QString why = QStringLiteral("Another calculator now holds the support folder '%1'.").arg(folder);
+    if (lock.outcome != LockTry::Held)
+        why = lock.reason +
+              QStringLiteral("\rSo it cannot tell whether another calculator holds the support folder '%1'.")
+                  .arg(folder);
     showFailure(QStringLiteral("Nothing saved"),
                 why + QStringLiteral(" This calculator saved nothing there, so as not to write over that "
                                      "calculator's files."));

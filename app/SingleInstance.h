@@ -33,8 +33,8 @@ public:
     // none is alive does the lock decide. One busy, starting or quitting (until it has ended) is waited
     // for (waitMs); one that takes the call and has not answered by then refuses the start, and so
     // does a held lock none of the user's answers for. First and Unlocked already hold the name later
-    // starts ask at, where they could; listen makes the answers come, and takes a name held by
-    // another user once it is free.
+    // starts ask at, where they could (or one beside a name another user holds, where later starts
+    // look next); listen makes the answers come, and takes a name held by another user once it is free.
     Claim claim(int waitMs = 10000);
     // After First or Unlocked: calls raise (on this thread) each time a later start asks.
     void listen(std::function<void()> raise);
@@ -75,11 +75,13 @@ private:
     // Whether this calculator may write its files, at quit.
     bool mayWrite();
     // Binds the folder's name and listens there. UserHasIt: a calculator of this user took it since
-    // it was asked. Unreachable: another user's program holds it, or it cannot be had (why kept).
+    // it was asked. Unreachable: another user's program holds it, or it cannot be had (why kept);
+    // until it is had, the calculator listens at a name of its own, "<name>-<random>", where it can.
     enum class Bound { Listening, UserHasIt, Unreachable };
     Bound bindName();
-    // Takes calls at the name, once it is held.
+    // Takes calls where it listens, once it does; answer takes those queued.
     void answerCalls();
+    void answer();
     // The start ends: no calculator of the user answered within the wait (tookCall: one took the
     // call), or (unreachable) the lock is held and none of the user's answers at the name.
     Claim refuseUnanswered(bool tookCall) const;
@@ -90,7 +92,7 @@ private:
     QString unlockedWhy_;
     QString unreachableWhy_;
     int lock_ = -1;
-    int socket_ = -1;
+    int socket_ = -1; // the listener, at the folder's name or beside it
     bool unlocked_ = false;
     bool quitting_ = false;
     bool mayWrite_ = true;

@@ -26,9 +26,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -37,6 +40,7 @@
 #include <thread>
 #include <vector>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -55,10 +59,45 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Someone listens at the abstract name, as /proc/net/unix lists it.
-bool listening(const QByteArray& name) {
+// A stream socket listens at the abstract name (beside: at a name "<name>-..."), as /proc/net/unix
+// lists it: flags 00010000 (accepting calls), type 0001 (stream). Sockets of other types, and a
+// listener's connections, share the name.
+enum class At { Name, Beside };
+bool listening(const QByteArray& name, At at = At::Name) {
     QFile table(QStringLiteral("/proc/net/unix"));
-    return table.open(QIODevice::ReadOnly) && table.readAll().contains(" @" + name + '\n');
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields[3] == "00010000" && fields[4] == "0001" &&
+            (at == At::Name ? fields[7] == '@' + name : fields[7].startsWith('@' + name + '-')))
+            return true;
+    }
+    return false;
+}
+
+// An abstract address, as the calculator makes it.
+struct Abstract {
+    sockaddr_un un{AF_UNIX, {}};
+    socklen_t size;
+    explicit Abstract(const QByteArray& name)
+        : size(socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()))) {
+        std::memcpy(un.sun_path + 1, name.constData(), std::size_t(name.size()));
+    }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&un); }
+};
+
+// Calls at the name until its listener's queue takes no more; the calls, still open (empty where the
+// queue never filled).
+std::vector<int> fillQueue(const QByteArray& name) {
+    const Abstract at(name);
+    std::vector<int> calls;
+    while (calls.size() < 200) {
+        calls.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(calls.back(), at.get(), at.size) != 0) break;
+    }
+    if (errno == EAGAIN) return calls;
+    for (const int fd : calls) ::close(fd);
+    return {};
 }
 
 // A unix socket bound at path (listening or not); its descriptor.
@@ -129,6 +168,20 @@ protected:
         start.join();
         if (ended) *ended = endedAfter;
         return claim;
+    }
+
+    // Another support folder in the home, for the cases below and laterStart.
+    void useFolder(int number) {
+        folder = home.filePath(QStringLiteral("support%1").arg(number));
+        lockName = Tarvo::SingleInstance::lockPath(folder);
+        shell.boxes.clear();
+    }
+    QString stillSavingBox() const {
+        return QStringLiteral(
+                   "Calculator not started\r\rAnother calculator is still saving its files in '%1'. "
+                   "Start this one again once it has quit. If that takes long, it may be waiting "
+                   "for an answer in one of its boxes.")
+            .arg(folder);
     }
 
     QTemporaryDir home;
@@ -351,11 +404,7 @@ TEST_F(SingleInstanceTest, a_quit_that_outlasts_the_wait_stops_the_start_with_a_
         }
         EXPECT_TRUE(first.quit());
         EXPECT_EQ(laterStart(300), Claim::Refused);
-        EXPECT_EQ(
-            shell.FailureTexts(),
-            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator is still saving its "
-                                       "files in '%1'. Start this one again once it has quit.")
-                            .arg(folder)));
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
     }
 }
 
@@ -365,19 +414,11 @@ TEST_F(SingleInstanceTest, a_calculator_whose_queue_is_full_is_alive) {
     Tarvo::SingleInstance first(folder); // hung: it takes no call
     ASSERT_EQ(first.claim(), Claim::First);
     ASSERT_TRUE(QFile::remove(lockName));
-    sockaddr_un address{AF_UNIX, {}};
-    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
-    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
-    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    std::vector<int> calls;
+    const std::vector<int> calls = fillQueue(Tarvo::SingleInstance::socketName(folder));
     const auto hangUp = qScopeGuard([&] {
         for (const int fd : calls) ::close(fd);
     });
-    for (int fd = 0; fd >= 0 && calls.size() < 100;) {
-        calls.push_back(fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) break;
-    }
-    ASSERT_EQ(errno, EAGAIN) << "the queue never filled";
+    ASSERT_FALSE(calls.empty()) << "the queue never filled";
     EXPECT_EQ(laterStart(300), Claim::Refused);
     EXPECT_FALSE(QFile::exists(lockName)) << "no lock taken beside the first";
     EXPECT_EQ(
@@ -658,24 +699,20 @@ TEST_F(SingleInstanceTest, a_file_system_without_locks_runs_without_the_lock_and
     EXPECT_FALSE(QFile::exists(lockName)) << "the lock file made at start stayed";
 }
 
-// A socket of another account's at an abstract name: listening, with its queue filled by calls
-// (full) or not. Made and listened on as that account, as its program would.
+// A stream socket of another account's at an abstract name: listening, with its queue filled by
+// calls or not, or only bound there (a call to it is refused). Made as that account, as its program
+// would.
+enum class Calls { Taken, QueueFull, Refused };
 class OthersListener {
 public:
-    OthersListener(const QByteArray& name, bool full) {
-        sockaddr_un address{AF_UNIX, {}};
-        std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
-        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        const auto at = reinterpret_cast<const sockaddr*>(&address);
+    explicit OthersListener(const QByteArray& name, Calls calls = Calls::Taken) {
+        const Abstract at(name);
         if (::seteuid(kOtherUser) != 0) return;
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        listening = ::bind(fd_, at, size) == 0 && ::listen(fd_, 0) == 0;
-        listening = ::seteuid(0) == 0 && listening;
-        while (full && listening && calls_.size() < 100) {
-            calls_.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-            if (::connect(calls_.back(), at, size) != 0) break;
-        }
-        listening = listening && (!full || errno == EAGAIN);
+        made = ::bind(fd_, at.get(), at.size) == 0 && (calls == Calls::Refused || ::listen(fd_, 0) == 0);
+        made = ::seteuid(0) == 0 && made;
+        if (calls == Calls::QueueFull && made) calls_ = fillQueue(name);
+        made = made && (calls != Calls::QueueFull || !calls_.empty());
     }
     ~OthersListener() { end(); }
     void end() {
@@ -684,7 +721,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
-    bool listening = false;
+    bool made = false;
 
 private:
     int fd_ = -1;
@@ -692,21 +729,20 @@ private:
 };
 
 // Another user's program at the name (another account's calculator on the same folder, or one that
-// took the name first), its queue full or not, is asked nothing: it neither stops a start nor makes
-// it wait, nor takes its hand-over. Where the lock is held too, the start says so at once, naming
-// the holder, and sends no one to end a process. Once that program has gone, the calculator takes
-// its name back, and a start hands over again.
+// took the name first), its queue full or not, or a socket there that takes no calls, is asked
+// nothing: it neither stops a start nor makes it wait, nor takes its hand-over. The first listens
+// beside it, where a later start finds it and hands over; once that program has gone, the
+// calculator takes its name back, and a start hands over there.
 TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start_nor_takes_it) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
     const QByteArray name = Tarvo::SingleInstance::socketName(folder);
-    const QString shown = u'@' + QString::fromLatin1(name);
-    const QString holder =
-        QStringLiteral("%1 on %2").arg(QCoreApplication::applicationPid()).arg(QSysInfo::machineHostName());
-    for (const bool full : {false, true}) {
-        SCOPED_TRACE(full ? "its queue full" : "taking calls");
+    for (const auto& [calls, trace] :
+         {std::pair{Calls::Taken, "taking calls"}, std::pair{Calls::QueueFull, "its queue full"},
+          std::pair{Calls::Refused, "bound, not listening"}}) {
+        SCOPED_TRACE(trace);
         shell.boxes.clear();
-        OthersListener other(name, full);
-        ASSERT_TRUE(other.listening);
+        OthersListener other(name, calls);
+        ASSERT_TRUE(other.made);
         QElapsedTimer took;
         took.start();
         Tarvo::SingleInstance first(folder);
@@ -714,28 +750,16 @@ TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start
         int raised = 0;
         first.listen([&] { ++raised; });
         first.sayWhatIsMissing();
-        EXPECT_EQ(
-            shell.FailureTexts(),
-            QStringList(QStringLiteral("Later starts cannot find this calculator\r\rThis calculator "
-                                       "cannot answer later starts on '%1' (another user's program "
-                                       "answers at '%2'), so a later start cannot bring it to the front.")
-                            .arg(folder, shown)));
-        shell.boxes.clear();
-        EXPECT_EQ(laterStart(), Claim::Refused);
+        EXPECT_TRUE(shell.boxes.empty()) << "found beside the name all the same";
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
         EXPECT_LT(took.elapsed(), 8000) << "waited on another user's program";
-        EXPECT_EQ(
-            shell.FailureTexts(),
-            QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' (process %2) "
-                                       "could not be brought to the front: another user's program "
-                                       "answers at '%3'.")
-                            .arg(folder, holder, shown)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
         other.end();
-        shell.boxes.clear();
         // Taken back once free (tried twice a second; a loaded machine may take longer), and then
-        // a start hands over again.
+        // a start hands over there.
         EXPECT_TRUE(QTest::qWaitFor([&] { return listening(name); }, 20000)) << "the name was not taken back";
         EXPECT_EQ(laterStart(), Claim::HandedOver);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 10000));
         EXPECT_TRUE(shell.boxes.empty());
     }
 }
@@ -769,22 +793,213 @@ TEST_F(SingleInstanceTest, the_calculator_answers_no_other_users_call) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
 }
 
-// The quit's sign is the calculator's own: another account holding the name a quitting calculator
-// once added changes nothing, and the start is told that the files are still being saved.
-TEST_F(SingleInstanceTest, another_users_program_at_a_quitting_name_changes_nothing) {
+// Another account's datagram socket bound at an abstract name, and its sequenced-packet socket
+// listening there: the kernel keeps one set of abstract names per type, so both sit beside a
+// stream listener at the same name.
+class OthersOtherTypes {
+public:
+    explicit OthersOtherTypes(const QByteArray& name) {
+        const Abstract at(name);
+        if (::seteuid(kOtherUser) != 0) return;
+        bound = true;
+        for (const int type : {SOCK_DGRAM, SOCK_SEQPACKET}) {
+            fds_.push_back(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+            bound = bound && ::bind(fds_.back(), at.get(), at.size) == 0 &&
+                    (type == SOCK_DGRAM || ::listen(fds_.back(), 0) == 0);
+        }
+        bound = ::seteuid(0) == 0 && bound;
+    }
+    ~OthersOtherTypes() {
+        for (const int fd : fds_) ::close(fd);
+    }
+    bool bound = false;
+
+private:
+    std::vector<int> fds_;
+};
+
+// Only the user's listening stream socket at the name is a calculator: another account's sockets of
+// other types there neither keep the calculator from the name nor hide that it is quitting. The
+// kernel lists sockets in an order set by the name, so each case runs in several folders.
+TEST_F(SingleInstanceTest, another_users_sockets_of_other_types_at_the_name_change_nothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to bind as another user";
+    for (int number = 1; number <= 6; ++number) {
+        useFolder(number);
+        SCOPED_TRACE(folder.toStdString());
+        const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+        OthersOtherTypes other(name);
+        ASSERT_TRUE(other.bound);
+        {
+            Tarvo::SingleInstance first(folder);
+            ASSERT_EQ(first.claim(), Claim::First);
+            EXPECT_TRUE(listening(name)) << "the name was not taken";
+            EXPECT_FALSE(listening(name, At::Beside));
+            first.listen([] {});
+            EXPECT_TRUE(first.quit());
+            EXPECT_EQ(laterStart(300), Claim::Refused);
+            EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        }
+        // The user's calculator hung, its queue full and its lock file gone: still one calculator.
+        shell.boxes.clear();
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        ASSERT_TRUE(QFile::remove(lockName));
+        const std::vector<int> calls = fillQueue(name);
+        const auto hangUp = qScopeGuard([&] {
+            for (const int fd : calls) ::close(fd);
+        });
+        ASSERT_FALSE(calls.empty()) << "the queue never filled";
+        EXPECT_EQ(laterStart(300), Claim::Refused) << "a second calculator ran";
+        EXPECT_FALSE(QFile::exists(lockName)) << "a lock taken beside the first";
+    }
+}
+
+// Where another user's program took the folder's name first, the calculator listens at a name of
+// its own beside it: later starts find it there and hand over, whatever became of the lock file,
+// and are told that it is saving while it quits. It takes the folder's name once that is free,
+// but never once its quit has begun.
+TEST_F(SingleInstanceTest, a_calculator_whose_name_another_user_took_is_found_beside_it) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    for (int number = 1; number <= 3; ++number) {
+        useFolder(number);
+        SCOPED_TRACE(folder.toStdString());
+        const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+        {
+            OthersListener other(name);
+            ASSERT_TRUE(other.made);
+            Tarvo::SingleInstance first(folder);
+            ASSERT_EQ(first.claim(), Claim::First);
+            EXPECT_TRUE(listening(name, At::Beside));
+            int raised = 0;
+            first.listen([&] { ++raised; });
+            first.sayWhatIsMissing();
+            EXPECT_TRUE(shell.boxes.empty());
+            EXPECT_EQ(laterStart(), Claim::HandedOver);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+            ASSERT_TRUE(QFile::remove(lockName));
+            EXPECT_EQ(laterStart(), Claim::HandedOver) << "lock file removed";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 10000));
+            EXPECT_FALSE(QFile::exists(lockName)) << "a lock taken beside the first";
+
+            other.end();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listening(name); }, 20000)) << "not taken back";
+            EXPECT_FALSE(listening(name, At::Beside)) << "still listening beside the name";
+            EXPECT_EQ(laterStart(), Claim::HandedOver);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 3; }, 10000));
+            EXPECT_TRUE(shell.boxes.empty());
+        }
+        OthersListener other(name);
+        ASSERT_TRUE(other.made);
+        Tarvo::SingleInstance first(folder);
+        ASSERT_EQ(first.claim(), Claim::First);
+        first.listen([] {});
+        EXPECT_TRUE(first.quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        // Free again while it saves: a quitting calculator takes no calls, so it leaves the name
+        // alone, and the calls waiting beside it in place. Several tries' time, answered.
+        other.end();
+        QTest::qWait(4 * 500);
+        EXPECT_FALSE(listening(name)) << "taken after the quit began";
+    }
+}
+
+// "Still saving" is said only of the user's own queue: another account's listener at the folder's
+// name with some other backlog says nothing about the user's calculator beside it, which took the
+// call, is not quitting, and does not answer.
+TEST_F(SingleInstanceTest, still_saving_is_said_only_of_the_users_own_queue) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    for (int number = 1; number <= 3; ++number) {
+        useFolder(number);
+        SCOPED_TRACE(folder.toStdString());
+        OthersListener other(Tarvo::SingleInstance::socketName(folder));
+        ASSERT_TRUE(other.made);
+        Tarvo::SingleInstance first(folder); // hung: it never answers
+        ASSERT_EQ(first.claim(), Claim::First);
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(),
+                  QStringList(QStringLiteral("Calculator not started\r\rAnother calculator already runs over "
+                                             "'%1' (process %2 on %3) and does not answer. Quit it, or end "
+                                             "that process, then start this one again.")
+                                  .arg(folder, QString::number(QCoreApplication::applicationPid()),
+                                       QSysInfo::machineHostName())));
+    }
+}
+
+// Another user's program at the name and the lock held, with no calculator of the user beside
+// it: the lock decides at once, with no wait for a holder that is just starting (which would try
+// the lock again and again).
+TEST_F(SingleInstanceTest, another_users_program_and_a_held_lock_refuse_at_once) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    struct CountedLocks : Tarvo::FileCalls {
+        int lock(int fd, int operation) override {
+            ++tries;
+            return FileCalls::lock(fd, operation);
+        }
+        int tries = 0;
+    } counted;
+    Tarvo::FileCalls* const before = Tarvo::installFileCalls(&counted);
+    const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
     const QByteArray name = Tarvo::SingleInstance::socketName(folder);
-    OthersListener other(name + "/quitting", false);
-    ASSERT_TRUE(other.listening);
-    Tarvo::SingleInstance first(folder);
-    ASSERT_EQ(first.claim(), Claim::First);
-    first.listen([] {});
-    EXPECT_TRUE(first.quit());
-    EXPECT_EQ(laterStart(300), Claim::Refused);
-    EXPECT_EQ(shell.FailureTexts(),
-              QStringList(QStringLiteral("Calculator not started\r\rAnother calculator is still saving its "
-                                         "files in '%1'. Start this one again once it has quit.")
-                              .arg(folder)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile held(lockName); // another process's lock, as seen from here
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "its queue full" : "taking calls");
+        shell.boxes.clear();
+        counted.tries = 0;
+        OthersListener other(name, full ? Calls::QueueFull : Calls::Taken);
+        ASSERT_TRUE(other.made);
+        Tarvo::SingleInstance later(folder);
+        EXPECT_EQ(later.claim(), Claim::Refused);
+        EXPECT_EQ(counted.tries, 1);
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' could not be "
+                                       "brought to the front: another user's program answers at '@%2'. "
+                                       "Quit that calculator where it runs, then start this one again.")
+                            .arg(folder, QString::fromLatin1(name))));
+    }
+}
+
+// The kernel caps every backlog at somaxconn, so where that is 8 or less a quitting calculator's queue
+// must differ otherwise: a start tells a quitting calculator from a hung one whatever its value.
+// somaxconn belongs to the network namespace, so the test makes one of its own (threads made since
+// share it), and goes back to the process's own at its end.
+TEST_F(SingleInstanceTest, a_quitting_calculator_is_told_from_a_hung_one_whatever_somaxconn_is) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, for a network namespace of its own";
+    const int own = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    const auto closeOwn = qScopeGuard([own] { ::close(own); });
+    if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "no network namespace: " << std::strerror(errno);
+    const auto back = qScopeGuard([own] { EXPECT_EQ(::setns(own, CLONE_NEWNET), 0); });
+    const QString hungBox = QStringLiteral(
+        "Calculator not started\r\rAnother calculator already runs over '%1' (process %2 on %3) and does not "
+        "answer. Quit it, or end that process, then start this one again.");
+    int number = 0;
+    for (const char* most : {"1", "4", "8", "16"}) {
+        SCOPED_TRACE(most);
+        QFile somaxconn(QStringLiteral("/proc/sys/net/core/somaxconn"));
+        ASSERT_TRUE(somaxconn.open(QIODevice::WriteOnly) && somaxconn.write(most) > 0 && somaxconn.flush());
+        somaxconn.close();
+        useFolder(++number);
+        {
+            Tarvo::SingleInstance hung(folder);
+            ASSERT_EQ(hung.claim(), Claim::First);
+            EXPECT_EQ(laterStart(300), Claim::Refused);
+            EXPECT_EQ(shell.FailureTexts(),
+                      QStringList(hungBox.arg(folder, QString::number(QCoreApplication::applicationPid()),
+                                              QSysInfo::machineHostName())));
+        }
+        shell.boxes.clear();
+        Tarvo::SingleInstance quitting(folder);
+        ASSERT_EQ(quitting.claim(), Claim::First);
+        quitting.listen([] {});
+        EXPECT_TRUE(quitting.quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+    }
 }
 
 // The lock is held and nothing of the user's answers at the name (a calculator in another network
@@ -808,7 +1023,8 @@ TEST_F(SingleInstanceTest, a_holder_no_start_can_reach_is_said_so_at_once) {
               QStringList(QStringLiteral("Calculator not started\r\rThe calculator using '%1' could not be "
                                          "brought to the front: nothing answers at '%2' for this start. That "
                                          "calculator may run in another network namespace (a sandbox without "
-                                         "network), or use the folder through another path (a bind mount).")
+                                         "network), or use the folder through another path (a bind mount). "
+                                         "Quit that calculator where it runs, then start this one again.")
                               .arg(folder, shown)));
 }
 
