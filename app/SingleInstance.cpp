@@ -488,7 +488,7 @@ void SingleInstance::listen(std::function<void()> raise) {
     if (socket_ < 0 && !unreachableWhy_.isEmpty())
         std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
     if (!unreachableWhy_.isEmpty()) {
-        // The folder's name, taken back as soon as it is free: later starts call there first.
+        // Not at the folder's name: taken as soon as it is free, as later starts call there first.
         auto* retake = new QTimer(this);
         connect(retake, &QTimer::timeout, this, [this, retake] {
             if (quitting_ || bindName() == Bound::Listening) retake->deleteLater();

@@ -896,8 +896,8 @@ TEST_F(SingleInstanceTest, a_calculator_whose_name_another_user_took_is_found_be
         EXPECT_TRUE(first.quit());
         EXPECT_EQ(laterStart(300), Claim::Refused);
         EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
-        // Free again while it saves: a quitting calculator takes no calls, so it leaves the name
-        // alone, and the calls waiting beside it in place. Several tries' time, answered.
+        // Freed while it saves: a quitting calculator takes no calls, so it leaves the name alone,
+        // and the calls waiting beside it where they are. Four retake periods pass, events processed.
         other.end();
         QTest::qWait(4 * 500);
         EXPECT_FALSE(listening(name)) << "taken after the quit began";
