@@ -19,15 +19,21 @@
 # - root's start on the account's folder is refused at once: another user's program answers.
 # Another account (uid 65533) can neither stop nor fool a start:
 # - its program at the folder's name before the first start (one whose queue is full, one that
-#   takes every call and never answers) neither stops that start nor takes a later one's hand-over:
-#   the first runs at once and says later starts cannot find it, a second is refused at once, and
-#   once that program has gone the first takes its name back and a start hands over again;
-# - its program at the folder's name with "/quitting" added, once the sign of a quit, never makes a
-#   start that gave up waiting on a slow save ask for a process to be ended;
+#   takes every call and never answers) neither stops that start nor keeps later ones from it: the
+#   first runs at once, with no box, a second hands over to it, and once that program has gone the
+#   first listens at its name again; with the first's lock file removed as well, a start still
+#   hands over, and one made during a slowed quit waits until that quit has ended, then runs on what
+#   it saved, and nothing is kept beside a state file;
+# - its datagram and seqpacket sockets at the folder's name (the kernel keeps a name apart for each
+#   type of socket) are never taken for the calculator: a start that gave up waiting on a slow save
+#   says the files are still being saved, never that a process should be ended, and starts at a
+#   stopped calculator whose queue is full and whose lock file is gone are refused after their
+#   wait, none running beside it;
 # - a holder that no start can reach (in a network namespace of its own, or through a bind mount:
 #   another real path, so another name) refuses a start at once, without asking to end it.
 # Each case is run to its end; the script fails when any failed.
-# Usage (inside xvfb-run, as root): lock_as_user.sh <path to tarvo-q9x>
+# Usage (inside xvfb-run, as root): [ONLY="13 16"] lock_as_user.sh <path to tarvo-q9x>
+# ONLY runs the cases of those numbers alone.
 set -uo pipefail
 app=$1
 if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
@@ -87,26 +93,36 @@ uhome=$base/home
 mkdir -m 700 "$uhome" "$uhome/runtime"
 cp "${XAUTHORITY:?xvfb-run sets it}" "$uhome/.Xauthority"
 chown -R "$uid:$gid" "$uhome"
-support=$uhome/data/TarvoSoftware/Tarvo-Q9X
-lock=$support/Tarvo-Q9X.lock
-# A command as the account, in an environment of its own. Each step execs the next: started in
-# the background, its pid is the program's. A start may set more of the environment
-# (NAME=value), or put a command before the program that execs it (env -u NAME drops a variable).
-as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups
-    env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$uhome/.Xauthority" HOME="$uhome"
-    XDG_DATA_HOME="$uhome/data" XDG_CONFIG_HOME="$uhome/config" XDG_CACHE_HOME="$uhome/cache"
-    XDG_RUNTIME_DIR="$uhome/runtime" QT_QPA_PLATFORM=xcb)
+# in_data <folder in the account's home>: its data folder, which holds the support folder; the
+# support folder's path names the calculator's answer name.
+in_data() {
+    data=$uhome/$1
+    support=$data/TarvoSoftware/Tarvo-Q9X
+    lock=$support/Tarvo-Q9X.lock
+    # A command as the account, in an environment of its own. Each step execs the next: started in
+    # the background, its pid is the program's. A start may set more of the environment
+    # (NAME=value), or put a command before the program that execs it (env -u NAME drops a variable).
+    as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups
+        env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$uhome/.Xauthority" HOME="$uhome"
+        XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$uhome/config" XDG_CACHE_HOME="$uhome/cache"
+        XDG_RUNTIME_DIR="$uhome/runtime" QT_QPA_PLATFORM=xcb)
+}
+in_data data
 as_user() { "${as_user[@]}" "$@"; }
-# begin <case>: a case of its own, on a fresh folder, with no calculator left from the last.
+# begin <case> [data folder]: a case of its own, on a fresh folder ('data' unless given), with no
+# calculator left from the last.
 begin() {
     case=$1
     noted=()
     kill_all
     rm -f "$base"/*.log
-    rm -rf "$uhome/data" "$uhome/config" "$uhome/cache" "$uhome/elsewhere"
+    rm -rf "$uhome"/data* "$uhome/config" "$uhome/cache" "$uhome/elsewhere"
+    in_data "${2:-data}"
     as_user mkdir -p "$support" "$uhome/elsewhere"
     echo "== $case"
 }
+# wanted <number>: the case of that number is to be run (ONLY names the cases to run, if set).
+wanted() { [[ -z ${ONLY:-} || " $ONLY " == *" $1 "* ]]; }
 ok() { echo "OK: $case: $*"; }
 # measured <words>: a figure, shown whether or not the case passes.
 measured() { echo "   $*"; }
@@ -182,24 +198,32 @@ quits_and_saved() {
     ((status == 0)) || { fail "the first ended with status $status"; return 1; }
     grep -q '"Stk-X":42' "$2" 2>/dev/null || { fail "the first's X = 42 was not saved: $(cat "$2" 2>&1)"; return 1; }
 }
-# saved_or_kept <pid> <memory file>: quits_and_saved, but the quit may find the file changed
-# since it was read (a box says so) and keep X = 42 beside it instead; either is right.
-saved_or_kept() {
-    local box=
+# quit_answering <pid>: Ctrl+Q to it; each box its quit shows (one a file, one after another) is
+# closed with Return, and counted in $quit_boxes. False when it did not end within 15 s; its status
+# in $status.
+quit_answering() {
+    local box seen=()
     xdotool windowfocus --sync "$(main_window_of "$1")" 2>/dev/null
     xdotool key ctrl+q
     for _ in $(seq 150); do
         alive "$1" || break
-        box=$(box_of "$1") && break
+        if box=$(box_of "$1"); then
+            [[ " ${seen[*]} " == *" $box "* ]] || seen+=("$box")
+            xdotool windowfocus --sync "$box" 2>/dev/null
+            xdotool key Return
+            sleep 0.4
+        fi
         sleep 0.1
     done
-    if [[ -n $box ]]; then
-        xdotool windowfocus --sync "$box" 2>/dev/null
-        xdotool key Return
-    fi
-    ends "$1" 15 || { fail "Ctrl+Q did not quit the first"; return 1; }
+    quit_boxes=${#seen[@]}
+    ends "$1" 15
+}
+# saved_or_kept <pid> <memory file>: quits_and_saved, but the quit may find the file changed
+# since it was read (a box says so) and keep X = 42 beside it instead; either is right.
+saved_or_kept() {
+    quit_answering "$1" || { fail "Ctrl+Q did not quit the first"; return 1; }
     ((status == 0)) || { fail "the first ended with status $status"; return 1; }
-    if [[ -z $box ]]; then
+    if ((quit_boxes == 0)); then
         grep -q '"Stk-X":42' "$2" 2>/dev/null || { fail "the first's X = 42 was not saved: $(cat "$2" 2>&1)"; return 1; }
     elif ! grep -qs '"Stk-X":42' "$2".kept-*; then
         fail "a box at the quit, and X = 42 kept nowhere: $(ls "${2%/*}")"
@@ -253,7 +277,8 @@ other_main_windows() {
     echo "$n"
 }
 # The abstract name the calculator on the account's folder answers at, as /proc/net/unix shows it.
-answer_name() { echo "@tarvo-q9x-$(printf '%s' "$(realpath "$support")" | sha256sum | cut -c1-24)"; }
+name_of() { echo "@tarvo-q9x-$(printf '%s' "$(realpath -m "$1")" | sha256sum | cut -c1-24)"; }
+answer_name() { name_of "$support"; }
 listening_at() { grep -qF " $1" /proc/net/unix; }
 # change_lock <how>: another program does it to the first's lock while the first runs; a file
 # the first's quit must leave alone in $watched.
@@ -293,13 +318,17 @@ over() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # Said "at once": seconds well short of the 10 s a start waits on a live calculator, so that a
 # loaded machine does not stretch a pass into a failure; the figures themselves are printed.
 quick=6
-# The process listening at an abstract name, and the calls it takes (its backlog: ss's Send-Q).
-# /proc/net/unix names no owner; ss does, for root.
+# The process listening for streams at an abstract name, and the calls it takes (its backlog: ss's
+# Send-Q); a seqpacket listener may hold the same name. /proc/net/unix names no owner; ss does, for root.
 listener_pid() {
-    ss -xlHp 2>/dev/null |
-        awk -v at="$1" '$5 == at && match($0, /pid=[0-9]+/) { print substr($0, RSTART + 4, RLENGTH - 4); exit }'
+    ss -xlHp 2>/dev/null | awk -v at="$1" '$1 == "u_str" && $5 == at && match($0, /pid=[0-9]+/) {
+        print substr($0, RSTART + 4, RLENGTH - 4); exit }'
 }
-backlog_at() { ss -xlH 2>/dev/null | awk -v at="$1" '$5 == at { print $4; exit }'; }
+backlog_at() { ss -xlH 2>/dev/null | awk -v at="$1" '$1 == "u_str" && $5 == at { print $4; exit }'; }
+# The types of the sockets at an abstract name (ss's u_str, u_dgr, u_seq), in the kernel's order.
+kinds_at() {
+    ss -xaH 2>/dev/null | awk -v at="$1" '$5 == at && $2 != "ESTAB" { printf "%s%s", sep, $1; sep = " " }'
+}
 # From its quit until its process ends a calculator listens at its name with a backlog of 128, so
 # that the starts made meanwhile wait in its queue.
 saving() { [[ $(backlog_at "$1") == 128 ]]; }
@@ -329,203 +358,285 @@ refusal() {
 refused_with() { grep -m1 -F "Tarvo-Q9X not started:" "$base/$1.log"; }
 
 # A program of the other account at an abstract name: 'full' takes no call and its queue is full
-# (a backlog of 0 holds one call, its own); 'accepting' takes every call and never answers. The
-# system's python, not a shim under root's home that the account cannot read.
+# (a backlog of 0 holds one call, its own); 'accepting' takes every call and never answers; 'types'
+# binds a datagram socket and a listening seqpacket socket there, beside any stream listener (the
+# kernel keeps the name apart for each type). Run as the account, 'calls' calls the listener there
+# until its queue is full, and holds those calls, as a burst of starts would. The system's python,
+# not a shim under root's home that the account cannot read.
 cat >"$base/other.py" <<'EOF'
 import signal, socket, sys
 at = "\0" + sys.argv[1]
-listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-listener.bind(at)
-calls = []
-if sys.argv[2] == "full":
-    listener.listen(0)
+mode = sys.argv[2]
+held = []
+def fill():
     while True:
         call = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         call.setblocking(False)
         try:
             call.connect(at)
         except BlockingIOError:
-            break
-        calls.append(call)
+            return
+        held.append(call)
+def hold():
     print("ready", flush=True)
     while True:
         signal.pause()
+if mode == "calls":
+    fill()
+    hold()
+if mode == "types":
+    for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
+        held.append(socket.socket(socket.AF_UNIX, kind))
+        held[-1].bind(at)
+    held[-1].listen(128)
+    hold()
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(at)
+if mode == "full":
+    listener.listen(0)
+    fill()
+    hold()
 listener.listen(128)
 print("ready", flush=True)
 while True:
-    calls.append(listener.accept()[0])
+    held.append(listener.accept()[0])
 EOF
 chmod 644 "$base/other.py"
-# other_listens <name as ss shows it> <full|accepting>: other.py as the other account; its pid in
-# $other.
-other_listens() {
-    setpriv --reuid="$other_uid" --regid="$other_uid" --clear-groups /usr/bin/python3 "$base/other.py" "${1#@}" "$2" \
-        >"$base/other.log" 2>&1 &
+# other_program <name as ss shows it> <mode> [uid]: other.py as the other account (or as that
+# uid), once it is ready; its pid in $other.
+other_program() {
+    local as=${3:-$other_uid}
+    setpriv --reuid="$as" --regid="$as" --clear-groups /usr/bin/python3 "$base/other.py" "${1#@}" "$2" \
+        >"$base/other-$2.log" 2>&1 &
     other=$!
     pids+=("$other")
     for _ in $(seq 200); do
-        [[ $(cat "$base/other.log") == ready ]] && break
+        [[ $(cat "$base/other-$2.log") == ready ]] && return 0
         alive "$other" || break
         sleep 0.1
     done
+    fail "other.py $2 at '$1' did not get ready"
+}
+# other_listens <name> <full|accepting>: the other account's program listens at the name.
+other_listens() {
+    other_program "$1" "$2" || return 1
     [[ $(listener_pid "$1") == "$other" ]] || { fail "the other account's program did not listen at '$1'"; return 1; }
+}
+# other_binds <name>: the other account's datagram and seqpacket sockets at the name.
+other_binds() {
+    local kinds
+    other_program "$1" types || return 1
+    kinds=$(kinds_at "$1")
+    [[ " $kinds " == *" u_dgr "* && " $kinds " == *" u_seq "* ]] ||
+        { fail "the other account's sockets are not at '$1' (there: ${kinds:-nothing})"; return 1; }
+}
+
+# The kernel lists the sockets of one abstract name in an order that the name decides, and a start
+# that took the last one it found for the calculator's would be fooled wherever another type comes
+# after the stream listener. Data folders whose names put the three types in three such orders,
+# tried on those names bound here for a moment: the folders in $folders, their orders in $orders.
+folders=() orders=()
+candidates=()
+for n in $(seq 40); do candidates+=("$(name_of "$uhome/data$n/TarvoSoftware/Tarvo-Q9X")"); done
+listed=$(/usr/bin/python3 -c '
+import socket, subprocess, sys
+held = []
+for name in sys.argv[1:]:
+    for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
+        held.append(socket.socket(socket.AF_UNIX, kind))
+        held[-1].bind("\0" + name)
+print(subprocess.run(["ss", "-xaH"], capture_output=True, text=True).stdout)' "${candidates[@]#@}")
+for n in $(seq 40); do
+    order=$(awk -v at="${candidates[n - 1]}" '$5 == at { printf "%s%s", sep, $1; sep = "," }' <<<"$listed")
+    [[ $order == *,*,* && $order != *u_str && " ${orders[*]} " != *" $order "* ]] || continue
+    folders+=("data$n")
+    orders+=("$order")
+    ((${#folders[@]} == 3)) && break
+done
+if ((${#folders[@]} < 3)); then
+    echo "NOTE: the stream listener came first or between in only ${#folders[@]} orders at 40 names"
+    while ((${#folders[@]} < 3)); do folders+=("data$((41 + ${#folders[@]}))") orders+=(untried); done
+fi
+# other_types <i> <before|after>: a case's words for those sockets, bound then, in folder <i>.
+other_types() {
+    echo "another account's datagram and seqpacket sockets at the name bound $2 the first start, in ${folders[$1]} (listed ${orders[$1]})"
 }
 
 # 1. Root's lock, mode 0644, in the account's folder: a start as root left it there.
-begin "root's read-only lock"
-: >"$lock"
-chmod 644 "$lock"
-first_start first && hands_over second && quits_and_saved "$first" "$support/Memory.txt" &&
-    ok "the second start handed over"
+if wanted 1; then
+    begin "root's read-only lock"
+    : >"$lock"
+    chmod 644 "$lock"
+    first_start first && hands_over second && quits_and_saved "$first" "$support/Memory.txt" &&
+        ok "the second start handed over"
+fi
 
 # 2. A lock the account cannot open at all, made so by the account itself.
-begin "a lock the account cannot open"
-as_user sh -c ": >'$lock' && chmod 000 '$lock'"
-if refused unopenable1 "'$lock' is a file the calculator cannot open (Permission denied)" &&
-    refused unopenable2 "'$lock' is a file the calculator cannot open (Permission denied)"; then
-    if [[ $(stat -c %a "$lock") == 0 && ! -s $lock ]]; then ok "every start refused, the file left as it was"
-    else fail "the unopenable lock was changed"; fi
+if wanted 2; then
+    begin "a lock the account cannot open"
+    as_user sh -c ": >'$lock' && chmod 000 '$lock'"
+    if refused unopenable1 "'$lock' is a file the calculator cannot open (Permission denied)" &&
+        refused unopenable2 "'$lock' is a file the calculator cannot open (Permission denied)"; then
+        if [[ $(stat -c %a "$lock") == 0 && ! -s $lock ]]; then ok "every start refused, the file left as it was"
+        else fail "the unopenable lock was changed"; fi
+    fi
 fi
 
 # 3. A lock that is a second name of another of the account's files.
-begin "a hard link at the lock's path"
-as_user sh -c "printf 'keep me\n' >'$uhome/elsewhere/precious.txt' && ln '$uhome/elsewhere/precious.txt' '$lock'"
-if refused hard_link1 "'$lock' is a second name (a hard link) of another file" &&
-    refused hard_link2 "'$lock' is a second name (a hard link) of another file"; then
-    if [[ $(cat "$uhome/elsewhere/precious.txt") == "keep me" ]]; then ok "every start refused, the linked file left as it was"
-    else fail "the linked file was written: $(cat "$uhome/elsewhere/precious.txt")"; fi
+if wanted 3; then
+    begin "a hard link at the lock's path"
+    as_user sh -c "printf 'keep me\n' >'$uhome/elsewhere/precious.txt' && ln '$uhome/elsewhere/precious.txt' '$lock'"
+    if refused hard_link1 "'$lock' is a second name (a hard link) of another file" &&
+        refused hard_link2 "'$lock' is a second name (a hard link) of another file"; then
+        if [[ $(cat "$uhome/elsewhere/precious.txt") == "keep me" ]]; then ok "every start refused, the linked file left as it was"
+        else fail "the linked file was written: $(cat "$uhome/elsewhere/precious.txt")"; fi
+    fi
 fi
 
 # 4. A hung first calculator: the next start waits for its answer, then names it.
-begin "a hung calculator"
-if first_start hung; then
-    kill -STOP "$first"
-    refused "not_answered" "Another calculator already runs over '$support' (process $first on" &&
-        ok "the start named the hung process"
-    kill -CONT "$first"
+if wanted 4; then
+    begin "a hung calculator"
+    if first_start hung; then
+        kill -STOP "$first"
+        refused "not_answered" "Another calculator already runs over '$support' (process $first on" &&
+            ok "the start named the hung process"
+        kill -CONT "$first"
+    fi
 fi
 
 # 5. While the first runs, other programs remove, replace, rename or link the lock file.
-for change in removed replaced renamed hard_linked; do
-    begin "the lock $change while the first runs"
-    first_start first || continue
-    change_lock "$change"
-    before=$([[ -n $watched ]] && cat "$watched")
-    hands_over second || continue
-    quits_and_saved "$first" "$support/Memory.txt" || continue
-    if [[ -n $watched && $(cat "$watched" 2>&1) != "$before" ]]; then
-        fail "the first's quit changed $watched: '$before' became '$(cat "$watched" 2>&1)'"
-        continue
-    fi
-    # The path holds no file of the first's: the quit removed its own file, and only it.
-    if [[ $change == replaced ]]; then
-        [[ -f $lock ]] || { fail "the first's quit removed the file that replaced its lock"; continue; }
-    elif [[ -e $lock ]]; then
-        fail "the first's lock stayed after its quit"
-        continue
-    fi
-    first_start third && hands_over fourth && quits_and_saved "$first" "$support/Memory.txt" &&
-        ok "the second start handed over; after the quit a new start ran alone"
-done
+if wanted 5; then
+    for change in removed replaced renamed hard_linked; do
+        begin "the lock $change while the first runs"
+        first_start first || continue
+        change_lock "$change"
+        before=$([[ -n $watched ]] && cat "$watched")
+        hands_over second || continue
+        quits_and_saved "$first" "$support/Memory.txt" || continue
+        if [[ -n $watched && $(cat "$watched" 2>&1) != "$before" ]]; then
+            fail "the first's quit changed $watched: '$before' became '$(cat "$watched" 2>&1)'"
+            continue
+        fi
+        # The path holds no file of the first's: the quit removed its own file, and only it.
+        if [[ $change == replaced ]]; then
+            [[ -f $lock ]] || { fail "the first's quit removed the file that replaced its lock"; continue; }
+        elif [[ -e $lock ]]; then
+            fail "the first's lock stayed after its quit"
+            continue
+        fi
+        first_start third && hands_over fourth && quits_and_saved "$first" "$support/Memory.txt" &&
+            ok "the second start handed over; after the quit a new start ran alone"
+    done
+fi
 
 # 6. A second start from a session without a runtime folder: a terminal after su, a remote login.
-begin "a second start without XDG_RUNTIME_DIR"
-first_start first && hands_over second env -u XDG_RUNTIME_DIR && quits_and_saved "$first" "$support/Memory.txt" &&
-    ok "the second start found the first and handed over"
+if wanted 6; then
+    begin "a second start without XDG_RUNTIME_DIR"
+    first_start first && hands_over second env -u XDG_RUNTIME_DIR && quits_and_saved "$first" "$support/Memory.txt" &&
+        ok "the second start found the first and handed over"
+fi
 
 # 7. A lock the account can only read, holding old lines, and a holder that does not answer.
-begin "a read-only lock with old lines, a hung holder"
-printf '4242\ntarvo-q9x\nother-host\n' >"$lock"
-chmod 644 "$lock"
-if first_start hung; then
-    kill -STOP "$first"
-    if refused not_answered "Another calculator holds '$support' and does not answer."; then
-        if grep -qE 'process|4242' "$base/not_answered.log"; then fail "the box named a process"
-        else ok "the box named no process"; fi
+if wanted 7; then
+    begin "a read-only lock with old lines, a hung holder"
+    printf '4242\ntarvo-q9x\nother-host\n' >"$lock"
+    chmod 644 "$lock"
+    if first_start hung; then
+        kill -STOP "$first"
+        if refused not_answered "Another calculator holds '$support' and does not answer."; then
+            if grep -qE 'process|4242' "$base/not_answered.log"; then fail "the box named a process"
+            else ok "the box named no process"; fi
+        fi
+        kill -CONT "$first"
     fi
-    kill -CONT "$first"
 fi
 
 # 8. A support folder of mode 1777 shared with root, and root's link at the lock's path.
-begin "root's link in a shared folder"
-chown root:root "$support"
-chmod 1777 "$support"
-ln -s /etc/hostname "$lock"
-hostname_before=$(cat /etc/hostname)
-if refused shared1 "'$lock' is a link the calculator cannot remove (Operation not permitted)" &&
-    refused shared2 "'$lock' is a link the calculator cannot remove (Operation not permitted)"; then
-    if [[ -L $lock && $(cat /etc/hostname) == "$hostname_before" ]]; then ok "every start refused, the link left as it was"
-    else fail "the link or its target was changed"; fi
+if wanted 8; then
+    begin "root's link in a shared folder"
+    chown root:root "$support"
+    chmod 1777 "$support"
+    ln -s /etc/hostname "$lock"
+    hostname_before=$(cat /etc/hostname)
+    if refused shared1 "'$lock' is a link the calculator cannot remove (Operation not permitted)" &&
+        refused shared2 "'$lock' is a link the calculator cannot remove (Operation not permitted)"; then
+        if [[ -L $lock && $(cat /etc/hostname) == "$hostname_before" ]]; then ok "every start refused, the link left as it was"
+        else fail "the link or its target was changed"; fi
+    fi
 fi
 
 # 9. The folder had no free inode at the first start; then space came back.
-begin "a full disk at the first start"
-tdata=$uhome/tdata
-mkdir -p "$tdata"
-if mount -t tmpfs -o size=4m,nr_inodes=16,mode=700,uid=$uid,gid=$gid tmpfs "$tdata" 2>/dev/null; then
-    mounted=$tdata
-    tsupport=$tdata/TarvoSoftware/Tarvo-Q9X
-    as_user mkdir -p "$tsupport"
-    for n in $(seq 64); do as_user touch "$tdata/fill$n" 2>/dev/null || break; done
-    start first XDG_DATA_HOME="$tdata"
-    first=$started
-    box=
-    for _ in $(seq 200); do box=$(box_of "$first") && break; [[ -n $(main_window_of "$first") ]] && break; sleep 0.1; done
-    if [[ -z $box ]]; then
-        fail "no box said the calculator runs without its lock"
-    elif grep -qF "cannot make its lock file '$tsupport/Tarvo-Q9X.lock' (No space left on device)" "$base/first.log"; then
-        xdotool windowfocus --sync "$box" 2>/dev/null
-        xdotool key Return
-    else
-        fail "the box did not say why"
-    fi
-    if shown "$first"; then
-        xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
-        xdotool type --delay 60 42
-        rm -f "$tdata"/fill*
-        # The second asks before it looks at the lock: it neither makes nor takes one.
-        if hands_over second XDG_DATA_HOME="$tdata"; then
-            if [[ -e $tsupport/Tarvo-Q9X.lock ]]; then
-                fail "a lock file appeared while the first ran without one"
-            elif saved_or_kept "$first" "$tsupport/Memory.txt"; then
-                # Taken at the quit, before the save, and let go with the process.
-                [[ -e $tsupport/Tarvo-Q9X.lock ]] && fail "the lock the first took at its quit stayed"
-                [[ -e $tsupport/Tarvo-Q9X.lock ]] || ok "one calculator, and the first's quit saved its values"
-            fi
+if wanted 9; then
+    begin "a full disk at the first start"
+    tdata=$uhome/tdata
+    mkdir -p "$tdata"
+    if mount -t tmpfs -o size=4m,nr_inodes=16,mode=700,uid=$uid,gid=$gid tmpfs "$tdata" 2>/dev/null; then
+        mounted=$tdata
+        tsupport=$tdata/TarvoSoftware/Tarvo-Q9X
+        as_user mkdir -p "$tsupport"
+        for n in $(seq 64); do as_user touch "$tdata/fill$n" 2>/dev/null || break; done
+        start first XDG_DATA_HOME="$tdata"
+        first=$started
+        box=
+        for _ in $(seq 200); do box=$(box_of "$first") && break; [[ -n $(main_window_of "$first") ]] && break; sleep 0.1; done
+        if [[ -z $box ]]; then
+            fail "no box said the calculator runs without its lock"
+        elif grep -qF "cannot make its lock file '$tsupport/Tarvo-Q9X.lock' (No space left on device)" "$base/first.log"; then
+            xdotool windowfocus --sync "$box" 2>/dev/null
+            xdotool key Return
+        else
+            fail "the box did not say why"
         fi
+        if shown "$first"; then
+            xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+            xdotool type --delay 60 42
+            rm -f "$tdata"/fill*
+            # The second asks before it looks at the lock: it neither makes nor takes one.
+            if hands_over second XDG_DATA_HOME="$tdata"; then
+                if [[ -e $tsupport/Tarvo-Q9X.lock ]]; then
+                    fail "a lock file appeared while the first ran without one"
+                elif saved_or_kept "$first" "$tsupport/Memory.txt"; then
+                    # Taken at the quit, before the save, and let go with the process.
+                    [[ -e $tsupport/Tarvo-Q9X.lock ]] && fail "the lock the first took at its quit stayed"
+                    [[ -e $tsupport/Tarvo-Q9X.lock ]] || ok "one calculator, and the first's quit saved its values"
+                fi
+            fi
+        else
+            fail "the first showed no window"
+        fi
+        kill_all
+        umount "$tdata" && mounted=
     else
-        fail "the first showed no window"
+        echo "SKIP: $case: no tmpfs can be mounted here"
     fi
-    kill_all
-    umount "$tdata" && mounted=
-else
-    echo "SKIP: $case: no tmpfs can be mounted here"
 fi
 
 # 10. Root starts on the account's folder while the account's calculator runs: the start is
 # told at once that another user's program answers, never that a process should be ended.
-begin "root's start on the account's folder"
-if first_start first; then
-    mkdir -p -m 700 "$base/root/runtime"
-    from_root=$EPOCHREALTIME
-    env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$uhome" XDG_DATA_HOME="$uhome/data" \
-        XDG_CONFIG_HOME="$base/root/config" XDG_CACHE_HOME="$base/root/cache" XDG_RUNTIME_DIR="$base/root/runtime" \
-        QT_QPA_PLATFORM=xcb "$prog/tarvo-q9x" >"$base/root.log" 2>&1 &
-    started=$!
-    pids+=("$started")
-    if says_no root "could not be brought to the front: another user's program answers at '$(answer_name)'"; then
-        box_after=$(awk -v a="$from_root" -v b="$box_at" 'BEGIN { printf "%.1f", b - a }')
-        if grep -q "end that process" "$base/root.log"; then
-            fail "the box asked to end a process: $(cat "$base/root.log")"
-        elif [[ -n $(find "$uhome/data" -uid 0) ]]; then
-            fail "root's start left files of root's in the account's folder: $(find "$uhome/data" -uid 0)"
-        elif [[ $(head -1 "$lock" 2>/dev/null) != "$first" ]]; then
-            fail "the lock no longer names the account's calculator: $(cat "$lock" 2>&1)"
-        elif ! alive "$first" || [[ -z $(main_window_of "$first") ]]; then
-            fail "the account's calculator did not keep running"
-        else
-            quits_and_saved "$first" "$support/Memory.txt" &&
-                ok "refused, its box shown ${box_after}s after the start; the account's calculator saved"
+if wanted 10; then
+    begin "root's start on the account's folder"
+    if first_start first; then
+        mkdir -p -m 700 "$base/root/runtime"
+        from_root=$EPOCHREALTIME
+        env -i PATH="$PATH" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" HOME="$uhome" XDG_DATA_HOME="$data" \
+            XDG_CONFIG_HOME="$base/root/config" XDG_CACHE_HOME="$base/root/cache" XDG_RUNTIME_DIR="$base/root/runtime" \
+            QT_QPA_PLATFORM=xcb "$prog/tarvo-q9x" >"$base/root.log" 2>&1 &
+        started=$!
+        pids+=("$started")
+        if says_no root "could not be brought to the front: another user's program answers at '$(answer_name)'"; then
+            box_after=$(awk -v a="$from_root" -v b="$box_at" 'BEGIN { printf "%.1f", b - a }')
+            if grep -q "end that process" "$base/root.log"; then
+                fail "the box asked to end a process: $(cat "$base/root.log")"
+            elif [[ -n $(find "$data" -uid 0) ]]; then
+                fail "root's start left files of root's in the account's folder: $(find "$data" -uid 0)"
+            elif [[ $(head -1 "$lock" 2>/dev/null) != "$first" ]]; then
+                fail "the lock no longer names the account's calculator: $(cat "$lock" 2>&1)"
+            elif ! alive "$first" || [[ -z $(main_window_of "$first") ]]; then
+                fail "the account's calculator did not keep running"
+            else
+                quits_and_saved "$first" "$support/Memory.txt" &&
+                    ok "refused, its box shown ${box_after}s after the start; the account's calculator saved"
+            fi
         fi
     fi
 fi
@@ -604,148 +715,175 @@ slow_fsyncs() {
     untrace
     return 1
 }
+# The first's slowed fsync has begun and is still held: strace writes a call as it enters, and the
+# rest of its line, "(DELAYED)", once the delay is over.
+held_fsync() { grep -q 'fsync(' "$base/fsync.trace" && ! grep -q 'DELAYED' "$base/fsync.trace"; }
 untrace() {
     [[ -n ${tracer:-} ]] || return 0
     kill "$tracer" 2>/dev/null
     wait "$tracer" 2>/dev/null
     tracer=
 }
-for change in removed replaced renamed hard_linked; do
-    case="a start during a slowed quit"
-    command -v strace >/dev/null || { echo "SKIP: $case: no strace here"; break; }
-    begin "a start during a slowed quit, the lock $change while the first ran"
-    first_start first || continue
-    change_lock "$change"
-    before=$([[ -n $watched ]] && cat "$watched")
-    slow_fsyncs 3 1 || break
-    slowed_quit
-    untrace
-done
+if wanted 11; then
+    for change in removed replaced renamed hard_linked; do
+        case="a start during a slowed quit"
+        command -v strace >/dev/null || { echo "SKIP: $case: no strace here"; break; }
+        begin "a start during a slowed quit, the lock $change while the first ran"
+        first_start first || continue
+        change_lock "$change"
+        before=$([[ -n $watched ]] && cat "$watched")
+        slow_fsyncs 3 1 || break
+        slowed_quit
+        untrace
+    done
+fi
 
 # 12. Twelve starts at one instant at a stopped calculator whose lock file is gone: more calls
 # than its queue takes. A full queue of the account's own is a live calculator (another
 # account's, in 13, is not): each is refused after its wait, none runs beside it, and once the
 # calculator goes on, starts hand over to it and then follow it.
-begin "twelve starts at once at a stopped calculator, its lock removed"
-if first_start stopped; then
-    rm "$lock"
-    kill -STOP "$first"
-    go=$base/go
-    rm -f "$go"
-    burst=()
-    for n in $(seq 12); do
-        start "burst$n" sh -c 'while [ ! -e "$0" ]; do sleep 0.01; done; exec "$1"' "$go"
-        burst+=("$started")
-    done
-    from=$EPOCHREALTIME
-    touch "$go"
-    declare -A boxed=()
-    refusals=0
-    beside=0
-    queued=0
-    name=$(answer_name)
-    for _ in $(seq 600); do
-        # Calls waiting in the stopped calculator's queue (it takes 8, and one more).
-        n=$(ss -xlH 2>/dev/null | awk -v at="$name" '$5 == at { print $3 }')
-        ((${n:-0} > queued)) && queued=$n
-        beside=$(other_main_windows "$first")
-        ((beside == 0)) || break
-        waiting=0
-        for p in "${burst[@]}"; do
-            [[ -n ${boxed[$p]:-} ]] && continue
-            if box_of "$p" >/dev/null; then boxed[$p]=1; elif alive "$p"; then waiting=1; fi
-        done
-        ((waiting)) || break
-        sleep 0.2
-    done
-    all_boxed=$(since "$from")
-    if ((beside != 0)); then
-        fail "$beside calculators ran beside the stopped one"
-    else
-        refusals=0
+if wanted 12; then
+    begin "twelve starts at once at a stopped calculator, its lock removed"
+    if first_start stopped; then
+        rm "$lock"
+        kill -STOP "$first"
+        go=$base/go
+        rm -f "$go"
+        burst=()
         for n in $(seq 12); do
-            p=${burst[n - 1]}
-            if [[ -z ${boxed[$p]:-} ]]; then
-                fail "burst$n showed no box"
-            elif ! grep -qF "Another calculator holds '$support' and does not answer." "$base/burst$n.log"; then
-                fail "burst$n was refused for another reason"
-            else
-                refusals=$((refusals + 1))
-            fi
+            start "burst$n" sh -c 'while [ ! -e "$0" ]; do sleep 0.01; done; exec "$1"' "$go"
+            burst+=("$started")
         done
-        [[ -e $lock ]] && fail "a start took the lock: $(cat "$lock")"
-    fi
-    for p in "${burst[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-    forget "${burst[@]}"
-    kill -CONT "$first"
-    if ((beside == 0 && refusals == 12)) && [[ ! -e $lock ]] && hands_over after_burst &&
-        quits_and_saved "$first" "$support/Memory.txt"; then
-        start after_quit
-        if ! shown "$started"; then
-            fail "the start after the quit showed no window"
-        elif box_of "$started" >/dev/null; then
-            fail "the start after the quit showed a box"
+        from=$EPOCHREALTIME
+        touch "$go"
+        declare -A boxed=()
+        refusals=0
+        beside=0
+        queued=0
+        name=$(answer_name)
+        for _ in $(seq 600); do
+            # Calls waiting in the stopped calculator's queue (it takes 8, and one more).
+            n=$(ss -xlH 2>/dev/null | awk -v at="$name" '$1 == "u_str" && $5 == at { print $3 }')
+            ((${n:-0} > queued)) && queued=$n
+            beside=$(other_main_windows "$first")
+            ((beside == 0)) || break
+            waiting=0
+            for p in "${burst[@]}"; do
+                [[ -n ${boxed[$p]:-} ]] && continue
+                if box_of "$p" >/dev/null; then boxed[$p]=1; elif alive "$p"; then waiting=1; fi
+            done
+            ((waiting)) || break
+            sleep 0.2
+        done
+        all_boxed=$(since "$from")
+        if ((beside != 0)); then
+            fail "$beside calculators ran beside the stopped one"
         else
-            quits_and_saved "$started" "$support/Memory.txt" &&
-                ok "12 refused, the last box ${all_boxed}s after they began, up to $queued queued; then one handed over, one followed"
+            refusals=0
+            for n in $(seq 12); do
+                p=${burst[n - 1]}
+                if [[ -z ${boxed[$p]:-} ]]; then
+                    fail "burst$n showed no box"
+                elif ! grep -qF "Another calculator holds '$support' and does not answer." "$base/burst$n.log"; then
+                    fail "burst$n was refused for another reason"
+                else
+                    refusals=$((refusals + 1))
+                fi
+            done
+            [[ -e $lock ]] && fail "a start took the lock: $(cat "$lock")"
+        fi
+        for p in "${burst[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+        forget "${burst[@]}"
+        kill -CONT "$first"
+        if ((beside == 0 && refusals == 12)) && [[ ! -e $lock ]] && hands_over after_burst &&
+            quits_and_saved "$first" "$support/Memory.txt"; then
+            start after_quit
+            if ! shown "$started"; then
+                fail "the start after the quit showed no window"
+            elif box_of "$started" >/dev/null; then
+                fail "the start after the quit showed a box"
+            else
+                quits_and_saved "$started" "$support/Memory.txt" &&
+                    ok "12 refused, the last box ${all_boxed}s after they began, up to $queued queued; then one handed over, one followed"
+            fi
         fi
     fi
 fi
 
+# handed_over <name> <from>: hands_over, for the start just made ($started), where a failure is
+# noted and a calculator that start ran is ended, so that the case goes on; seconds since <from> in
+# $took.
+handed_over() {
+    local pid=$started box='' beside=0 said
+    for _ in $(seq 300); do
+        alive "$pid" || break
+        box=$(box_of "$pid") && break
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        sleep 0.1
+    done
+    took=$(since "$2")
+    if [[ -z $box ]] && ((beside == 0)) && ends "$pid" 1; then
+        forget "$pid"
+        ((status == 0)) || { note "the start '$1' ended with status $status"; return 1; }
+        [[ $(main_windows) == 1 ]] || { note "$(main_windows) calculators run on one folder"; return 1; }
+        return 0
+    fi
+    if said=$(refused_with "$1"); then
+        note "the start '$1' was refused after ${took}s: $said"
+    elif [[ -n $box ]]; then
+        note "the start '$1' ran a calculator beside the first, its box after ${took}s: $(head -1 "$base/$1.log")"
+    elif ((beside)); then
+        note "the start '$1' ran a calculator beside the first, its window after ${took}s"
+    else
+        note "the start '$1' did not end within ${took}s"
+    fi
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    forget "$pid"
+    return 1
+}
+
 # 13. Another account's program at the folder's name before the account's first start, one whose
 # queue is full and one that takes every call and never answers: the first start runs at once,
-# saying that later starts cannot find it; a second is refused at once, naming the first and
-# asking no one to end it. Once that program has gone the first listens at its name again, and a
-# third start hands over to it.
+# with no box and no word of later starts that cannot find it, and a second start hands over to
+# it. Once that program has gone the first listens at its name again, and a third start hands over.
 other_at_the_name() {
-    local name from first_took window_at window_took second_took back third_took line named
+    local name from window_at window_took said second_took back third_took
     name=$(answer_name)
     other_listens "$name" "$1" || return 1
     from=$EPOCHREALTIME
     start first
     first=$started
-    hear first "Tarvo-Q9X: This calculator cannot answer later starts"
     box=
     window_at=
-    # Its box may come after its window: looked for a while longer once that window is there.
+    # A box may come after the window: looked for a while longer once that window is there.
     for _ in $(seq 200); do
         box=$(box_of "$first") && break
         alive "$first" || break
         [[ -z $window_at && -n $(main_window_of "$first") ]] && window_at=$EPOCHREALTIME
-        [[ -n $window_at ]] && over "$(since "$window_at")" 5 && break
+        [[ -n $window_at ]] && over "$(since "$window_at")" 3 && break
         sleep 0.1
     done
-    box_took=$(since "$from")
-    first_took=$(heard first "$from")
-    if [[ -n $first_took ]]; then measured "the first start: said so after ${first_took}s, its box found at ${box_took}s"
-    else measured "the first start: its box found at ${box_took}s"; fi
-    [[ -n $box ]] || { fail "the first start showed no box in ${box_took}s$([[ -n $window_at ]] && echo ", only its window")"; return 1; }
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key Return
-    line=$(refused_with first) && { fail "the first start was refused, its box after ${box_took}s: $line"; return 1; }
-    line="Tarvo-Q9X: This calculator cannot answer later starts on '$support' (another user's program answers at '$name'), so a later start cannot bring it to the front."
-    grep -qxF "$line" "$base/first.log" || note "the first start did not say: $line"
-    first_took=${first_took:-$box_took}
-    over "$first_took" "$quick" && note "the first start said so after ${first_took}s, past $quick s"
-    shown "$first" || { fail "the first showed no window after its box"; return 1; }
-    window_took=$(since "$from")
-    measured "the first start: its window at ${window_took}s, once Return closed its box"
+    if [[ -n $box ]]; then
+        note "the first start showed a box after $(since "$from")s"
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key Return
+    fi
+    said=$(refused_with first) && { fail "the first start was refused: $said"; return 1; }
+    said=$(grep -m1 -F "cannot answer later starts" "$base/first.log") && note "the first start said: $said"
+    shown "$first" || { fail "the first showed no window"; return 1; }
+    window_took=$(awk -v a="$from" -v b="${window_at:-$EPOCHREALTIME}" 'BEGIN { printf "%.1f", b - a }')
+    measured "the first start: its window at ${window_took}s$([[ -n $box ]] && echo ", once Return closed its box")"
+    over "$window_took" "$quick" && note "the first's window came after ${window_took}s, past $quick s"
     xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
     xdotool type --delay 60 42
 
-    refusal second || return 1
+    from=$EPOCHREALTIME
+    start second
+    if handed_over second "$from"; then measured "the second start: handed over in ${took}s"
+    else measured "the second start: did not hand over (${took}s)"; fi
     second_took=$took
-    measured "the second start: refused after ${second_took}s, its box found at ${box_took}s; status $status"
-    line=$(refused_with second)
-    if [[ $line != "Tarvo-Q9X not started: The calculator using '$support' (process "[0-9]*" on "?*") could not be brought to the front: another user's program answers at '$name'." ]]; then
-        note "the second start, refused in ${second_took}s, said: ${line:-nothing}"
-    else
-        named=${line#*"(process "}
-        [[ ${named%% *} == "$first" ]] || note "the second start named process ${named%% *}, not the first's $first"
-    fi
-    grep -q "end that process" "$base/second.log" && note "the second start asked to end a process"
-    ((status == 1)) || note "the refused second start ended with status $status"
-    over "$second_took" "$quick" && note "the second start was refused after ${second_took}s, past $quick s"
 
     kill "$other"
     wait "$other" 2>/dev/null
@@ -762,23 +900,28 @@ other_at_the_name() {
     measured "the third start: handed over in ${third_took}s"
     quits_and_saved "$first" "$support/Memory.txt" || return 1
     over "$back" "$quick" && echo "NOTE: $case: the first listened at its name only ${back}s after the other program ended"
-    verdict "the first said so in ${first_took}s (its window at ${window_took}s, after Return); the second refused in ${second_took}s; the name back ${back}s after the other program ended; the third handed over in ${third_took}s"
+    verdict "the first's window at ${window_took}s, with no box; the second handed over in ${second_took}s; the name back ${back}s after the other program ended; the third handed over in ${third_took}s"
 }
-for how in full accepting; do
-    begin "another account's program at the name before the first start ($how)"
-    other_at_the_name "$how"
-done
+if wanted 13; then
+    for how in full accepting; do
+        begin "another account's program at the name before the first start ($how)"
+        other_at_the_name "$how"
+    done
+fi
 
-# 14. A quit whose save is slowed past a start's 10 s wait while another account listens at the
-# name with "/quitting" added. A start made during the quit waits, then says the files are still
-# being saved, never that a process should be ended; the first ends as it would and saves. Its
-# first two fsyncs are held 12 s each: with one, a start that took a second to come up on a busy
-# machine gave up only once the quit had ended.
+# 14. A quit whose save is slowed past a start's 10 s wait while another account's datagram and
+# seqpacket sockets sit at the folder's name, bound before the first start or after it. A start
+# made during the quit waits, then says the files are still being saved, never that a process
+# should be ended; the first ends as it would and saves. Its first two fsyncs are held 12 s each:
+# with one, a start that took a second to come up on a busy machine gave up only once the quit had
+# ended.
 slowed_past_the_wait() {
     local name from made asked took waited ended
     name=$(answer_name)
+    if [[ $1 == before ]]; then other_binds "$name" || return 1; fi
     first_start first || return 1
-    other_listens "$name/quitting" accepting || return 1
+    if [[ $1 == after ]]; then other_binds "$name" || return 1; fi
+    measured "the name's sockets, as the kernel lists them: $(kinds_at "$name")"
     slow_fsyncs 12 2 || return 0
     xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
     from=$EPOCHREALTIME
@@ -834,13 +977,18 @@ slowed_past_the_wait() {
         { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
     verdict "a start made ${made}s after Ctrl+Q was refused in ${waited}s (${took}s after Ctrl+Q); the first ended at ${ended}s and saved"
 }
-case="a start during a quit slowed past its wait"
-if command -v strace >/dev/null; then
-    begin "$case, another account at the name's /quitting"
-    slowed_past_the_wait
-    untrace
-else
-    echo "SKIP: $case: no strace here"
+if wanted 14; then
+    if command -v strace >/dev/null; then
+        i=0
+        for when in before after before; do
+            begin "a start during a quit slowed past its wait, $(other_types "$i" "$when")" "${folders[i]}"
+            slowed_past_the_wait "$when"
+            untrace
+            i=$((i + 1))
+        done
+    else
+        echo "SKIP: a start during a quit slowed past its wait: no strace here"
+    fi
 fi
 
 # 15. A holder that no start can reach: it runs in a network namespace of its own (abstract names
@@ -862,27 +1010,208 @@ unreachable_holder() {
     quits_and_saved "$first" "$support/Memory.txt" || return 1
     verdict "refused in ${took}s; the first saved"
 }
-begin "a holder in a network namespace of its own"
-if ! why=$(unshare -n true 2>&1); then
-    echo "SKIP: $case: unshare -n cannot run here: $why"
-elif ! why=$(unshare -n "${as_user[@]}" xdotool getdisplaygeometry 2>&1); then
-    echo "SKIP: $case: X cannot be reached from a network namespace of its own: $why"
-else
-    through=(unshare -n)
-    first_start first
-    started_first=$?
-    through=()
-    ((started_first == 0)) && unreachable_holder
+if wanted 15; then
+    begin "a holder in a network namespace of its own"
+    if ! why=$(unshare -n true 2>&1); then
+        echo "SKIP: $case: unshare -n cannot run here: $why"
+    elif ! why=$(unshare -n "${as_user[@]}" xdotool getdisplaygeometry 2>&1); then
+        echo "SKIP: $case: X cannot be reached from a network namespace of its own: $why"
+    else
+        through=(unshare -n)
+        first_start first
+        started_first=$?
+        through=()
+        ((started_first == 0)) && unreachable_holder
+    fi
+    begin "a holder through a bind mount of the account's data folder"
+    mkdir -p "$uhome/bound"
+    if ! why=$(mount --bind "$data" "$uhome/bound" 2>&1); then
+        echo "SKIP: $case: no bind mount can be made here: $why"
+    else
+        mounted=$uhome/bound
+        first_start first XDG_DATA_HOME="$uhome/bound" && unreachable_holder
+        kill_all
+        umount "$uhome/bound" && mounted=
+    fi
 fi
-begin "a holder through a bind mount of the account's data folder"
-mkdir -p "$uhome/bound"
-if ! why=$(mount --bind "$uhome/data" "$uhome/bound" 2>&1); then
-    echo "SKIP: $case: no bind mount can be made here: $why"
-else
-    mounted=$uhome/bound
-    first_start first XDG_DATA_HOME="$uhome/bound" && unreachable_holder
-    kill_all
-    umount "$uhome/bound" && mounted=
+
+# 16. A calculator stopped with its queue of calls full and its lock file removed, while another
+# account's datagram and seqpacket sockets sit at its name, bound before its start or after it:
+# each of three starts is refused after its wait, none runs beside it, and once the calculator
+# goes on a start hands over to it.
+stopped_beside_other_types() {
+    local name from n p said queued filler waiting beside=0 late=() at=()
+    local -A boxed=()
+    name=$(answer_name)
+    if [[ $1 == before ]]; then other_binds "$name" || return 1; fi
+    first_start stopped || return 1
+    if [[ $1 == after ]]; then other_binds "$name" || return 1; fi
+    measured "the name's sockets, as the kernel lists them: $(kinds_at "$name")"
+    rm "$lock"
+    kill -STOP "$first"
+    other_program "$name" calls "$uid" || return 1
+    filler=$other
+    queued=$(ss -xlH 2>/dev/null | awk -v at="$name" '$1 == "u_str" && $5 == at { print $3 }')
+    measured "calls waiting in the stopped calculator's queue: ${queued:-none}"
+    from=$EPOCHREALTIME
+    for n in 1 2 3; do
+        start "late$n"
+        late+=("$started")
+    done
+    for _ in $(seq 300); do
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        waiting=0
+        for p in "${late[@]}"; do
+            [[ -n ${boxed[$p]:-} ]] && continue
+            if box_of "$p" >/dev/null; then boxed[$p]=$(since "$from"); elif alive "$p"; then waiting=1; fi
+        done
+        ((waiting)) || break
+        sleep 0.2
+    done
+    ((beside == 0)) || note "$beside calculators ran beside the stopped one"
+    for n in 1 2 3; do
+        p=${late[n - 1]}
+        # A calculator that cannot answer later starts shows a box before its window.
+        if [[ -z ${boxed[$p]:-} ]]; then
+            note "late$n showed no box"
+        elif ! said=$(refused_with "late$n"); then
+            note "late$n ran a calculator beside the stopped one, its box at ${boxed[$p]}s: $(head -1 "$base/late$n.log")"
+        elif ! grep -qF "Another calculator holds '$support' and does not answer." "$base/late$n.log"; then
+            note "late$n was refused at ${boxed[$p]}s for another reason: $said"
+        else
+            at+=("${boxed[$p]}s")
+        fi
+        grep -q "end that process" "$base/late$n.log" && note "late$n asked to end a process"
+    done
+    measured "refused after the wait: ${#at[@]} of 3, their boxes at ${at[*]:-no time}"
+    [[ -e $lock ]] && note "a start took the lock: $(cat "$lock" 2>&1)"
+    for p in "${late[@]}" "$filler"; do
+        kill -9 "$p" 2>/dev/null
+        wait "$p" 2>/dev/null
+    done
+    forget "${late[@]}" "$filler"
+    kill -CONT "$first"
+    hands_over after || return 1
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    verdict "3 refused after their wait, their boxes at ${at[*]}; then a start handed over"
+}
+if wanted 16; then
+    i=0
+    for when in after before after; do
+        begin "a stopped calculator, its queue full and its lock removed; $(other_types "$i" "$when")" "${folders[i]}"
+        stopped_beside_other_types "$when"
+        i=$((i + 1))
+    done
+fi
+
+# 17. Another account's program at the folder's name before the first start, and the first's lock
+# file removed while it runs: neither the name nor the lock leads a start to the first, yet a start
+# hands over to it. A start made during its quit (the first fsync held 3 s) shows its window only
+# once the first has ended, and runs on what the first saved: its own quit finds the file as it
+# read it and saves, and no copy is kept beside a state file.
+other_then_lock_removed() {
+    local name from made runs_at='' box='' answered='' beside='' early='' ended said kept second_took
+    name=$(answer_name)
+    other_listens "$name" "$1" || return 1
+    start first
+    first=$started
+    # A box at start saying later starts cannot find it is the business of 13: it is closed here.
+    for _ in $(seq 200); do
+        if [[ -z $answered ]] && box=$(box_of "$first"); then
+            echo "NOTE: $case: the first start showed a box: $(head -1 "$base/first.log")"
+            xdotool windowfocus --sync "$box" 2>/dev/null || true
+            xdotool key Return
+            answered=1
+        fi
+        [[ -n $(main_window_of "$first") ]] && break
+        alive "$first" || break
+        sleep 0.1
+    done
+    shown "$first" || { fail "the first showed no window"; return 1; }
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    xdotool type --delay 60 42
+    rm "$lock"
+
+    from=$EPOCHREALTIME
+    start second
+    if handed_over second "$from"; then measured "the second start: handed over in ${took}s"
+    else measured "the second start: did not hand over (${took}s)"; fi
+    second_took=$took
+
+    slow_fsyncs 3 1 || return 0
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    for _ in $(seq 300); do
+        held_fsync && break
+        alive "$first" || break
+        sleep 0.05
+    done
+    made=$(since "$from")
+    held_fsync ||
+        { fail "no fsync of the first's held in ${made}s after Ctrl+Q (the first $(alive "$first" && echo runs || echo ended))"; return 1; }
+    start during
+    during=$started
+    # It runs once it shows a box other than a refusal (one saying later starts cannot find it), or
+    # its window.
+    for _ in $(seq 600); do
+        box=$(box_of "$during") && refused_with during >/dev/null && break
+        if [[ -n $box || -n $(main_window_of "$during") ]]; then
+            runs_at=$(since "$from")
+            held_fsync && beside=1
+            alive "$first" && early=1
+            break
+        fi
+        alive "$during" || break
+        sleep 0.1
+    done
+    if [[ -z $runs_at ]]; then
+        if said=$(refused_with during); then note "the start made during the quit was refused: $said"
+        else note "the start made during the quit showed nothing in $(since "$from")s after Ctrl+Q"; fi
+        kill -9 "$during" 2>/dev/null
+    else
+        measured "the start made ${made}s after Ctrl+Q: $([[ -n $box ]] && echo "a box" || echo "its window") at ${runs_at}s"
+        [[ -n $beside ]] && note "the start made during the quit ran ${runs_at}s after Ctrl+Q, while the first's save was held"
+        [[ -z $beside && -n $early ]] && echo "NOTE: $case: the start made during the quit ran before the first's process was gone"
+        if [[ -n $box ]]; then
+            note "the start made during the quit showed a box: $(head -1 "$base/during.log")"
+            xdotool windowfocus --sync "$box" 2>/dev/null || true
+            xdotool key Return
+        fi
+    fi
+    ends "$first" 30 || { fail "the first's quit did not end within 30 s"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    ended=$(since "$from")
+    measured "the first ended ${ended}s after Ctrl+Q"
+    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
+        note "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"
+    if [[ -n $runs_at ]]; then
+        shown "$during" || { fail "the start made during the quit showed no window"; return 1; }
+        # A box at its quit says the file changed since it read it: it read what was there before.
+        quit_answering "$during" || { fail "Ctrl+Q did not quit the start made during the quit"; return 1; }
+        ((quit_boxes == 0)) || note "the later calculator's quit showed $quit_boxes box(es): a file changed since it read it"
+        ((status == 0)) || note "the start made during the quit ended with status $status"
+        grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
+            note "X = 42 was not in Memory.txt after the later quit: $(cat "$support/Memory.txt" 2>&1)"
+    fi
+    kept=$(cd "$support" && ls -d -- *.kept-* 2>/dev/null)
+    [[ -z $kept ]] || note "kept beside the state files: $kept"
+    verdict "the second handed over in ${second_took}s; a start made ${made}s after Ctrl+Q ran at ${runs_at}s, the first having ended at ${ended}s; saved, nothing kept"
+}
+if wanted 17; then
+    case="another account's program at the name, the lock removed"
+    if command -v strace >/dev/null; then
+        for folder in "${folders[@]}"; do
+            for how in full accepting; do
+                begin "another account's program at the name before the first start ($how), the first's lock removed; in $folder" "$folder"
+                other_then_lock_removed "$how"
+                untrace
+            done
+        done
+    else
+        echo "SKIP: $case: no strace here"
+    fi
 fi
 
 ((failures == 0)) || { echo "FAILED: $failures cases"; exit 1; }
