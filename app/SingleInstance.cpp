@@ -356,13 +356,13 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
     name_ = socketName(folder_);
     const QDeadlineTimer deadline(waitMs);
     const QDeadlineTimer reach(std::min(waitMs, kReachMs));
-    bool held = false; // the lock, at the last try
+    bool beside = false; // the lock was held, or the user's calculator answers beside the name
     for (;;) {
         // Whatever has become of the lock file, a calculator of the user that is alive holds the folder.
         Answer answer = call(name_, deadline);
         // Another user's program (or a socket that takes no calls) took the folder's name first: the
         // user's calculator, or the lock's holder, listens beside it.
-        if (answer == Answer::OtherUser || (answer == Answer::None && held))
+        if (answer == Answer::OtherUser || (answer == Answer::None && beside))
             for (const NameOwner& here : listeners(name_, true))
                 if (here.who == NameOwner::User && here.name != name_) answer = call(here.name, deadline);
         switch (answer) {
@@ -375,13 +375,14 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
             // neither stops the start nor takes its hand-over.
             const LockTry lock = takeLock();
             if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
-            held = lock.outcome == LockTry::Held;
-            if (!held) {
+            beside = lock.outcome == LockTry::Held;
+            if (!beside) {
                 hold(lock);
                 // Answering from now on, before the window: a start meanwhile waits for the answer.
                 if (bindName() != Bound::UserHasIt) return unlocked_ ? Claim::Unlocked : Claim::First;
                 // A calculator began to answer since it was asked: this start is the later one.
                 releaseLock();
+                beside = true;
             } else if (answer == Answer::OtherUser || reach.hasExpired()) {
                 // One just starting binds the name right after the lock: past that, it cannot be reached.
                 return refuseUnreachable(answer == Answer::OtherUser);
@@ -476,6 +477,11 @@ SingleInstance::Bound SingleInstance::bindName() {
     // Taken since it was asked, by a live calculator of this user: asked nothing, so it comes to
     // the front once only, at the next call.
     if (who == NameOwner::User || who == NameOwner::Unknown) return Bound::UserHasIt;
+    // At a start, a calculator of this user may answer beside a name so taken (a socket that takes
+    // no calls), whatever became of its lock file.
+    const auto users = [](const NameOwner& here) { return here.who == NameOwner::User; };
+    if (socket_ < 0 && error == EADDRINUSE && std::ranges::any_of(listeners(name_, true), users))
+        return Bound::UserHasIt;
     unreachableWhy_ = error == EADDRINUSE ? othersAnswerAt(name_) : systemReason(error);
     // Meanwhile at a name of its own, where a start that finds another's program at the name looks.
     if (socket_ < 0)

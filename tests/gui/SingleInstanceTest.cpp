@@ -754,12 +754,16 @@ TEST_F(SingleInstanceTest, another_users_program_at_the_name_never_stops_a_start
         EXPECT_EQ(laterStart(), Claim::HandedOver);
         EXPECT_LT(took.elapsed(), 8000) << "waited on another user's program";
         EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
+        // Whatever became of its lock file.
+        ASSERT_TRUE(QFile::remove(lockName));
+        EXPECT_EQ(laterStart(), Claim::HandedOver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 10000));
         other.end();
         // Taken back once free (tried twice a second; a loaded machine may take longer), and then
         // a start hands over there.
         EXPECT_TRUE(QTest::qWaitFor([&] { return listening(name); }, 20000)) << "the name was not taken back";
         EXPECT_EQ(laterStart(), Claim::HandedOver);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 3; }, 10000));
         EXPECT_TRUE(shell.boxes.empty());
     }
 }
