@@ -239,7 +239,9 @@ refused() {
 # says_no <name> <words>: refused, for the start already made ($started).
 says_no() {
     local box=
-    for _ in $(seq 200); do
+    # A hung holder is waited on for 10 s before the box: looked for well past that, as a loaded
+    # machine stretches both the wait and each look.
+    for _ in $(seq 400); do
         box=$(box_of "$started") && { box_at=$EPOCHREALTIME; break; }
         [[ -n $(main_window_of "$started") ]] && break
         kill -0 "$started" 2>/dev/null || break
