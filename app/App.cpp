@@ -15,11 +15,15 @@
 #include "tape/TapeContainer.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -32,6 +36,9 @@ std::function<void()> quitEnds;
 QtMessageHandler earlierHandler = nullptr;
 bool displayGone = false;
 std::atomic<bool> roadTakenForTheDisplay = false;
+// Should Qt not end the process after the display's road, these do; a start-up stops them.
+QTimer* endAfterTheRoad = nullptr;
+std::function<void()> endTheProcess;
 // The support folder could not keep the state at start: the user was told once,
 // and the quit writes nothing there (nor boxes about it).
 bool folderUnusable = false;
@@ -39,6 +46,11 @@ bool folderUnusable = false;
 std::atomic<bool> loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
+
+[[noreturn]] void endWithoutTheDisplay() {
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 // The quit has begun: whether this quit may write.
 bool quitBegins() {
@@ -129,7 +141,9 @@ QString supportFolderPath() {
 void runStartUp() {
     namespace G = Global_Variables;
     quitStep = 0;
+    loopRunning = false; // this start-up's loop has not begun
     displayGone = false;
+    if (endAfterTheRoad) endAfterTheRoad->stop();
     roadTakenForTheDisplay = false;
     sendBoxesToStderr(false);
     clearHeldStateFiles();
@@ -181,31 +195,25 @@ void printWhileTapeShown() { Global_Variables::bPrint = Settings_Vars::bTrace &&
 
 void runQuitRoad() {
     while (quitStep < 6) {
-        switch (quitStep++) {
-        case 0: quitMayWrite = quitBegins() && !folderUnusable; break;
+        const int step = quitStep++;
+        if (step == 0) quitMayWrite = quitBegins() && !folderUnusable;
         // Each file on its own: a failure of one shows its box and the other is still written.
-        case 1:
-            if (quitMayWrite) guardHandler([] { writeStateFile(StateFile::Settings); });
-            break;
-        case 2:
-            if (quitMayWrite) guardHandler([] { writeStateFile(StateFile::Memory); });
-            break;
+        else if (step == 1 && quitMayWrite) guardHandler([] { writeStateFile(StateFile::Settings); });
+        else if (step == 2 && quitMayWrite) guardHandler([] { writeStateFile(StateFile::Memory); });
         // Embedded panels get no close event: the tape saves its file, then the memory view closes.
-        case 3:
-            if (quitMayWrite) guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
-            break;
-        case 4:
-            if (quitEnds) guardHandler(quitEnds); // the last write is over
-            break;
-        default:
-            if (!displayGone) guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
-        }
+        else if (step == 3 && quitMayWrite) guardHandler([] { TapeContainer::getInstance()->Event_Close(); });
+        else if (step == 4 && quitEnds) guardHandler(quitEnds); // the last write is over
+        else if (step == 5 && !displayGone)
+            guardHandler([] { MemoryContainer::getInstance()->Event_Close(); });
     }
 }
 
-void saveWhenTheDisplayGoes() {
-    static bool installed = false;
-    if (std::exchange(installed, true)) return;
+void saveWhenTheDisplayGoes(std::function<void()> end) {
+    endTheProcess = end ? std::move(end) : endWithoutTheDisplay;
+    if (endAfterTheRoad) return;
+    endAfterTheRoad = new QTimer(qApp);
+    endAfterTheRoad->setSingleShot(true);
+    QObject::connect(endAfterTheRoad, &QTimer::timeout, [] { endTheProcess(); });
     // Qt ends the process right after this warning (exit(1) on X11, from its event processing;
     // _exit(1) on Wayland, from the window's thread and from its reading thread alike): the last
     // moment at which everything is alive. No window is touched from here on.
@@ -213,15 +221,20 @@ void saveWhenTheDisplayGoes() {
         if (!std::exchange(displayGone, true)) {
             sendBoxesToStderr(true);
             runQuitRoad();
+            // The lock and the name are gone: the process must not go on without them.
+            endAfterTheRoad->start(2000);
         }
         roadTakenForTheDisplay = true;
     };
     earlierHandler =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& at, const QString& text) {
             if (earlierHandler) earlierHandler(type, at, text);
-            if (!loopRunning || !(text.startsWith(QLatin1String("The X11 connection broke")) ||
-                                  text.startsWith(QLatin1String("The Wayland connection "))))
-                return;
+            // Only Qt 6.4's texts said just before the process ends: X11's, its Xlib handler's, Wayland's.
+            static const QRegularExpression lost(QRegularExpression::anchoredPattern(QStringLiteral(
+                R"(The X11 connection broke( \(error \d+\)\. Did the X11 server die\?|: .+ \(code \d+\))|)"
+                R"(The Wayland connection (broke\. Did the Wayland compositor die\?|)"
+                R"(experienced a fatal error: .+))")));
+            if (type != QtWarningMsg || !loopRunning || !lost.match(text).hasMatch()) return;
             if (QThread::currentThread() == qApp->thread()) return takeRoad();
             // Another thread: the window's thread takes the road, and this one waits for it (bounded: a
             // window's thread that never comes back to its events must not keep the process alive).

@@ -89,8 +89,9 @@ void runQuitRoad();
 // writes. ended is called once the road's last write is over.
 void setSaveCheck(std::function<bool()> maySave, std::function<void()> ended = {});
 // Once the event loop runs, a broken connection to the display (after which Qt ends the process
-// with status 1) takes the rest of the quit road first, with its boxes on stderr.
-void saveWhenTheDisplayGoes();
+// with status 1) takes the rest of the quit road first, with its boxes on stderr. Should Qt not end
+// the process within 2 seconds of the road, end does (unset: stderr flushed, then _Exit(1)).
+void saveWhenTheDisplayGoes(std::function<void()> end = {});
 
 // Connects each menu item to its command, every call guarded; the main window's item
 // states follow after each command.

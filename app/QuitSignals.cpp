@@ -70,9 +70,8 @@ QuitSignals::~QuitSignals() {
 
 void QuitSignals::readPipe() {
     unsigned char bytes[16];
-    ssize_t n = 0;
     int first = 0;
-    while ((n = ::read(readEnd, bytes, sizeof bytes)) > 0)
+    while (::read(readEnd, bytes, sizeof bytes) > 0)
         if (!first) first = bytes[0];
     if (!first || received_) return;
     received_ = first;

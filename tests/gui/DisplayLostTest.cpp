@@ -1,6 +1,8 @@
 // The connection to the display breaks: Qt warns, then ends the process with status 1. The quit's
 // writes run at that warning with no window touched (each box a line on stderr), the quit's end
 // follows the last write, and a quit already under way goes on from where it was, never twice.
+// Only Qt's own warning, once the event loop runs, starts it; should Qt not end the process after
+// it, the process ends itself.
 #include "app/App.h"
 #include "common/ShellServices.h"
 #include "engine/Calculator.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,20 +30,26 @@ using TarvoTest::FakeShell;
 constexpr const char* kWarnings[] = {
     "The X11 connection broke (error 1). Did the X11 server die?",
     "The Wayland connection broke. Did the Wayland compositor die?",
+    "The Wayland connection experienced a fatal error: Broken pipe",
+    "The X11 connection broke (error 14). Did the X11 server die?",
+    "The X11 connection broke: I/O error (code 1)", // Xlib's, before it ends the process
 };
 
 class DisplayLost : public TarvoTest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Tarvo::saveWhenTheDisplayGoes();
+        // The process's own end counted, not taken.
+        Tarvo::saveWhenTheDisplayGoes([this] { endsWhenItEnded.push_back(ends); });
         Tarvo::setSaveCheck([] { return true; },
                             [this] {
                                 ++ends;
+                                endThread = QThread::currentThread();
                                 tapeAtTheEnd = readFile(supportFile("PaperData.txt"));
                             });
     }
     void TearDown() override {
+        Tarvo::saveWhenTheDisplayGoes([] {});
         Tarvo::setSaveCheck({});
         Tarvo::sendBoxesToStderr(false); // as the display left it: later tests see their boxes
         shell.onBox = {};
@@ -69,6 +79,8 @@ protected:
     }
 
     int ends = 0;
+    QThread* endThread = nullptr;
+    std::vector<int> endsWhenItEnded; // the quit's ends so far, at each end of the process
     QByteArray tapeAtTheEnd;
     QString said;
 };
@@ -108,14 +120,60 @@ TEST_F(DisplayLost, a_warning_from_another_thread_returns_once_the_road_is_taken
     });
     EXPECT_TRUE(savedFirst);
     expectEverythingSaved();
+    EXPECT_EQ(endThread, qApp->thread()) << "the road was taken on the warning's own thread";
     EXPECT_TRUE(shell.boxes.empty());
 }
 
-// Other warnings, or one before the event loop runs, are only warnings.
+// Other warnings, Qt's texts as another kind of message or with anything before or after them,
+// and a library's lines that merely begin alike, are only messages.
 TEST_F(DisplayLost, any_other_warning_saves_nothing) {
     run([] { qWarning("The X11 connection is slow"); });
     EXPECT_EQ(ends, 0);
     EXPECT_FALSE(QFile::exists(supportFile("Memory.txt")));
+    const struct {
+        QtMsgType type;
+        QString text;
+    } rows[] = {
+        {QtDebugMsg, kWarnings[0]},
+        {QtInfoMsg, kWarnings[1]},
+        {QtCriticalMsg, kWarnings[2]},
+        {QtDebugMsg, "The Wayland connection is ready"},
+        {QtWarningMsg, "Our X11 connection broke (error 1). Did the X11 server die?"},
+        {QtWarningMsg, "The X11 connection broke (error 1). Did the X11 server die? No"},
+        {QtWarningMsg, "The X11 connection broke (error ). Did the X11 server die?"},
+        {QtWarningMsg, "The X11 connection broke: I/O error (code 1) again"},
+        {QtWarningMsg, " The Wayland connection broke. Did the Wayland compositor die?"},
+        {QtWarningMsg, "The Wayland connection broke. Did the Wayland compositor die?\n"},
+        {QtWarningMsg, "The Wayland connection experienced a fatal error: "},
+        {QtWarningMsg, "The Wayland connection experienced a fatal error: one\nand another line"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        run([&] { qt_message_output(row.type, QMessageLogContext(), row.text); });
+        EXPECT_EQ(ends, 0);
+        EXPECT_FALSE(QFile::exists(supportFile("Memory.txt")));
+        ends = 0;
+        QDir(supportFolder()).removeRecursively();
+    }
+}
+
+// A warning before the event loop runs (during start-up) is only a warning.
+TEST_F(DisplayLost, a_warning_before_the_event_loop_saves_nothing) {
+    Tarvo::runStartUp();
+    qWarning("%s", kWarnings[0]);
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(QFile::exists(supportFile("Memory.txt")));
+}
+
+// Qt's warning with no end after it (a library saying the same): once the road is over the process
+// ends itself, as it holds neither its lock nor its name any more.
+TEST_F(DisplayLost, without_qts_end_the_process_ends_itself_after_the_road) {
+    run([&] {
+        qWarning("%s", kWarnings[2]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !endsWhenItEnded.empty(); }, 30000));
+    });
+    expectEverythingSaved();
+    EXPECT_EQ(endsWhenItEnded, std::vector<int>{1}) << "the process ended before the road's last write";
 }
 
 // The display goes while the quit shows the box of its first file: the road goes on with the next
@@ -126,6 +184,8 @@ TEST_F(DisplayLost, a_quit_under_way_goes_on_from_where_it_was) {
     expectEverythingSaved();
     const FakeShell::Box settingsBox{FakeShell::Box::Kind::Plain, "Error Saving 'Settings'"};
     EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{settingsBox});
+    // The writer says each failed write on stderr, its box on the screen or not: one write.
+    EXPECT_EQ(said.count(QStringLiteral("Settings.txt' not saved")), 1) << said.toStdString();
 }
 
 } // namespace
