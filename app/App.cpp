@@ -117,6 +117,8 @@ void App::requestQuit() {
     QMetaObject::invokeMethod(
         app,
         [] {
+            // A road under way (a logout's) quits at its end: a quit now would end its boxes at once.
+            if (quitStep > 0 && quitStep < 6) return;
             // Asked during start-up, from a box's own loop (a signal while a start-up box
             // waits): leave every loop, so the box goes; run() ends the event loop as it starts.
             if (instance() && !loopRunning) QCoreApplication::exit(0);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program under a real X server: SIGTERM (logout, shutdown), SIGHUP (terminal closed)
 # and SIGINT (Ctrl+C) each end it through the quit road, one start each on fresh folders: exit
-# status 0 and the typed stack saved; under nohup a hang-up passes by. Last, a burst of signals
-# during the quit leaves whole files.
+# status 0 and the typed stack saved; under nohup a hang-up passes by. A box the quit shows waits
+# for its answer. Last, a burst of signals during the quit leaves whole files.
 # Usage (inside xvfb-run): signals_quit_and_save.sh <path to tarvo-q9x>
 set -euo pipefail
 app=$1
@@ -35,6 +35,30 @@ kill -s TERM "$pid"
 await_quit "SIGTERM did not end the program started under nohup"
 expect_xy 12 0
 app=$program
+
+# The quit SIGTERM starts meets a box (Settings.txt made a folder meanwhile cannot be written): the
+# box stays, the program with it, until Return answers it; the rest is saved.
+fresh_folders
+start_app
+type_sum
+mkdir "$support/Settings.txt"
+kill -s TERM "$pid"
+# The quit closes the main window first; the box is then the process's only window.
+for _ in $(seq 100); do [[ $(main_windows) == 0 ]] && break; sleep 0.1; done
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1) ||
+    fail "SIGTERM's quit showed no box for Settings.txt"
+[[ $(xdotool getwindowname "$box") == Tarvo-Q9X ]] || fail "not the quit's box: $(xdotool getwindowname "$box")"
+for _ in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while its box waited"
+    xdotool getwindowname "$box" >/dev/null 2>&1 || fail "the box went before it was answered"
+    sleep 0.1
+done
+xdotool windowfocus --sync "$box"
+xdotool key Return
+await_quit "Return on the box did not end the program"
+expect_xy 12 0
+[[ -d $support/Settings.txt ]] || fail "the folder at Settings.txt was replaced"
+echo "OK: SIGTERM's box waited for its answer"
 
 # The first signal starts the quit; the ones after it must not cut the writing short.
 fresh_folders
