@@ -47,11 +47,6 @@ std::atomic<bool> loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
 
-[[noreturn]] void endWithoutTheDisplay() {
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 // The quit has begun: whether this quit may write.
 bool quitBegins() {
     bool may = true;
@@ -211,7 +206,10 @@ void runQuitRoad() {
 }
 
 void saveWhenTheDisplayGoes(std::function<void()> end) {
-    endTheProcess = end ? std::move(end) : endWithoutTheDisplay;
+    endTheProcess = end ? std::move(end) : [] {
+        std::fflush(stderr);
+        std::_Exit(1);
+    };
     if (endAfterTheRoad) return;
     endAfterTheRoad = new QTimer(qApp);
     endAfterTheRoad->setSingleShot(true);

@@ -389,12 +389,10 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
             }
             break;
         }
-        case Answer::OwnFailure: {
-            const QString why = systemReason(errno);
-            return refuse(QStringLiteral("This start cannot ask for a calculator already running over '%1': "
-                                         "%2.")
-                              .arg(native(folder_), why));
-        }
+        case Answer::OwnFailure:
+            return refuse(
+                QStringLiteral("This start cannot ask for a calculator already running over '%1': %2.")
+                    .arg(native(folder_), systemReason(errno)));
         }
         if (deadline.hasExpired()) return refuseUnanswered(false);
         QThread::msleep(100);
@@ -404,10 +402,10 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
 SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
     // A quitting calculator saves as long as it takes; one that is not quitting should answer. The
     // queue that tells is the user's own, at the folder's name or beside it.
-    bool saving = false;
-    for (const NameOwner& here : listeners(name_, true))
-        saving = saving || (here.who == NameOwner::User && here.backlog != quint32(given(kAnsweringBacklog)));
-    if (saving)
+    const auto saving = [answering = quint32(given(kAnsweringBacklog))](const NameOwner& here) {
+        return here.who == NameOwner::User && here.backlog != answering;
+    };
+    if (std::ranges::any_of(listeners(name_, true), saving))
         return refuse(QStringLiteral("Another calculator is still saving its files in '%1'. Start this "
                                      "one again once it has quit. If that takes long, it may be waiting "
                                      "for an answer in one of its boxes.")

@@ -123,11 +123,9 @@ bool holdsKnown(const QString& path, const FileStamp& known) {
     if (known.digest.isEmpty()) return sameFile;
     const OpenedFile opened = openRegularFile(path);
     QFile file;
-    if (opened.fd < 0 || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (opened.fd >= 0) ::close(opened.fd);
-        return false;
-    }
-    return digestOf(file.read(known.size + 1)) == known.digest;
+    if (opened.fd >= 0 && !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(opened.fd);
+    return file.isOpen() && digestOf(file.read(known.size + 1)) == known.digest;
 }
 
 bool removeUnheldTemporary(const QString& path) {
@@ -146,10 +144,8 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = calls.write(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return false;
         at += n;
         size -= static_cast<std::size_t>(n);
     }
