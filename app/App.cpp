@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QThread>
@@ -47,9 +48,11 @@ std::atomic<bool> loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
 
-// The quit has begun: whether this quit may write.
+// The quit has begun: whether this quit may write. Its check may wait in a box meanwhile.
+bool quitChecked = false;
 bool quitBegins() {
     bool may = true;
+    const QScopedValueRollback<bool> checking(quitChecked, true);
     if (saveCheck) Tarvo::guardHandler([&] { may = saveCheck(); });
     return may;
 }
@@ -112,8 +115,8 @@ void App::requestQuit() {
     QMetaObject::invokeMethod(
         app,
         [] {
-            // A road under way (a logout's) quits at its end: a quit now would end its boxes at once.
-            if (quitStep > 0 && quitStep < 6) return;
+            // A check or a road under way (a logout's) goes on to its end: a quit now would end its boxes.
+            if (quitChecked || (quitStep > 0 && quitStep < 6)) return;
             // Asked during start-up, from a box's own loop (a signal while a start-up box
             // waits): leave every loop, so the box goes; run() ends the event loop as it starts.
             if (instance() && !loopRunning) QCoreApplication::exit(0);

@@ -193,7 +193,7 @@ pid_t lockHolder(const struct stat& file) {
     return 0;
 }
 
-// The process holding the lock, as its holder wrote it into the file it holds: "4242 on host".
+// The process holding the lock, as its holder wrote it into the file it holds: " (process 4242 on host)".
 // Empty when the file's text is not its holder's (old text in a file it could only read, another
 // host's, a file no one holds).
 QString holderWords(const QString& lockPath) {
@@ -210,7 +210,7 @@ QString holderWords(const QString& lockPath) {
     const pid_t pid = pid_t(lines.value(0).toInt(&number));
     const QString host = QString::fromUtf8(lines.value(2));
     if (!number || pid <= 0 || host != QSysInfo::machineHostName() || lockHolder(file) != pid) return {};
-    return QStringLiteral("%1 on %2").arg(pid).arg(host);
+    return QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
 }
 
 // In a box, and on the terminal for a start from one.
@@ -412,7 +412,7 @@ SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
                           .arg(native(folder_)));
     // Ending a process is advice only for a calculator that took the call and has not answered.
     if (const QString holder = tookCall ? holderWords(lockPath(folder_)) : QString(); !holder.isEmpty())
-        return refuse(QStringLiteral("Another calculator already runs over '%1' (process %2) and does not "
+        return refuse(QStringLiteral("Another calculator already runs over '%1'%2 and does not "
                                      "answer. Quit it, or end that process, then start this one again.")
                           .arg(native(folder_), holder));
     return refuse(QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then "
@@ -421,8 +421,7 @@ SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
 }
 
 SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
-    QString holder = holderWords(lockPath(folder_));
-    if (!holder.isEmpty()) holder = QStringLiteral(" (process %1)").arg(holder);
+    const QString holder = holderWords(lockPath(folder_));
     const QString why =
         otherUser
             ? othersAnswerAt(name_)
@@ -489,8 +488,6 @@ SingleInstance::Bound SingleInstance::bindName() {
 
 void SingleInstance::listen(std::function<void()> raise) {
     raise_ = std::move(raise);
-    if (socket_ < 0 && !unreachableWhy_.isEmpty())
-        std::fprintf(stderr, "Tarvo-Q9X cannot answer later starts: %s\n", qUtf8Printable(unreachableWhy_));
     if (!unreachableWhy_.isEmpty()) {
         // Not at the folder's name: taken as soon as it is free, as later starts call there first.
         auto* retake = new QTimer(this);

@@ -95,7 +95,7 @@ private:
     int socket_ = -1; // the listener, at the folder's name or beside it
     bool unlocked_ = false;
     bool quitting_ = false;
-    bool mayWrite_ = true;
+    bool mayWrite_ = false; // until the quit has decided: its one box says nothing is saved
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> raise_;
 };

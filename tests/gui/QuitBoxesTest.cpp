@@ -3,12 +3,14 @@
 // program's does: its road follows the event loop, as App's constructor has it.
 #include "app/App.h"
 #include "app/QuitSignals.h"
+#include "common/HandlerGuard.h"
 #include "common/WindowPlacement.h"
 #include "tests/gui/support/ShellTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -113,6 +115,35 @@ TEST_F(QuitBoxes, a_signal_while_a_box_of_the_road_waits_leaves_it_waiting) {
               }),
               0);
     expectBothBoxesAnswered();
+}
+
+// The quit's first step may itself wait in a box ("Nothing saved": another calculator took the
+// folder): a signal meanwhile leaves it waiting too, and the quit goes on once it is answered.
+TEST_F(QuitBoxes, a_signal_while_the_quits_check_shows_its_box_leaves_it_waiting) {
+    startWithUnwritableFiles();
+    int checks = 0;
+    Tarvo::setSaveCheck([&] {
+        // Asked again while it waits, it repeats its first answer, as the real check does.
+        if (checks++ == 0) Tarvo::showFailure("Nothing saved", "Another calculator now holds the folder.");
+        return false;
+    });
+    const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
+    bool asked = false;
+    const Tarvo::QuitSignals bridge([&] {
+        App::requestQuit();
+        asked = true;
+    });
+    // Answered from a timer: what the signal posted meanwhile comes first, as to a box on screen.
+    shell.onBox = [&](const FakeShell::Box&) {
+        if (answers.empty()) std::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 30000));
+        QEventLoop box;
+        QTimer::singleShot(1, &box, [&] { box.exit(kAnswered); });
+        answers.push_back(box.exec());
+    };
+    EXPECT_EQ(runUntilQuit([] { App::requestQuit(); }), 0);
+    EXPECT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(answers, std::vector<int>{kAnswered}) << "the check's box ended unanswered";
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -627,7 +628,12 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
         EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
 
         row.atQuit();
+        // Asked again while its box waits (a logout meanwhile), it already says what it will.
+        std::optional<bool> meanwhile;
+        shell.onBox = [&](const TarvoTest::FakeShell::Box&) { meanwhile = unlocked.quit(); };
         EXPECT_EQ(unlocked.quit(), row.saves);
+        shell.onBox = {};
+        EXPECT_EQ(meanwhile, row.saves ? std::nullopt : std::optional<bool>(false));
         EXPECT_EQ(unlocked.quit(), row.saves) << "the first call decides";
         EXPECT_EQ(shell.FailureTexts(), row.box.isEmpty() ? QStringList() : QStringList(row.box));
         EXPECT_EQ(laterStart(300), Claim::Refused) << "found until it has ended";
