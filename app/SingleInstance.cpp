@@ -29,6 +29,7 @@
 #include <linux/sock_diag.h>
 #include <linux/unix_diag.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -55,12 +56,12 @@ constexpr int kLockTries = 8;
 constexpr int kReachMs = 1000;
 constexpr int kRetakeMs = 500;
 
-// The backlog the kernel gives (and reports for) a listener: at most the network namespace's somaxconn.
-int given(int backlog) {
+// The most backlog the kernel gives (and reports for) a listener: the network namespace's somaxconn.
+int mostBacklog() {
     QFile file(QStringLiteral("/proc/sys/net/core/somaxconn"));
     bool read = file.open(QIODevice::ReadOnly);
     const int most = read ? file.readAll().trimmed().toInt(&read) : 0;
-    return read ? std::min(backlog, most) : backlog;
+    return read ? most : kQuittingBacklog;
 }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -147,6 +148,13 @@ QList<NameOwner> listeners(const QByteArray& name, bool aside = false) {
 }
 
 NameOwner ownerOf(const QByteArray& name) { return listeners(name).value(0, {NameOwner::Nobody, 0, {}}); }
+
+// The user's own listener at the name or beside it, if any.
+std::optional<NameOwner> usersListener(const QByteArray& name) {
+    for (const NameOwner& here : listeners(name, true))
+        if (here.who == NameOwner::User) return here;
+    return std::nullopt;
+}
 
 enum class Answer {
     Raised,     // came to the front
@@ -363,8 +371,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         // Another user's program (or a socket that takes no calls) took the folder's name first: the
         // user's calculator, or the lock's holder, listens beside it.
         if (answer == Answer::OtherUser || (answer == Answer::None && beside))
-            for (const NameOwner& here : listeners(name_, true))
-                if (here.who == NameOwner::User && here.name != name_) answer = call(here.name, deadline);
+            if (const auto mine = usersListener(name_)) answer = call(mine->name, deadline);
         switch (answer) {
         case Answer::Raised: return Claim::HandedOver;
         case Answer::Silent: return refuseUnanswered(true);
@@ -402,10 +409,8 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
 SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
     // A quitting calculator saves as long as it takes; one that is not quitting should answer. The
     // queue that tells is the user's own, at the folder's name or beside it.
-    const auto saving = [answering = quint32(given(kAnsweringBacklog))](const NameOwner& here) {
-        return here.who == NameOwner::User && here.backlog != answering;
-    };
-    if (std::ranges::any_of(listeners(name_, true), saving))
+    const auto mine = usersListener(name_);
+    if (mine && mine->backlog != quint32(std::min(kAnsweringBacklog, mostBacklog())))
         return refuse(QStringLiteral("Another calculator is still saving its files in '%1'. Start this "
                                      "one again once it has quit. If that takes long, it may be waiting "
                                      "for an answer in one of its boxes.")
@@ -476,9 +481,7 @@ SingleInstance::Bound SingleInstance::bindName() {
     if (who == NameOwner::User || who == NameOwner::Unknown) return Bound::UserHasIt;
     // At a start, a calculator of this user may answer beside a name so taken (a socket that takes
     // no calls), whatever became of its lock file.
-    const auto users = [](const NameOwner& here) { return here.who == NameOwner::User; };
-    if (socket_ < 0 && error == EADDRINUSE && std::ranges::any_of(listeners(name_, true), users))
-        return Bound::UserHasIt;
+    if (socket_ < 0 && error == EADDRINUSE && usersListener(name_)) return Bound::UserHasIt;
     unreachableWhy_ = error == EADDRINUSE ? othersAnswerAt(name_) : systemReason(error);
     // Meanwhile at a name of its own, where a start that finds another's program at the name looks.
     if (socket_ < 0)
@@ -544,7 +547,7 @@ bool SingleInstance::quit() {
     // Calls are no longer taken: each waits until this process has ended. The other queue tells a
     // start whose wait is over that this calculator is still saving.
     if (notifier_) notifier_->setEnabled(false);
-    const int backlog = given(kQuittingBacklog) != given(kAnsweringBacklog) ? kQuittingBacklog : 0;
+    const int backlog = mostBacklog() > kAnsweringBacklog ? kQuittingBacklog : 0;
     if (socket_ >= 0 && ::listen(socket_, backlog) != 0)
         std::fprintf(stderr, "Tarvo-Q9X: later starts cannot tell that this calculator is saving: %s\n",
                      qUtf8Printable(systemReason(errno)));

@@ -102,8 +102,7 @@ bool rewriteNewest(const QString& target, int fd, qint64 size, bool endLine, QBy
         return copyRange(fd, start, size, out) && (!endLine || start == size || writeAll(out, "\n", 1)) &&
                writeAll(out, lines.constData(), static_cast<std::size_t>(lines.size()));
     };
-    // Another writer's file that cannot go back after the exchange goes beside, never left to a
-    // start's clean-up under the temporary's name.
+    // Another writer's file that cannot go back goes beside: a start's clean-up would remove it.
     const auto theirsBeside = [&](bool theirs) {
         return theirs ? besideName(target, QStringLiteral("kept")) : QString();
     };

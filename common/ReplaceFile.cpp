@@ -63,9 +63,8 @@ int putInPlace(const QByteArray& temporary, const QByteArray& target, int held, 
         const int error = move(target, there ? RENAME_EXCHANGE : RENAME_NOREPLACE);
         if (error == EEXIST || error == ENOENT) continue;
         if (error || !there || !checked) return error;
-        // What came out must still hold what was asked about (written in place or renamed in meanwhile,
-        // the same bytes are no change), and a link (a loop) be the one asked about, as its names moved;
-        // else it goes back, and where it cannot, it goes beside.
+        // What came out must still hold what was asked about (the same bytes are no change; a link, a
+        // loop, must be the one asked about); else it goes back, or beside where it cannot.
         struct stat out {};
         const bool link = ::lstat(temporary.constData(), &out) == 0 && S_ISLNK(out.st_mode);
         if (link ? out.st_dev == before.st_dev && out.st_ino == before.st_ino

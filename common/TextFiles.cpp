@@ -90,7 +90,6 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
     if (failure) return failed(*failure);
     if (known && (kept.isEmpty() || theirsKept)) *known = now;
     if (kept.isEmpty()) return true;
-    // Where the changed file could not be put back, it is the one beside, and the box says so.
     const QFileInfo file(written);
     const QString what =
         theirsKept
