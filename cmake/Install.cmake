@@ -42,23 +42,33 @@ if(CMAKE_MATCH_1 STREQUAL "")
 endif()
 set(TARVO_RELEASE_DATE "${CMAKE_MATCH_4}-${tarvo_month}-${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
 
-# The metainfo and the manual page carry the version; Debian wants the changelog and the
-# manual page compressed as far as gzip goes and without a time stamp (-9n).
+# The metainfo and the manual page carry the version.
 set(TARVO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 configure_file(${CMAKE_SOURCE_DIR}/dist/com.example.tarvo_q9x.metainfo.xml.in
   ${TARVO_DIST_DIR}/com.example.tarvo_q9x.metainfo.xml @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/dist/tarvo-q9x.1.in ${TARVO_DIST_DIR}/tarvo-q9x.1 @ONLY)
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
-set(TARVO_DIST_GZ ${TARVO_DIST_DIR}/gz/changelog.gz ${TARVO_DIST_DIR}/gz/tarvo-q9x.1.gz)
-add_custom_command(OUTPUT ${TARVO_DIST_GZ}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TARVO_DIST_DIR}/gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/dist/changelog ${TARVO_DIST_DIR}/tarvo-q9x.1
-    ${TARVO_DIST_DIR}/gz
-  COMMAND ${GZIP_EXECUTABLE} -9nf gz/changelog gz/tarvo-q9x.1
-  WORKING_DIRECTORY ${TARVO_DIST_DIR}
-  DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog ${TARVO_DIST_DIR}/tarvo-q9x.1 VERBATIM)
-add_custom_target(tarvo_dist ALL DEPENDS ${TARVO_DIST_GZ})
 install(FILES ${TARVO_DIST_DIR}/com.example.tarvo_q9x.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page names the folders of the install it comes with, so it is made as the install
+# runs, from the prefix that install uses (--prefix, or cpack's /usr); nothing needs building
+# first, so an install works after building the program alone. Debian wants the manual page and
+# the changelog compressed as far as gzip goes and without a time stamp (-9n).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+file(CONFIGURE OUTPUT ${TARVO_DIST_DIR}/make_dist.cmake @ONLY CONTENT [[
+set(PROJECT_VERSION @PROJECT_VERSION@)
+set(TARVO_MAN_DATADIR "@TARVO_INSTALL_DATADIR@")
+set(TARVO_MAN_LIBDIR "@TARVO_INSTALL_LIBDIR@")
+foreach(dir TARVO_MAN_DATADIR TARVO_MAN_LIBDIR)
+  cmake_path(ABSOLUTE_PATH ${dir} BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE)
+  # Unescaped, roff reads a hyphen as a minus sign.
+  string(REPLACE "-" "\\-" ${dir} "${${dir}}")
+endforeach()
+file(MAKE_DIRECTORY "@TARVO_DIST_DIR@/gz")
+configure_file("@CMAKE_SOURCE_DIR@/dist/tarvo-q9x.1.in" "@TARVO_DIST_DIR@/gz/tarvo-q9x.1" @ONLY)
+configure_file("@CMAKE_SOURCE_DIR@/dist/changelog" "@TARVO_DIST_DIR@/gz/changelog" COPYONLY)
+execute_process(COMMAND "@GZIP_EXECUTABLE@" -9nf tarvo-q9x.1 changelog
+  WORKING_DIRECTORY "@TARVO_DIST_DIR@/gz" COMMAND_ERROR_IS_FATAL ANY)
+]])
+install(SCRIPT ${TARVO_DIST_DIR}/make_dist.cmake)
 install(FILES ${TARVO_DIST_DIR}/gz/tarvo-q9x.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${TARVO_DIST_DIR}/gz/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvo-q9x)
