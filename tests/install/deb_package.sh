@@ -3,6 +3,7 @@
 # its Depends come from the linked libraries (flite's voice among them), it recommends Wayland,
 # its installed size stays within 15 MiB, lintian finds no error and no warning in it, it needs
 # no maintainer script, its version is the one its changelog, manual page and metainfo carry,
+# its manual page names the folders under /usr where the package puts the files,
 # and its program and library are hardened as Debian builds them (where the build's flags are
 # the default ones).
 # Usage: deb_package.sh <build dir> <ON when the build is hardened>
@@ -12,6 +13,7 @@ hardened=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/installed_files.sh"
 
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack failed"; }
 debs=("$out"/tarvo-q9x_*.deb)
@@ -20,29 +22,7 @@ deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$out/files"
-# Every file but the made pictures, which the generator names.
-grep -v '^/usr/share/tarvo-q9x/drawn/' "$out/files" | grep -v -E '^/usr/share/tarvo-q9x/[^/]+\.(png|wav)$' \
-    >"$out/named"
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-cat >"$out/expected" <<LIST
-/usr/bin/tarvo-q9x
-/usr/lib/$multiarch/tarvo-q9x/libtarvo_media.so
-/usr/share/applications/tarvo-q9x.desktop
-/usr/share/doc/tarvo-q9x/changelog.gz
-/usr/share/doc/tarvo-q9x/copyright
-/usr/share/icons/hicolor/128x128/apps/tarvo-q9x.png
-/usr/share/icons/hicolor/16x16/apps/tarvo-q9x.png
-/usr/share/icons/hicolor/256x256/apps/tarvo-q9x.png
-/usr/share/icons/hicolor/32x32/apps/tarvo-q9x.png
-/usr/share/icons/hicolor/48x48/apps/tarvo-q9x.png
-/usr/share/icons/hicolor/64x64/apps/tarvo-q9x.png
-/usr/share/man/man1/tarvo-q9x.1.gz
-/usr/share/metainfo/com.example.tarvo_q9x.metainfo.xml
-LIST
-diff "$out/expected" "$out/named" || fail "the package's files differ from the expected list (< expected, > found)"
-grep -qx /usr/share/tarvo-q9x/KxNxN.png "$out/files" && grep -qx /usr/share/tarvo-q9x/Click.wav "$out/files" ||
-    fail "no pictures or sounds in /usr/share/tarvo-q9x"
-grep -q '^/usr/share/tarvo-q9x/drawn/.*\.pic$' "$out/files" || fail "no made pictures in /usr/share/tarvo-q9x/drawn"
+check_files "$out/files" /usr
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -73,6 +53,7 @@ grep -q "^\.TH TARVO-Q9X 1 .*\"Tarvo-Q9X $version\"" <<<"$(gzip -dc "$doc/man/ma
     fail "the manual page does not carry version $version"
 grep -q "<release version=\"$version\"" "$doc/metainfo/com.example.tarvo_q9x.metainfo.xml" ||
     fail "the metainfo's release is not version $version"
+check_man_paths "$out/root" /usr
 
 # Debian's hardening, where the build was made with the default flags: read-only relocations
 # bound at once, the stack protector, fortified calls.

@@ -2,13 +2,15 @@
 # cmake --install into a DESTDIR lays the program out as Linux expects it: the program alone
 # in bin/, the media library in lib/<multiarch>/tarvo-q9x/, pictures and sounds in
 # share/tarvo-q9x/, a valid desktop entry, icon theme and AppStream metainfo, the manual page
-# and the Debian documents, and all of it within 15 MiB.
+# (naming the folders under the prefix the install was given) and the Debian documents, and all
+# of it within 15 MiB.
 # Usage: install_tree.sh <build dir>
 set -euo pipefail
 build=$1
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/installed_files.sh"
 
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 root=$dest/usr
@@ -40,9 +42,16 @@ grep -q 'docs/main-window.png' "$root/share/metainfo/com.example.tarvo_q9x.metai
 for f in man/man1/tarvo-q9x.1.gz doc/tarvo-q9x/copyright doc/tarvo-q9x/changelog.gz; do
     [[ -f $root/share/$f ]] || fail "no share/$f"
 done
+check_man_paths "$dest" /usr
 
 bytes=$(du -sb "$dest" | cut -f1)
 limit=$((15 * 1024 * 1024))
 echo "install: $(find "$dest" -type f | wc -l) files, $bytes bytes (limit $limit)"
 ((bytes <= limit)) || fail "the install is $bytes bytes, over $limit"
+
+# Another prefix, given only at install time: the manual page follows it.
+other=$(mktemp -d)
+trap 'rm -rf "$dest" "$other"' EXIT
+DESTDIR=$other cmake --install "$build" --prefix /opt/tarvo >/dev/null
+check_man_paths "$other" /opt/tarvo
 echo OK
