@@ -20,22 +20,18 @@ Failure notReadable(const QString& path, const QString& why) {
     return Failure(QStringLiteral("File not readable"), QStringLiteral("Can't open '%1': %2").arg(path, why));
 }
 
-Failure notRegular(const QString& path) {
-    return Failure(QStringLiteral("File not readable"),
-                   QStringLiteral("'%1' is not a regular file").arg(path));
-}
-
 // Opens a regular file for reading (common/RegularFile.h), never anything else.
 int openOrThrow(const QString& path) {
     const OpenedFile opened = openRegularFile(path);
-    if (opened.notRegular) throw notRegular(path);
+    if (opened.notRegular)
+        throw Failure(QStringLiteral("File not readable"),
+                      QStringLiteral("'%1' is not a regular file").arg(path));
     if (opened.fd < 0) throw notReadable(path, systemReason(opened.error));
     return opened.fd;
 }
 
-// A rename over the path would put a regular file in place of a FIFO or
-// socket, or (through a link, with the rights) of a device; such a path is
-// refused instead and left as it is.
+// A rename over the path would put a regular file in place of a FIFO or socket, or (through a link, with
+// the rights) of a device; such a path is refused instead and left as it is.
 bool holdsOtherThanRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
@@ -86,8 +82,7 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error,
     const auto fill = [&](int fd) {
         return writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
-    const std::optional<QString> failure = replaceFile(written, fill, rules);
-    if (failure) return failed(*failure);
+    if (const std::optional<QString> failure = replaceFile(written, fill, rules)) return failed(*failure);
     if (known && (kept.isEmpty() || theirsKept)) *known = now;
     if (kept.isEmpty()) return true;
     const QFileInfo file(written);
@@ -110,8 +105,13 @@ QString besideName(const QString& path, const QString& tag) {
     const QString base =
         path + u'.' + tag + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n) name = base + u'-' + QString::number(n);
+    for (int n = 2; nameTaken(name); ++n) name = base + u'-' + QString::number(n);
     return name;
+}
+
+bool nameTaken(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace Tarvo

@@ -32,5 +32,7 @@ bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error 
 
 // A free name beside path: "<path>.<tag>-20261214-153000", with "-2", "-3" ... when taken.
 QString besideName(const QString& path, const QString& tag);
+// Whether the name is in use, by anything, a link that leads nowhere too: not where a link leads.
+bool nameTaken(const QString& path);
 
 } // namespace Tarvo

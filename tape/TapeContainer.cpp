@@ -161,12 +161,9 @@ buToolMaster* TapeContainer::makeButton(const char* name, const QString& title, 
     b->setObjectName(name);
     b->setAccessibleName(title);
     b->oFontSize = 14;
-    b->TitleNormal = title;
-    b->TitleSelected = title;
-    b->TitleColorNormal = QColor(0xFA, 0xFA, 0xFA);
-    b->TitleColorSelected = QColor(0xFA, 0xFA, 0xFA);
-    b->pNormal = &Tarvo::Resources::buBlack;
-    b->pSelected = b->pNormal;
+    b->TitleNormal = b->TitleSelected = title;
+    b->TitleColorNormal = b->TitleColorSelected = QColor(0xFA, 0xFA, 0xFA);
+    b->pSelected = b->pNormal = &Tarvo::Resources::buBlack;
     b->setGeometry(left, 460, 50, 30);
     return b;
 }
@@ -337,7 +334,7 @@ void TapeContainer::Event_Close() {
     if (keepUnreadable_ && Tarvo::holdsKnown(path, *known_)) {
         // A copy set aside at an earlier quit stays: the newer one takes the next free name.
         QString aside = tapeFolderFile(kUnreadableFile);
-        for (int n = 2; QFileInfo::exists(aside); ++n)
+        for (int n = 2; Tarvo::nameTaken(aside); ++n)
             aside = tapeFolderFile(QStringLiteral("PaperData.unreadable-%1.txt").arg(n));
         saved = !QFile::exists(path) || QFile::rename(path, aside);
         known_ = Tarvo::FileStamp{};

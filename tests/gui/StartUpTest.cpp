@@ -199,15 +199,25 @@ TEST_F(StartUp, each_bad_kind_of_file_is_set_aside_alone) {
     }
 }
 
+// A name is taken by whatever has it, a link that leads nowhere too.
 TEST_F(StartUp, a_taken_set_aside_name_gets_a_number) {
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s <= 2; ++s)
-        writeFile(supportFile("Settings.txt.bad-" + now.addSecs(s).toString("yyyyMMdd-HHmmss")), "old");
-    writeFile(supportFile("Settings.txt"), "bad");
-    Tarvo::runStartUp();
-    const QStringList kept = setAsideFiles("Settings.txt").filter(QRegularExpression("-\\d{6}-2$"));
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(readFile(supportFile(kept[0])), "bad");
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "taken by links that lead nowhere" : "taken by files");
+        QDir(supportFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(supportFolder()));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s <= 2; ++s) {
+            const QString taken =
+                supportFile("Settings.txt.bad-" + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
+            if (dangling) ASSERT_TRUE(QFile::link("nowhere", taken));
+            else writeFile(taken, "old");
+        }
+        writeFile(supportFile("Settings.txt"), "bad");
+        Tarvo::runStartUp();
+        const QStringList kept = setAsideFiles("Settings.txt").filter(QRegularExpression("-\\d{6}-2$"));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFile(supportFile(kept[0])), "bad");
+    }
 }
 
 TEST_F(StartUp, a_bad_file_that_cannot_be_set_aside_is_never_overwritten) {

@@ -295,14 +295,24 @@ TEST_F(TapeGui, a_tape_printing_without_end_keeps_its_newest_rows_within_bounds)
     EXPECT_EQ(tape->rows().at(kept - 1).key, "newest");
 }
 
+// The name is taken by whatever has it, a link that leads nowhere too.
 TEST_F(TapeGui, a_copy_set_aside_earlier_is_never_deleted_by_the_next_one) {
-    writeFile("PaperData.unreadable.txt", "older\tkept\n");
-    ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
-    Global_Variables::bWinTape = true;
-    tape->Event_Open();
-    tape->Event_Close();
-    EXPECT_EQ(readFile("PaperData.unreadable.txt"), QByteArray("older\tkept\n"));
-    EXPECT_TRUE(QFileInfo(file("PaperData.unreadable-2.txt")).isDir());
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link that leads nowhere at its name" : "a copy at its name");
+        QFile::remove(file("PaperData.unreadable.txt"));
+        QFile::remove(file("PaperData.txt"));
+        QDir(file("PaperData.unreadable-2.txt")).removeRecursively();
+        if (dangling) ASSERT_TRUE(QFile::link("nowhere", file("PaperData.unreadable.txt")));
+        else writeFile("PaperData.unreadable.txt", "older\tkept\n");
+        ASSERT_TRUE(QDir(folder.path()).mkdir("PaperData.txt"));
+        Global_Variables::bWinTape = true;
+        tape->Event_Open();
+        tape->Event_Close();
+        if (dangling) EXPECT_TRUE(QFileInfo(file("PaperData.unreadable.txt")).isSymLink());
+        else EXPECT_EQ(readFile("PaperData.unreadable.txt"), QByteArray("older\tkept\n"));
+        EXPECT_TRUE(QFileInfo(file("PaperData.unreadable-2.txt")).isDir());
+        EXPECT_EQ(readFile(), QByteArray());
+    }
 }
 
 // A tape hidden at opening reads its file only when it is first shown or its rows are first
