@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Tarvo {
 
@@ -21,6 +22,8 @@ int FileCalls::close(int fd) { return ::close(fd); }
 int FileCalls::rename(const char* from, const char* to, unsigned flags) {
     return flags ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags) : std::rename(from, to);
 }
+
+int FileCalls::link(const char* from, const char* to) { return ::link(from, to); }
 
 int FileCalls::unlink(const char* path) { return ::unlink(path); }
 
@@ -45,10 +48,6 @@ FileCalls* installed = nullptr;
 
 FileCalls& fileCalls() { return installed ? *installed : realCalls; }
 
-FileCalls* installFileCalls(FileCalls* calls) {
-    FileCalls* before = installed;
-    installed = calls;
-    return before;
-}
+FileCalls* installFileCalls(FileCalls* calls) { return std::exchange(installed, calls); }
 
 } // namespace Tarvo

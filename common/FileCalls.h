@@ -1,8 +1,7 @@
 #pragma once
-// The system calls the text-file writer makes, behind one interface so that a
-// test can make any of them fail as a full or failing disk does (a short
-// write, ENOSPC, EIO on fsync, a refused rename). Each returns what the system
-// call returns and sets errno the same way; the base class makes the real calls.
+// The system calls the text-file writer makes, behind one interface so that a test can make any of them
+// fail as a full or failing disk does (a short write, ENOSPC, EIO on fsync, a refused rename or link).
+// Each returns what the system call returns and sets errno the same way; the base class makes the real calls.
 
 #include <cstddef>
 #include <sys/types.h>
@@ -20,6 +19,7 @@ public:
     virtual int close(int fd);
     // flags as renameat2's (RENAME_NOREPLACE, RENAME_EXCHANGE); 0 is rename's.
     virtual int rename(const char* from, const char* to, unsigned flags = 0);
+    virtual int link(const char* from, const char* to);
     virtual int unlink(const char* path);
     // Makes a rename in the folder durable (opens it, fsyncs it, closes it).
     virtual int syncFolder(const char* path);

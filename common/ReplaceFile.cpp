@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Tarvo {
 
@@ -24,12 +25,20 @@ constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop
 constexpr int kTemporaryLetterCount = 6;
 
 QByteArray randomTemporaryName(const QFileInfo& target, bool hidden) {
-    QString name =
-        target.path() + u'/' + (hidden ? QStringLiteral(".") : QString()) + target.fileName() + u'.';
+    QString name = target.path() + QLatin1StringView(hidden ? "/." : "/") + target.fileName() + u'.';
     for (int i = 0; i < kTemporaryLetterCount; ++i)
         name += QLatin1Char(kTemporaryLetters[QRandomGenerator::global()->bounded(
             static_cast<int>(sizeof kTemporaryLetters - 1))]);
     return QFile::encodeName(name);
+}
+
+FileStamp stampOf(const struct stat& s) {
+    const auto ns = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+    return {true, s.st_dev, s.st_ino, s.st_size, ns(s.st_mtim), ns(s.st_ctim), {}};
+}
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // The whole temporary takes target's place (0), or the reason it cannot (errno). A name that came or
@@ -47,12 +56,21 @@ int putInPlace(const QByteArray& temporary, const QByteArray& target, int held, 
     };
     if (!checked) return move(target, 0);
     // The file at the temporary's name goes beside target, never over a name taken meanwhile: ours only
-    // while it is still this save's file, theirs where it could not go back.
+    // while it is still this save's file, theirs where it could not go back. Where the disk refuses the
+    // rename, a link does it and the temporary's name goes: a start's clean-up would remove theirs.
+    const auto aside = [&](const QByteArray& kept) {
+        const int error = move(kept, RENAME_NOREPLACE);
+        if (!error || error == EEXIST) return error;
+        if (calls.link(temporary.constData(), kept.constData()) != 0) return errno == EEXIST ? EEXIST : error;
+        if (fileStamp(QFile::decodeName(temporary)) == fileStamp(QFile::decodeName(kept)))
+            calls.unlink(temporary.constData());
+        return 0;
+    };
     const auto keep = [&](bool theirs) {
         int error = theirs || namesOpenFile(temporary.constData(), held) ? EEXIST : EAGAIN;
         for (int attempt = 0; attempt < 4 && error == EEXIST; ++attempt) {
             const QString kept = rules.keptName ? rules.keptName(theirs) : QString();
-            error = kept.isEmpty() ? EAGAIN : move(QFile::encodeName(kept), RENAME_NOREPLACE);
+            error = kept.isEmpty() ? EAGAIN : aside(QFile::encodeName(kept));
         }
         return error;
     };
@@ -87,19 +105,6 @@ bool namesOpenFile(const char* path, int fd) {
 }
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
-namespace {
-
-FileStamp stampOf(const struct stat& s) {
-    const auto ns = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
-    return {true, s.st_dev, s.st_ino, s.st_size, ns(s.st_mtim), ns(s.st_ctim), {}};
-}
-
-QByteArray digestOf(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
-} // namespace
 
 FileStamp fileStamp(const QString& path) {
     struct stat s {};
@@ -170,8 +175,7 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
         // or took before the lock, is given up for another name. Without locks it goes unlocked.
         const bool locked = fd >= 0 && calls.lock(fd, LOCK_EX | LOCK_NB) == 0;
         if (fd >= 0 && (locked ? !namesOpenFile(temporary.constData(), fd) : errno == EWOULDBLOCK)) {
-            calls.close(fd);
-            fd = -1;
+            calls.close(std::exchange(fd, -1));
             errno = EEXIST;
         }
     }
@@ -193,9 +197,7 @@ std::optional<QString> replaceFile(const QString& target, const std::function<bo
     if (!fill(fd)) return fail(errno ? errno : EIO);
     // A file system without fsync (EINVAL) has nothing to make durable.
     if (rules.durable && calls.fsync(fd) != 0 && errno != EINVAL) return fail(errno);
-    const int closed = calls.close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
+    if (calls.close(std::exchange(fd, -1)) != 0) return fail(errno);
     if (const int error = putInPlace(temporary, QFile::encodeName(target), held, rules)) return fail(error);
     // The new file is whole by now: should the folder's sync fail, a crash
     // leaves the old file or the new one, never a part, so it is not a failure.
@@ -211,8 +213,7 @@ bool isTemporaryFileName(QStringView fileName, QStringView targetName) {
         return false;
     const QStringView letters = fileName.last(kTemporaryLetterCount);
     return std::all_of(letters.begin(), letters.end(), [](QChar c) {
-        return c.unicode() != 0 && c.unicode() < 128 &&
-               std::strchr(kTemporaryLetters, c.toLatin1()) != nullptr;
+        return c.toLatin1() != 0 && std::strchr(kTemporaryLetters, c.toLatin1()) != nullptr;
     });
 }
 

@@ -344,7 +344,7 @@ TEST_F(OtherWriter, a_file_put_in_place_at_the_rename_itself_is_kept) {
 }
 
 // Real calls, but the nth rename is made by steps[n] where one is given: another program acting at
-// that very moment, around the real rename (plainCalls) or in its place.
+// that very moment, around the real rename (plainCalls) or in its place. Links fail with linkError.
 using RenameStep = std::function<int(const char* from, const char* to, unsigned flags)>;
 Tarvo::FileCalls plainCalls;
 
@@ -359,7 +359,12 @@ public:
         return n < steps_.size() && steps_[n] ? steps_[n](from, to, flags)
                                               : plainCalls.rename(from, to, flags);
     }
+    int link(const char* from, const char* to) override {
+        errno = linkError;
+        return linkError ? -1 : plainCalls.link(from, to);
+    }
     std::size_t made = 0;
+    int linkError = 0;
 
 private:
     std::vector<RenameStep> steps_;
@@ -484,36 +489,68 @@ TEST_F(CheckedRename, a_loop_of_links_at_the_name_is_replaced_without_a_box) {
 
 // A changed file that cannot be exchanged back is never left under a temporary's name, where a
 // start's clean-up would take it: it goes beside, ours stays in place, and the box says which is
-// whose. Where even that fails, it stays where it is.
+// whose. Where the disk refuses every rename from then on, a link puts it beside all the same.
 TEST_F(CheckedRename, a_changed_file_that_cannot_go_back_is_kept_beside_and_never_removed) {
-    {
-        SteppedRenames calls({atExchange([&] { rewriteInPlace(); }), failing(EIO)});
-        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    std::vector<RenameStep> backFails{atExchange([&] { rewriteInPlace(); }), failing(EIO)};
+    std::vector<RenameStep> everyRenameFails = backFails;
+    everyRenameFails.resize(10, failing(EIO));
+    for (const auto& [name, steps] : {std::pair{"the way back fails", backFails},
+                                      std::pair{"every rename after the exchange fails", everyRenameFails}}) {
+        SCOPED_TRACE(name);
+        start();
+        {
+            SteppedRenames calls(steps);
+            EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+        }
+        EXPECT_EQ(readFile(path), "ours");
+        const QString beside = keptBeside("Memory.txt");
+        ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+        EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{theirsKeptBox(beside)});
+        EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+        // The next start's clean-up leaves it.
+        Tarvo::removeStaleTemporaries(supportFolder());
+        EXPECT_EQ(readFile(supportFile(beside)), "theirs, written in place\n");
+        EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
+        // Ours is the file at the name now: the next save replaces it.
+        shell.boxes.clear();
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
+        EXPECT_EQ(readFile(path), "ours again");
+        EXPECT_TRUE(shell.boxes.empty());
     }
-    EXPECT_EQ(readFile(path), "ours");
-    const QString beside = keptBeside("Memory.txt");
-    ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
-    EXPECT_EQ(readFile(supportFile(beside)), "theirs, written in place\n");
-    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{theirsKeptBox(beside)});
-    EXPECT_EQ(entries(), (QStringList{"Memory.txt", beside}));
-    // Ours is the file at the name now: the next save replaces it.
-    shell.boxes.clear();
-    EXPECT_TRUE(Tarvo::writeTextFile(path, "ours again", nullptr, &known));
-    EXPECT_EQ(readFile(path), "ours again");
-    EXPECT_TRUE(shell.boxes.empty());
+}
 
-    QFile::remove(supportFile(beside));
+// What remains: where the folder takes neither a rename nor a link, the changed file stays under the
+// temporary's name and the save fails; the save itself never removes it.
+TEST_F(CheckedRename, a_changed_file_that_neither_a_rename_nor_a_link_can_move_stays_where_it_is) {
+    std::vector<RenameStep> steps{atExchange([&] { rewriteInPlace(); })};
+    steps.resize(10, failing(EIO));
     QString error;
     {
-        SteppedRenames calls({atExchange([&] { rewriteInPlace(); }), failing(EIO), failing(EIO)});
-        EXPECT_FALSE(Tarvo::writeTextFile(path, "ours once more", &error, &known));
+        SteppedRenames calls(steps);
+        calls.linkError = EIO;
+        EXPECT_FALSE(Tarvo::writeTextFile(path, "ours", &error, &known));
     }
     EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(readFile(path), "ours once more");
+    EXPECT_EQ(readFile(path), "ours");
     const QStringList left = temporaries();
     ASSERT_EQ(left.size(), 1) << entries().join(' ').toStdString();
     EXPECT_EQ(readFile(supportFile(left[0])), "theirs, written in place\n");
     EXPECT_EQ(entries().size(), 2);
+}
+
+// A file removed between the last look and the exchange (which then finds no file, ENOENT) is looked
+// at again: gone, it counts as changed, and this calculator's values go beside the name.
+TEST_F(CheckedRename, a_file_removed_at_the_exchange_itself_leaves_the_values_beside) {
+    {
+        SteppedRenames calls({atExchange([&] { ASSERT_TRUE(QFile::remove(path)); })});
+        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QString beside = keptBeside("Memory.txt");
+    ASSERT_FALSE(beside.isEmpty()) << entries().join(' ').toStdString();
+    EXPECT_EQ(readFile(supportFile(beside)), "ours");
+    EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{keptBox("Memory.txt", beside)});
+    EXPECT_EQ(entries(), QStringList{beside});
 }
 
 // After the exchange back, the temporary's name is looked at again before ours goes beside: a third
@@ -539,29 +576,36 @@ TEST_F(CheckedRename, a_file_renamed_onto_the_temporary_after_the_exchange_back_
     EXPECT_EQ(entries().size(), 2);
 }
 
-// A file put at the kept name just before ours goes there stays as it was: ours takes another name.
+// A name put at the kept name just before ours goes there stays as it was: ours takes another name. A
+// link that leads nowhere takes the name as a file does.
 TEST_F(CheckedRename, a_kept_name_taken_at_the_rename_is_left_and_another_is_used) {
-    replace("Memory.txt", "theirs\n");
-    QString taken;
-    const auto atKeep = [&](const char* from, const char* to, unsigned flags) {
-        taken = QFile::decodeName(to);
-        writeFile(taken, "someone's\n");
-        return plainCalls.rename(from, to, flags);
-    };
-    {
-        SteppedRenames calls({atKeep});
-        EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link that leads nowhere" : "a file");
+        start();
+        replace("Memory.txt", "theirs\n");
+        QString taken;
+        const auto atKeep = [&](const char* from, const char* to, unsigned flags) {
+            taken = QFile::decodeName(to);
+            if (dangling) EXPECT_TRUE(QFile::link("nowhere", taken));
+            else writeFile(taken, "someone's\n");
+            return plainCalls.rename(from, to, flags);
+        };
+        {
+            SteppedRenames calls({atKeep});
+            EXPECT_TRUE(Tarvo::writeTextFile(path, "ours", nullptr, &known));
+        }
+        EXPECT_EQ(readFile(path), "theirs\n");
+        ASSERT_FALSE(taken.isEmpty());
+        if (dangling) EXPECT_EQ(QFileInfo(taken).symLinkTarget(), supportFile("nowhere"));
+        else EXPECT_EQ(readFile(taken), "someone's\n");
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        QStringList kept = entries();
+        kept.removeAll("Memory.txt");
+        kept.removeAll(QFileInfo(taken).fileName());
+        ASSERT_EQ(kept.size(), 1) << entries().join(' ').toStdString();
+        EXPECT_EQ(readFile(supportFile(kept[0])), "ours");
+        EXPECT_EQ(shell.boxes[0], keptBox("Memory.txt", kept[0]));
     }
-    EXPECT_EQ(readFile(path), "theirs\n");
-    ASSERT_FALSE(taken.isEmpty());
-    EXPECT_EQ(readFile(taken), "someone's\n");
-    ASSERT_EQ(shell.boxes.size(), 1u);
-    QStringList kept = entries();
-    kept.removeAll("Memory.txt");
-    kept.removeAll(QFileInfo(taken).fileName());
-    ASSERT_EQ(kept.size(), 1) << entries().join(' ').toStdString();
-    EXPECT_EQ(readFile(supportFile(kept[0])), "ours");
-    EXPECT_EQ(shell.boxes[0], keptBox("Memory.txt", kept[0]));
 }
 
 // Where the checked renames are missing (EINVAL) or filtered out by a sandbox (ENOSYS, EPERM), the
