@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,27 @@
 namespace {
 
 using TarvoTest::FakeShell;
+
+// What the handler before the display's own heard on the test's thread while a test listened.
+struct Heard {
+    QtMsgType type;
+    QString text;
+    bool operator==(const Heard&) const = default;
+};
+void PrintTo(const Heard& h, std::ostream* os) { *os << h.type << " \"" << h.text.toStdString() << '"'; }
+std::atomic<bool> listening = false;
+std::vector<Heard> heard;
+QtMessageHandler beforeTheListener = nullptr;
+// The display's handler goes in once per process, on top of whatever is there then: this one is
+// there from the start, whichever test runs first. It passes everything on.
+const bool listenerInstalled = [] {
+    beforeTheListener =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& at, const QString& text) {
+            if (listening && QThread::currentThread() == qApp->thread()) heard.push_back({type, text});
+            if (beforeTheListener) beforeTheListener(type, at, text);
+        });
+    return true;
+}();
 
 constexpr const char* kWarnings[] = {
     "The X11 connection broke (error 1). Did the X11 server die?",
@@ -186,6 +208,48 @@ TEST_F(DisplayLost, a_quit_under_way_goes_on_from_where_it_was) {
     EXPECT_EQ(shell.boxes, std::vector<FakeShell::Box>{settingsBox});
     // The writer says each failed write on stderr, its box on the screen or not: one write.
     EXPECT_EQ(said.count(QStringLiteral("Settings.txt' not saved")), 1) << said.toStdString();
+}
+
+// Should Qt not end the process, the road arms its end 2 seconds on: the armed timer is read, not
+// waited for, and its timeout is the process's end.
+TEST_F(DisplayLost, the_road_arms_the_end_two_seconds_on) {
+    run([&] {
+        std::vector<QTimer*> idle;
+        for (QTimer* timer : qApp->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (!timer->isActive()) idle.push_back(timer);
+        qWarning("%s", kWarnings[0]);
+        std::vector<QTimer*> armed;
+        for (QTimer* timer : idle)
+            if (timer->isActive()) armed.push_back(timer);
+        ASSERT_EQ(armed.size(), 1u);
+        EXPECT_TRUE(armed[0]->isSingleShot());
+        EXPECT_EQ(armed[0]->interval(), 2000);
+        EXPECT_TRUE(endsWhenItEnded.empty()) << "the process ended before its timer";
+        armed[0]->stop();
+        ASSERT_TRUE(QMetaObject::invokeMethod(armed[0], "timeout"));
+    });
+    expectEverythingSaved();
+    EXPECT_EQ(endsWhenItEnded, std::vector<int>{1});
+}
+
+// Every message, Qt's lost display among them, still reaches the handler that was there before,
+// in order and as it was sent.
+TEST_F(DisplayLost, the_handler_before_hears_every_message) {
+    ASSERT_TRUE(listenerInstalled);
+    heard.clear();
+    // Only the test's own: the start-up may warn about the platform.
+    run([] {
+        listening = true;
+        qWarning("The X11 connection is slow");
+        qWarning("%s", kWarnings[1]);
+        qCritical("Heard after the road too");
+        listening = false;
+    });
+    EXPECT_EQ(ends, 1) << "the display's handler did not take the road";
+    const std::vector<Heard> sent{{QtWarningMsg, QStringLiteral("The X11 connection is slow")},
+                                  {QtWarningMsg, QString::fromLatin1(kWarnings[1])},
+                                  {QtCriticalMsg, QStringLiteral("Heard after the road too")}};
+    EXPECT_EQ(heard, sent);
 }
 
 } // namespace
