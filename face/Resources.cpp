@@ -139,35 +139,12 @@ const QImage* picture(std::string_view name) {
     return slot.pic.get();
 }
 
-const QImage* d00() { return picture("d00"); }
-const QImage* d01() { return picture("d01"); }
-const QImage* d02() { return picture("d02"); }
-const QImage* d03() { return picture("d03"); }
-const QImage* d04() { return picture("d04"); }
-const QImage* d05() { return picture("d05"); }
-const QImage* d06() { return picture("d06"); }
 const QImage* d07() { return picture("d07"); }
-const QImage* d08() { return picture("d08"); }
-const QImage* d09() { return picture("d09"); }
-const QImage* dminus() { return picture("dminus"); }
 const QImage* cE() { return picture("cE"); }
-const QImage* ciu() { return picture("ciu"); }
-const QImage* cnu() { return picture("cnu"); }
-const QImage* cP() { return picture("cP"); }
-const QImage* cru() { return picture("cru"); }
-const QImage* cuu() { return picture("cuu"); }
-const QImage* cod() { return picture("cod"); }
-const QImage* crd() { return picture("crd"); }
-const QImage* cBlank() { return picture("cBlank"); }
-const QImage* dpoint() { return picture("dpoint"); }
-const QImage* dcoma() { return picture("dcoma"); }
 const QImage* DspFrm() { return picture("DspFrm"); }
 const QImage* KxNxN() { return picture("KxNxN"); }
 const QImage* KxUxN() { return picture("KxUxN"); }
-const QImage* KxNxF() { return picture("KxNxF"); }
 const QImage* KxUxF() { return picture("KxUxF"); }
-const QImage* KxNxG() { return picture("KxNxG"); }
-const QImage* KxUxG() { return picture("KxUxG"); }
 const QImage* buBlack() { return picture("buBlack"); }
 const QImage* buGreen() { return picture("buGreen"); }
 
