@@ -24,10 +24,7 @@ public:
 class TapeServices {
 public:
     virtual ~TapeServices() = default;
-    virtual void PrintKey(const std::string& keyText, const std::string& displayText) {
-        (void)keyText;
-        (void)displayText;
-    }
+    virtual void PrintKey(const std::string& /*keyText*/, const std::string& /*displayText*/) {}
 };
 
 // The memory view, refreshed by the face after each display refresh while it is shown.
@@ -43,16 +40,10 @@ class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
     // file: "Click.wav" ...; volume 0 to 100.
-    virtual void PlaySound(const std::string& file, std::int64_t volume) {
-        (void)file;
-        (void)volume;
-    }
-    virtual void Speak(const std::string& text) { (void)text; }
+    virtual void PlaySound(const std::string& /*file*/, std::int64_t /*volume*/) {}
+    virtual void Speak(const std::string& /*text*/) {}
     // Modal box with the stop icon and an "Ok" button; returns when dismissed.
-    virtual void ShowStopBox(const std::string& title, const std::string& message) {
-        (void)title;
-        (void)message;
-    }
+    virtual void ShowStopBox(const std::string& /*title*/, const std::string& /*message*/) {}
 };
 
 // Shared do-nothing instances, so a service pointer is never null.
