@@ -89,7 +89,6 @@ struct SettingsWindow::PopupRow {
     const char* labelText;
     const Settings_Vars::SettingRow* setting; // its items and what each one sets
     const char* helpTag;
-    void (SettingsWindow::*change)(int);
     void (*after)(); // what the choice shows, says or plays once written; may be none
 };
 
@@ -101,66 +100,63 @@ const std::array<SettingsWindow::PopupRow, SettingsWindow::PopupCount>& Settings
     using Settings_Vars::Setting;
     static const std::array<PopupRow, PopupCount> rows = {{
         {Numbers, "ppNumFormat", {190, 30, 80, 20}, "lblNumFormat", {30, 30, 150, 20}, "Number Format",
-         &Setting("FIXM"), "Select the display number format", &SettingsWindow::ppNumFormat_Change,
+         &Setting("FIXM"), "Select the display number format",
          [] {
              speak("Display format set to " + Settings_Vars::fixMode);
              showX();
          }},
         {Numbers, "ppNdecs", {190, 55, 80, 20}, "lblNdecs", {30, 55, 150, 20}, "Number of Decimals",
-         &Setting("DECS"), "Select the number of decimals to show", &SettingsWindow::ppNdecs_Change,
+         &Setting("DECS"), "Select the number of decimals to show",
          [] {
              speak("Number of decimals set to " + std::to_string(Settings_Vars::nDecs));
              showX();
          }},
         {Numbers, "ppDecSep", {190, 80, 80, 20}, "lblDecSep", {30, 80, 150, 20}, "Decimal Separator",
-         &Setting("DSEP"), "Select comma or period for decimal separation", &SettingsWindow::ppDecSep_Change,
+         &Setting("DSEP"), "Select comma or period for decimal separation",
          [] {
              Settings_Vars::MatchThousandsSep();
              showX();
          }},
         {Numbers, "ppNdigits", {190, 105, 80, 20}, "lblNdigits", {30, 105, 150, 20}, "Number of Digits",
-         &Setting("NDIG"), "Select the number of digits to show in the display", &SettingsWindow::ppNdigits_Change,
+         &Setting("NDIG"), "Select the number of digits to show in the display",
          [] {
              speak("Number of digits set to " + std::to_string(Settings_Vars::nDigits));
              showDigitCount();
          }},
         {Sounds, "ppClkSound", {500, 30, 80, 20}, "lblClkSound", {340, 30, 150, 20}, "Click Sound",
-         &Setting("BCLK"), "Enable Key click feedback sound", &SettingsWindow::ppClkSound_Change,
+         &Setting("BCLK"), "Enable Key click feedback sound",
          [] { Global_Methods::PlaySound(Sound::ClickUp); }},
         {Sounds, "ppClkVol", {500, 55, 80, 20}, "lblClkVol", {340, 55, 150, 20}, "Click Volume",
-         &Setting("VCLK"), "Set the Key click volume", &SettingsWindow::ppClkVol_Change,
+         &Setting("VCLK"), "Set the Key click volume",
          [] { Global_Methods::PlaySound(Sound::ClickUp); }},
         {Sounds, "ppEffSound", {500, 80, 80, 20}, "lblEffSound", {340, 80, 150, 20}, "Sound Effects",
-         &Setting("BEFX"), "Enable other feedback sound", &SettingsWindow::ppEffSound_Change,
+         &Setting("BEFX"), "Enable other feedback sound",
          [] { Global_Methods::PlaySound(Sound::StaplerDown); }},
         {Sounds, "ppEffVol", {500, 105, 80, 20}, "lblEffVol", {340, 105, 150, 20}, "Effects Volume",
-         &Setting("VEFX"), "Set other sound effects volume", &SettingsWindow::ppEffVol_Change,
+         &Setting("VEFX"), "Set other sound effects volume",
          [] { Global_Methods::PlaySound(Sound::StaplerDown); }},
         {Interface, "ppDspBrght", {190, 170, 80, 20}, "lblDspBrght", {30, 170, 150, 20}, "Display Brightness",
-         &Setting("BRGH"), "Set the display brightness", &SettingsWindow::ppDspBrght_Change,
+         &Setting("BRGH"), "Set the display brightness",
          [] {
              Global_Variables::colorDsp = Tarvo::displayColor(Settings_Vars::iDspBrth);
              Tarvo::faceAccess().RepaintBackFrame();
          }},
         {Interface, "ppHighLight", {500, 170, 80, 20}, "lblHighLight", {340, 170, 150, 20}, "Highlight 'f' and 'g'",
-         &Setting("HIGH"), "Enable \"f\" and \"g\" functions highlight", &SettingsWindow::ppHighLight_Change,
-         nullptr},
+         &Setting("HIGH"), "Enable \"f\" and \"g\" functions highlight", nullptr},
         {Behavior, "ppInsPrgm", {160, 235, 110, 20}, "lblInsPrgm", {30, 235, 130, 20}, "Insert Program Line",
          &Setting("PRGIN"), "Behavior for entering new key codes In PRGM mode.",
-         &SettingsWindow::ppInsPrgm_Change,
          [] { speak("Program Insert line mode"); }},
         {Behavior, "ppExecPrgm", {160, 260, 110, 20}, "lblPrgmExec", {30, 260, 130, 20}, "Program Execution",
-         &Setting("FAST"), "Select Program execution speed.", &SettingsWindow::ppExecPrgm_Change,
+         &Setting("FAST"), "Select Program execution speed.",
          [] {
              speak(Settings_Vars::bFast ? "Program execution speed set to fast"
                                         : "Program execution speed set to normal");
          }},
         {Behavior, "ppSpoken", {500, 235, 80, 20}, "lblSpoken", {310, 235, 150, 20}, "Spoken Feedback",
-         &Setting("SPEAK"), "Enable key function spoken feedback", &SettingsWindow::ppSpoken_Change,
+         &Setting("SPEAK"), "Enable key function spoken feedback",
          [] { speak("Spoken Feedback Enabled"); }},
         {Behavior, "ppOnKey", {440, 260, 140, 20}, "lblOPT", {310, 260, 130, 20}, "ON Key Function ",
-         &Setting("ONKEY"), "Select ON key behavior", &SettingsWindow::ppOnKey_Change,
-         nullptr},
+         &Setting("ONKEY"), "Select ON key behavior", nullptr},
     }};
     // clang-format on
     return rows;
@@ -211,9 +207,8 @@ void SettingsWindow::buildControls() {
         box->setToolTip(QString::fromUtf8(row.helpTag));
         box->setEnabled(false); // UpdItems enables it once it shows its setting
         label->setBuddy(box);
-        const auto change = row.change;
-        connect(box, &QComboBox::currentIndexChanged, this, [this, change](int i) {
-            if (i >= 0) Tarvo::guardHandler([&] { (this->*change)(i); });
+        connect(box, &QComboBox::currentIndexChanged, this, [this, p](int i) {
+            if (i >= 0) Tarvo::guardHandler([&] { changed(Popup(p), i); });
         });
         pp_[p] = box;
     }
@@ -268,21 +263,6 @@ void SettingsWindow::UpdItems() {
 }
 
 // Each popup's handler writes its choice, then does what its row says.
-void SettingsWindow::ppNumFormat_Change(int i) { changed(NumFormat, i); }
-void SettingsWindow::ppNdecs_Change(int i) { changed(Ndecs, i); }
-void SettingsWindow::ppDecSep_Change(int i) { changed(DecSep, i); }
-void SettingsWindow::ppNdigits_Change(int i) { changed(Ndigits, i); }
-void SettingsWindow::ppClkSound_Change(int i) { changed(ClkSound, i); }
-void SettingsWindow::ppClkVol_Change(int i) { changed(ClkVol, i); }
-void SettingsWindow::ppEffSound_Change(int i) { changed(EffSound, i); }
-void SettingsWindow::ppEffVol_Change(int i) { changed(EffVol, i); }
-void SettingsWindow::ppInsPrgm_Change(int i) { changed(InsPrgm, i); }
-void SettingsWindow::ppExecPrgm_Change(int i) { changed(ExecPrgm, i); }
-void SettingsWindow::ppOnKey_Change(int i) { changed(OnKey, i); }
-void SettingsWindow::ppSpoken_Change(int i) { changed(Spoken, i); }
-void SettingsWindow::ppDspBrght_Change(int i) { changed(DspBrght, i); }
-void SettingsWindow::ppHighLight_Change(int i) { changed(HighLight, i); }
-
 void SettingsWindow::changed(Popup popup, int item) {
     const PopupRow& row = popupRows()[popup];
     Settings_Vars::SetFromItem(*row.setting, item);

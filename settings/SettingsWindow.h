@@ -54,22 +54,8 @@ private:
     void setQuietly(Popup popup, int index);
     void changed(Popup popup, int item);
 
-    void ppNumFormat_Change(int i);
-    void ppNdecs_Change(int i);
-    void ppDecSep_Change(int i);
-    void ppNdigits_Change(int i);
-    void ppClkSound_Change(int i);
-    void ppClkVol_Change(int i);
-    void ppEffSound_Change(int i);
-    void ppEffVol_Change(int i);
-    void ppInsPrgm_Change(int i);
-    void ppExecPrgm_Change(int i);
-    void ppOnKey_Change(int i);
-    void ppSpoken_Change(int i);
     void buOk_Action();
     void buDefault_Action();
-    void ppDspBrght_Change(int i);
-    void ppHighLight_Change(int i);
 
     std::array<QComboBox*, PopupCount> pp_{};
     QGroupBox* gKeyboard_ = nullptr;
