@@ -221,14 +221,8 @@ void MemoryContainer::updProgramRows() {
     prgModel_->SetText(0, 0, QString::fromUtf8("Logic Mode \u2192"));
     for (int k = 1; k <= Tarvo::kLastLine; ++k) {
         const std::string& step = Calculator::PrgLst[static_cast<std::size_t>(k)];
-        QString number = fromStd(Tarvo::LineText(k)) + '-';
-        if (step.empty()) {
-            prgModel_->SetText(k, 0, {});
-        } else {
-            prgModel_->SetText(k, 0, fromStd(Calculator::CodeToKeySeq(step)));
-            number += PrgmDisplay(k);
-        }
-        prgModel_->SetText(k, 1, number);
+        prgModel_->SetText(k, 0, step.empty() ? QString() : fromStd(Calculator::CodeToKeySeq(step)));
+        prgModel_->SetText(k, 1, fromStd(Tarvo::LineText(k)) + '-' + PrgmDisplay(k));
     }
 }
 
