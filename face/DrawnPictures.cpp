@@ -101,8 +101,7 @@ void noteAsked() {
 }
 
 QString sourcePath(std::string_view name) {
-    return Resources::folder() + '/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
-           QStringLiteral(".png");
+    return Resources::folder() + '/' + QString::fromUtf8(name) + QStringLiteral(".png");
 }
 
 SourceStamp sourceStamp(std::string_view name) {

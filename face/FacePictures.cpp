@@ -232,8 +232,7 @@ QImage makePicture(const PictureId& id, const QImage& source, QSize device) {
 
 QString pictureFileName(const PictureId& id, QSize device) {
     return QStringLiteral("%1-%2%3-%4x%5.pic")
-        .arg(QString::fromUtf8(id.source.data(), static_cast<qsizetype>(id.source.size())),
-             QLatin1String(kindName(id.kind)),
+        .arg(QString::fromUtf8(id.source), QLatin1String(kindName(id.kind)),
              id.kind == PictureKind::Key || id.kind == PictureKind::Frame ? QString::number(id.item)
                                                                           : QString())
         .arg(device.width())

@@ -12,7 +12,7 @@ KbdKeyMaster::KbdKeyMaster(QWidget* parent, const Tarvo::KeyRow& row)
     : QWidget(parent), Tarvo::DesignGeometry{row.oX, row.oY, row.oW, row.oH}, Code(row.code),
       index_(row.index) {
     setObjectName(QStringLiteral("Key%1").arg(row.index));
-    setAccessibleName(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())));
+    setAccessibleName(QString::fromUtf8(row.label));
     setFocusPolicy(Qt::NoFocus);
     // The key's own cursor: nothing is left stuck on the application when the pointer leaves.
     setCursor(Qt::PointingHandCursor);

@@ -17,10 +17,6 @@ constexpr int kGKey = 34;
 
 enum Layer : int { Primary = 0, F = 1, G = 2, User = 4 };
 
-QString words(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The key's words with USER mode's swap applied.
 KeyWords wordsNow(int index) {
     KeyWords w = kKeyWords[static_cast<std::size_t>(index)];
@@ -155,15 +151,15 @@ QString spokenKeyName(int keyIndex) {
     const std::string_view shifted = Calculator::LastFn == "42"   ? w.fName
                                      : Calculator::LastFn == "43" ? w.gName
                                                                   : std::string_view{};
-    return words(shifted.empty() ? w.name : shifted);
+    return QString::fromUtf8(shifted.empty() ? w.name : shifted);
 }
 
 QString spokenKeyDescription(int keyIndex) {
     if (keyByIndex(keyIndex) == nullptr) return {};
     const KeyWords w = wordsNow(keyIndex);
     QStringList parts;
-    if (!w.fName.empty()) parts << QStringLiteral("f: ") + words(w.fName);
-    if (!w.gName.empty()) parts << QStringLiteral("g: ") + words(w.gName);
+    if (!w.fName.empty()) parts << QStringLiteral("f: ") + QString::fromUtf8(w.fName);
+    if (!w.gName.empty()) parts << QStringLiteral("g: ") + QString::fromUtf8(w.gName);
     return parts.join(QStringLiteral("; "));
 }
 

@@ -42,7 +42,7 @@ std::optional<std::size_t> rowOf(std::string_view name, ResourceKind kind) {
 }
 
 QString pathOf(std::string_view name, const char* extension) {
-    return folder() + '/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + extension;
+    return folder() + '/' + QString::fromUtf8(name) + extension;
 }
 
 void showMissingBox(const QStringList& names) {
@@ -72,7 +72,7 @@ void noteMissing(Slot& slot, std::string_view name) {
     slot.reported = true;
     Store& s = store();
     if (s.missing.isEmpty()) QTimer::singleShot(0, qApp, flushMissing);
-    s.missing << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    s.missing << QString::fromUtf8(name);
 }
 
 } // namespace

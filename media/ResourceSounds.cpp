@@ -67,9 +67,7 @@ QSoundEffect* effect(const QString& folder, int generation, std::string_view nam
     Sound& slot = storeFor(folder, generation).entries[*row];
     if (!slot.loaded) {
         slot.loaded = true;
-        const QString path = folder + '/' +
-                             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
-                             QStringLiteral(".wav");
+        const QString path = folder + '/' + QString::fromUtf8(name) + QStringLiteral(".wav");
         if (QFileInfo(path).isFile()) {
             slot.effect = new QSoundEffect();
             playWhenReady(slot.effect, slot);

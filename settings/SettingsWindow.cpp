@@ -43,9 +43,7 @@ constexpr GroupRow kGroups[GroupCount] = {
 
 // A popup's items: the words split at '|', or the numbers first..last.
 QStringList itemTexts(const Settings_Vars::PopupItems& items) {
-    if (!items.words.empty())
-        return QString::fromUtf8(items.words.data(), static_cast<qsizetype>(items.words.size()))
-            .split(QLatin1Char('|'));
+    if (!items.words.empty()) return QString::fromUtf8(items.words).split(QLatin1Char('|'));
     QStringList texts;
     for (std::int64_t n = items.first; n <= items.last; ++n) texts << QString::number(n);
     return texts;
