@@ -175,9 +175,9 @@ Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
     if (fd < 0) return Answer::OwnFailure;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     if (::connect(fd, at.get(), at.size) != 0) {
-        const auto who = errno == ECONNREFUSED ? NameOwner::Nobody : ownerOf(name).who;
-        if (who == NameOwner::Nobody) return Answer::None;
-        return who == NameOwner::User ? Answer::Busy : who == NameOwner::Other ? Answer::OtherUser : Answer::Unproven;
+        // What a call no one takes says, by the owner the kernel shows: Unknown, Nobody, User, Other.
+        constexpr Answer kUntaken[] = {Answer::Unproven, Answer::None, Answer::Busy, Answer::OtherUser};
+        return kUntaken[errno == ECONNREFUSED ? NameOwner::Nobody : ownerOf(name).who];
     }
     if (!sameUser(fd)) return Answer::OtherUser;
     pollfd reply{fd, POLLIN, 0};
@@ -458,23 +458,23 @@ SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
 
 void SingleInstance::hold(const LockTry& lock) {
     lock_ = lock.fd;
-    told_ = 0;
     unlocked_ = lock.outcome == LockTry::Unusable;
     unlockedWhy_ = lock.reason;
-    // Who holds it, for a later start that gets no answer. Not synced, and a failure only leaves
-    // the text out: the lock is the system's, the text only tells.
-    if (!lockFileOnlyOurs() || ::ftruncate(lock_, 0) != 0) return;
-    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n';
-    if (::write(lock_, text.constData(), std::size_t(text.size())) == text.size()) told_ = text.size();
+    tell();
 }
 
-bool SingleInstance::lockFileOnlyOurs() const {
-    // Never written once it is no longer the lock, or has a second name somewhere else.
+void SingleInstance::tell() {
+    // Who holds it, for a later start that gets no answer. Not synced, and a failure only leaves
+    // the text out: the lock is the system's, the text only tells. Never into a file that is no
+    // longer the lock, or has a second name somewhere else.
     struct stat locked {};
-    return lock_ >= 0 && ::fstat(lock_, &locked) == 0 && locked.st_nlink == 1 &&
-           namesOpenFile(QFile::encodeName(lockPath(folder_)).constData(), lock_);
+    if (lock_ < 0 || ::fstat(lock_, &locked) != 0 || locked.st_nlink != 1 ||
+        !namesOpenFile(QFile::encodeName(lockPath(folder_)).constData(), lock_) || ::ftruncate(lock_, 0) != 0)
+        return;
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n' + (quitting_ ? "saving\n" : "");
+    [[maybe_unused]] const ssize_t told = ::pwrite(lock_, text.constData(), std::size_t(text.size()), 0);
 }
 
 void SingleInstance::releaseLock() {
@@ -575,8 +575,7 @@ bool SingleInstance::quit() {
     // start whose wait is over that this calculator is still saving.
     if (notifier_) notifier_->setEnabled(false);
     const int backlog = mostBacklog() > kAnsweringBacklog ? kQuittingBacklog : 0;
-    // And in its own words, for a start on a system without the kernel's socket table.
-    if (told_ > 0 && lockFileOnlyOurs() && ::pwrite(lock_, "saving\n", 7, told_) != 7) told_ = 0;
+    tell(); // in its own words too, for a start on a system without the kernel's socket table
     if (socket_ >= 0 && ::listen(socket_, backlog) != 0)
         std::fprintf(stderr, "Tarvo-Q9X: later starts cannot tell that this calculator is saving: %s\n",
                      qUtf8Printable(systemReason(errno)));

@@ -73,8 +73,8 @@ private:
     LockTry takeLock() const;
     // Keeps what takeLock gave (the lock, or why there is none) and writes who holds it.
     void hold(const LockTry& lock);
-    // The lock file is at its path and has no other name: its holder's lines may go into it.
-    bool lockFileOnlyOurs() const;
+    // Writes who holds the lock into its file, and once the quit has begun, that it is saving.
+    void tell();
     // Removes the lock's path while it still names the file locked, then lets the lock go.
     void releaseLock();
     // Whether this calculator may write its files, at quit.
@@ -99,7 +99,6 @@ private:
     QString unlockedWhy_;
     QString unreachableWhy_;
     int lock_ = -1;
-    qsizetype told_ = 0; // the holder's lines written into the lock file
     int socket_ = -1; // the listener, at the folder's name or beside it
     bool unlocked_ = false;
     bool quitting_ = false;

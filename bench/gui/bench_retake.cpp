@@ -41,7 +41,8 @@ const std::vector<int>& otherSockets() {
         ::setrlimit(RLIMIT_NOFILE, &files);
         std::vector<int> fds;
         for (int i = 0; i < 10000; ++i) {
-            const QByteArray name = "bench-retake-other-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(i);
+            const QByteArray name =
+                "bench-retake-other-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(i);
             if (const int fd = boundAt(name, i % 2 ? SOCK_DGRAM : SOCK_STREAM, i % 2 == 0); fd >= 0)
                 fds.push_back(fd);
         }
@@ -61,7 +62,8 @@ void BM_IdleCalculator(benchmark::State& state) {
     state.counters["other_sockets"] = double(otherSockets().size());
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("support"));
-    const int holder = state.range(0) ? boundAt(Tarvo::SingleInstance::socketName(folder), SOCK_STREAM, false) : -1;
+    const int holder =
+        state.range(0) ? boundAt(Tarvo::SingleInstance::socketName(folder), SOCK_STREAM, false) : -1;
     Tarvo::SingleInstance calculator(folder);
     if (calculator.claim(1000) != Tarvo::SingleInstance::Claim::First) state.SkipWithError("no first start");
     calculator.listen([] {});
@@ -77,7 +79,12 @@ void BM_IdleCalculator(benchmark::State& state) {
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
     if (holder >= 0) ::close(holder);
 }
-BENCHMARK(BM_IdleCalculator)->ArgName("name_held")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCalculator)
+    ->ArgName("name_held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

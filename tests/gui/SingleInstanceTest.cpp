@@ -644,7 +644,7 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
         EXPECT_EQ(shell.FailureTexts(), row.box.isEmpty() ? QStringList() : QStringList(row.box));
         EXPECT_EQ(laterStart(300), Claim::Refused) << "found until it has ended";
     }
-    // The lock taken at quit is held through the save, its holder named.
+    // The lock taken at quit is held through the save, its holder named, saying it is saving.
     shell.boxes.clear();
     other.close();
     QDir(folder).removeRecursively();
@@ -659,7 +659,7 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
     EXPECT_EQ(::flock(taken.handle(), LOCK_EX | LOCK_NB), -1);
     EXPECT_EQ(taken.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
-                                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+                                   '\n' + QSysInfo::machineHostName().toUtf8() + "\nsaving\n");
 }
 
 // The name is no file: nothing in any folder can be removed or left behind, and the system frees it
@@ -1203,7 +1203,8 @@ TEST_F(SingleInstanceTest, a_calculator_at_a_name_of_its_own_keeps_the_folder_on
     for (const bool locks : {true, false}) {
         for (const Then then : {Then::Stopped, Then::Running, Then::Quitting}) {
             useFolder(++number);
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(locks ? "locks" : "no locks").arg(int(then)).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(locks ? "locks" : "no locks").arg(int(then)).toStdString());
             Tarvo::FileCalls* const before = Tarvo::installFileCalls(locks ? nullptr : &noLocks);
             const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
             const QByteArray name = Tarvo::SingleInstance::socketName(folder);
@@ -1261,7 +1262,9 @@ TEST_F(SingleInstanceTest, without_the_socket_table_a_call_proves_whose_the_name
         EXPECT_EQ(laterStart(300), Claim::Refused);
         EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
         bool afterFirstEnded = false;
-        EXPECT_EQ(laterStart(10000, [&] { first.reset(); }, &afterFirstEnded), Claim::First);
+        EXPECT_EQ(laterStart(
+                      10000, [&] { first.reset(); }, &afterFirstEnded),
+                  Claim::First);
         EXPECT_TRUE(afterFirstEnded) << "ran beside the quitting calculator";
     }
     useFolder(++number);
@@ -1275,10 +1278,11 @@ TEST_F(SingleInstanceTest, without_the_socket_table_a_call_proves_whose_the_name
         shell.boxes.clear();
         ASSERT_TRUE(QFile::remove(lockName));
         EXPECT_EQ(laterStart(300), Claim::Refused);
-        EXPECT_EQ(shell.FailureTexts(),
-                  QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
-                                             "not answer. Quit it, then start this one again.")
-                                  .arg(folder)));
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
+                                       "not answer. Quit it, then start this one again.")
+                            .arg(folder)));
     }
     shell.boxes.clear();
     Tarvo::SingleInstance hung(folder);
@@ -1312,10 +1316,11 @@ TEST_F(SingleInstanceTest, only_the_tables_stream_listener_counts_in_any_order) 
         shell.boxes.clear();
         EXPECT_EQ(laterStart(300), Claim::Refused) << "ran beside the user's hung calculator";
         EXPECT_FALSE(QFile::exists(lockName)) << "a lock taken beside the first";
-        EXPECT_EQ(shell.FailureTexts(),
-                  QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
-                                             "not answer. Quit it, then start this one again.")
-                                  .arg(folder)));
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
+                                       "not answer. Quit it, then start this one again.")
+                            .arg(folder)));
     }
     // The table shows no listener: the full queue is no one's (it went as the call was made).
     SocketTable empty(SocketTable::Rows);
