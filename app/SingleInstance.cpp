@@ -109,7 +109,7 @@ struct NameOwner {
 // Each listener at the name, or (aside) at it and at the names a calculator takes beside it, "name-...";
 // where the kernel tells nothing, one of Unknown.
 QList<NameOwner> listeners(const QByteArray& name, bool aside = false) {
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    const int fd = SingleInstance::openSocketTable();
     if (fd < 0) return {NameOwner{}};
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     struct {
@@ -149,10 +149,10 @@ QList<NameOwner> listeners(const QByteArray& name, bool aside = false) {
 
 NameOwner ownerOf(const QByteArray& name) { return listeners(name).value(0, {NameOwner::Nobody, 0, {}}); }
 
-// The user's own listener at the name or beside it, if any.
-std::optional<NameOwner> usersListener(const QByteArray& name) {
+// The user's own listener at the name or beside it (besideOnly: beside it), if any.
+std::optional<NameOwner> usersListener(const QByteArray& name, bool besideOnly = false) {
     for (const NameOwner& here : listeners(name, true))
-        if (here.who == NameOwner::User) return here;
+        if (here.who == NameOwner::User && !(besideOnly && here.name == name)) return here;
     return std::nullopt;
 }
 
@@ -161,22 +161,23 @@ enum class Answer {
     Silent,     // the user's calculator took the call, and has not answered within the wait
     Busy,       // the user's calculator listens but takes no more calls now (a full queue): alive
     OtherUser,  // another user's program holds the name: it is asked nothing
+    Unproven,   // a listener takes no call, and the kernel tells no owners: the lock decides
     None,       // no one listens, or the listener hung up: its process has ended
     OwnFailure, // this start cannot call at all (no descriptors left): errno says why
 };
 
 // One call at the name: the connection asks the calculator to come to the front, and counts once
 // it has answered. A listener that takes no call (a full queue) is the user's calculator only where
-// the kernel shows it is (or tells no owners at all); where it shows none, no one is there.
+// the kernel shows it is; where it shows none, no one is there.
 Answer call(const QByteArray& name, const QDeadlineTimer& deadline) {
     const Address at(name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Answer::OwnFailure;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     if (::connect(fd, at.get(), at.size) != 0) {
-        const auto who = errno == ECONNREFUSED ? NameOwner::Nobody : ownerOf(name).who;
-        if (who == NameOwner::Nobody) return Answer::None;
-        return who == NameOwner::Other ? Answer::OtherUser : Answer::Busy;
+        // What a call no one takes says, by the owner the kernel shows: Unknown, Nobody, User, Other.
+        constexpr Answer kUntaken[] = {Answer::Unproven, Answer::None, Answer::Busy, Answer::OtherUser};
+        return kUntaken[errno == ECONNREFUSED ? NameOwner::Nobody : ownerOf(name).who];
     }
     if (!sameUser(fd)) return Answer::OtherUser;
     pollfd reply{fd, POLLIN, 0};
@@ -201,10 +202,10 @@ pid_t lockHolder(const struct stat& file) {
     return 0;
 }
 
-// The process holding the lock, as its holder wrote it into the file it holds: " (process 4242 on host)".
-// Empty when the file's text is not its holder's (old text in a file it could only read, another
-// host's, a file no one holds).
-QString holderWords(const QString& lockPath) {
+// The process holding the lock, as its holder wrote it into the file it holds: " (process 4242 on host)",
+// and whether it wrote that it is saving. Empty when the file's text is not its holder's (old text in
+// a file it could only read, another host's, a file no one holds).
+QString holderWords(const QString& lockPath, bool* saving = nullptr) {
     const int fd =
         ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return {};
@@ -218,6 +219,7 @@ QString holderWords(const QString& lockPath) {
     const pid_t pid = pid_t(lines.value(0).toInt(&number));
     const QString host = QString::fromUtf8(lines.value(2));
     if (!number || pid <= 0 || host != QSysInfo::machineHostName() || lockHolder(file) != pid) return {};
+    if (saving) *saving = lines.value(3) == "saving";
     return QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
 }
 
@@ -261,6 +263,10 @@ bool folderTakesNoFile(int error) {
 }
 
 } // namespace
+
+int (*SingleInstance::openSocketTable)() = [] {
+    return ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+};
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent), folder_(folder) {}
 
@@ -377,9 +383,10 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
         case Answer::Silent: return refuseUnanswered(true);
         case Answer::Busy: break; // alive: asked again
         case Answer::OtherUser:
+        case Answer::Unproven:
         case Answer::None: {
-            // No calculator of the user at the name: the lock decides, so another user's program
-            // neither stops the start nor takes its hand-over.
+            // No calculator of the user proven at the name: the lock decides, so another user's
+            // program neither stops the start nor takes its hand-over.
             const LockTry lock = takeLock();
             if (lock.outcome == LockTry::Stopped) return refuse(lock.reason);
             beside = lock.outcome == LockTry::Held;
@@ -387,13 +394,15 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
                 hold(lock);
                 // Answering from now on, before the window: a start meanwhile waits for the answer.
                 if (bindName() != Bound::UserHasIt) return unlocked_ ? Claim::Unlocked : Claim::First;
-                // A calculator began to answer since it was asked: this start is the later one.
+                // A calculator answers at or beside the name: this start is the later one.
                 releaseLock();
-                beside = true;
-            } else if (answer == Answer::OtherUser || reach.hasExpired()) {
-                // One just starting binds the name right after the lock: past that, it cannot be reached.
+            } else if ((answer == Answer::OtherUser || (answer == Answer::None && reach.hasExpired())) &&
+                       !holderSaving()) {
+                // One just starting binds the name right after the lock: past that, it cannot be reached,
+                // unless it is saving (waited on as any quit). A full queue of no known owner is alive.
                 return refuseUnreachable(answer == Answer::OtherUser);
             }
+            beside = true;
             break;
         }
         case Answer::OwnFailure:
@@ -408,21 +417,29 @@ SingleInstance::Claim SingleInstance::claim(int waitMs) {
 
 SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
     // A quitting calculator saves as long as it takes; one that is not quitting should answer. The
-    // queue that tells is the user's own, at the folder's name or beside it.
+    // queue that tells is the user's own, at the folder's name or beside it; without the kernel's
+    // table, the holder's own words do.
     const auto mine = usersListener(name_);
-    if (mine && mine->backlog != quint32(std::min(kAnsweringBacklog, mostBacklog())))
+    if (holderSaving() || (mine && mine->backlog != quint32(std::min(kAnsweringBacklog, mostBacklog()))))
         return refuse(QStringLiteral("Another calculator is still saving its files in '%1'. Start this "
                                      "one again once it has quit. If that takes long, it may be waiting "
                                      "for an answer in one of its boxes.")
                           .arg(native(folder_)));
-    // Ending a process is advice only for a calculator that took the call and has not answered.
-    if (const QString holder = tookCall ? holderWords(lockPath(folder_)) : QString(); !holder.isEmpty())
+    // Ending a process is advice only for a calculator that took the call and has not answered, and
+    // that the kernel shows is not quitting.
+    if (const QString holder = holderWords(lockPath(folder_)); tookCall && mine && !holder.isEmpty())
         return refuse(QStringLiteral("Another calculator already runs over '%1'%2 and does not "
                                      "answer. Quit it, or end that process, then start this one again.")
                           .arg(native(folder_), holder));
     return refuse(QStringLiteral("Another calculator holds '%1' and does not answer. Quit it, then "
                                  "start this one again.")
                       .arg(native(folder_)));
+}
+
+bool SingleInstance::holderSaving() const {
+    bool saving = false;
+    holderWords(lockPath(folder_), &saving);
+    return saving;
 }
 
 SingleInstance::Claim SingleInstance::refuseUnreachable(bool otherUser) const {
@@ -443,6 +460,10 @@ void SingleInstance::hold(const LockTry& lock) {
     lock_ = lock.fd;
     unlocked_ = lock.outcome == LockTry::Unusable;
     unlockedWhy_ = lock.reason;
+    tell();
+}
+
+void SingleInstance::tell() {
     // Who holds it, for a later start that gets no answer. Not synced, and a failure only leaves
     // the text out: the lock is the system's, the text only tells. Never into a file that is no
     // longer the lock, or has a second name somewhere else.
@@ -452,8 +473,8 @@ void SingleInstance::hold(const LockTry& lock) {
         return;
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
-                            QSysInfo::machineHostName().toUtf8() + '\n';
-    [[maybe_unused]] const ssize_t told = ::write(lock_, text.constData(), std::size_t(text.size()));
+                            QSysInfo::machineHostName().toUtf8() + '\n' + (quitting_ ? "saving\n" : "");
+    [[maybe_unused]] const ssize_t told = ::pwrite(lock_, text.constData(), std::size_t(text.size()), 0);
 }
 
 void SingleInstance::releaseLock() {
@@ -468,24 +489,30 @@ void SingleInstance::releaseLock() {
 SingleInstance::Bound SingleInstance::bindName() {
     const int fd = listenAt(name_);
     const int error = errno;
-    if (fd >= 0) {
-        // Calls already queued beside it are answered before that name goes.
-        if (socket_ >= 0) answer();
+    // A retake is a bind try alone: it may be made twice a second for as long as the calculator runs.
+    if (socket_ >= 0) {
+        if (fd < 0) return Bound::Unreachable;
+        answer(); // calls already queued beside it are answered before that name goes
         delete std::exchange(notifier_, nullptr);
-        if (const int aside = std::exchange(socket_, fd); aside >= 0) ::close(aside);
+        ::close(std::exchange(socket_, fd));
         return Bound::Listening;
     }
-    const auto who = error == EADDRINUSE ? ownerOf(name_).who : NameOwner::Nobody;
-    // Taken since it was asked, by a live calculator of this user: asked nothing, so it comes to
-    // the front once only, at the next call.
-    if (who == NameOwner::User || who == NameOwner::Unknown) return Bound::UserHasIt;
-    // At a start, a calculator of this user may answer beside a name so taken (a socket that takes
-    // no calls), whatever became of its lock file.
-    if (socket_ < 0 && error == EADDRINUSE && usersListener(name_)) return Bound::UserHasIt;
+    // A start: a calculator of this user may answer beside the name (it started while another user
+    // held it), whatever became of its lock file; the name free or not, this start is the later one.
+    const bool mineBeside = usersListener(name_, true).has_value();
+    if (fd >= 0 && !mineBeside) socket_ = fd;
+    else if (fd >= 0) ::close(fd);
+    if (fd >= 0 || mineBeside) return mineBeside ? Bound::UserHasIt : Bound::Listening;
+    auto who = error == EADDRINUSE ? ownerOf(name_).who : NameOwner::Nobody;
+    // Where the kernel tells no owners, only a call proves the listener the user's.
+    if (const Answer asked = who == NameOwner::Unknown ? call(name_, QDeadlineTimer(0)) : Answer::None;
+        asked == Answer::Silent || asked == Answer::Raised)
+        who = NameOwner::User;
+    // Taken since it was asked, by a live calculator of this user: it comes to the front at the next call.
+    if (who == NameOwner::User) return Bound::UserHasIt;
     unreachableWhy_ = error == EADDRINUSE ? othersAnswerAt(name_) : systemReason(error);
     // Meanwhile at a name of its own, where a start that finds another's program at the name looks.
-    if (socket_ < 0)
-        socket_ = listenAt(name_ + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16));
+    socket_ = listenAt(name_ + '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16));
     return Bound::Unreachable;
 }
 
@@ -548,6 +575,7 @@ bool SingleInstance::quit() {
     // start whose wait is over that this calculator is still saving.
     if (notifier_) notifier_->setEnabled(false);
     const int backlog = mostBacklog() > kAnsweringBacklog ? kQuittingBacklog : 0;
+    tell(); // in its own words too, for a start on a system without the kernel's socket table
     if (socket_ >= 0 && ::listen(socket_, backlog) != 0)
         std::fprintf(stderr, "Tarvo-Q9X: later starts cannot tell that this calculator is saving: %s\n",
                      qUtf8Printable(systemReason(errno)));

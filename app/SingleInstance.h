@@ -54,6 +54,9 @@ public:
     static QString lockPath(const QString& folder);
     // The abstract name a calculator on the folder answers at, by the folder's real path.
     static QByteArray socketName(const QString& folder);
+    // Opens the kernel's socket table (its socket diagnostics); a test puts another descriptor there,
+    // or -1, as a system that refuses it does.
+    static int (*openSocketTable)();
 
 private:
     struct LockTry {
@@ -70,6 +73,8 @@ private:
     LockTry takeLock() const;
     // Keeps what takeLock gave (the lock, or why there is none) and writes who holds it.
     void hold(const LockTry& lock);
+    // Writes who holds the lock into its file, and once the quit has begun, that it is saving.
+    void tell();
     // Removes the lock's path while it still names the file locked, then lets the lock go.
     void releaseLock();
     // Whether this calculator may write its files, at quit.
@@ -86,6 +91,8 @@ private:
     // call), or (unreachable) the lock is held and none of the user's answers at the name.
     Claim refuseUnanswered(bool tookCall) const;
     Claim refuseUnreachable(bool otherUser) const;
+    // The lock's holder wrote that its quit has begun.
+    bool holderSaving() const;
 
     QString folder_;
     QByteArray name_;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <netinet/tcp.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -638,7 +644,7 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
         EXPECT_EQ(shell.FailureTexts(), row.box.isEmpty() ? QStringList() : QStringList(row.box));
         EXPECT_EQ(laterStart(300), Claim::Refused) << "found until it has ended";
     }
-    // The lock taken at quit is held through the save, its holder named.
+    // The lock taken at quit is held through the save, its holder named, saying it is saving.
     shell.boxes.clear();
     other.close();
     QDir(folder).removeRecursively();
@@ -653,7 +659,7 @@ TEST_F(SingleInstanceTest, without_the_lock_a_calculator_answers_and_saves_only_
     EXPECT_EQ(::flock(taken.handle(), LOCK_EX | LOCK_NB), -1);
     EXPECT_EQ(taken.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
-                                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+                                   '\n' + QSysInfo::machineHostName().toUtf8() + "\nsaving\n");
 }
 
 // The name is no file: nothing in any folder can be removed or left behind, and the system frees it
@@ -1057,6 +1063,269 @@ TEST_F(SingleInstanceTest, a_start_without_descriptors_says_so) {
               QStringList(QStringLiteral("Calculator not started\r\rThis start cannot ask for a calculator "
                                          "already running over '%1': Too many open files.")
                               .arg(folder)));
+}
+
+// The socket table the calculator asks, as a test sets it: the kernel's, none (a system that refuses
+// it), or rows of the test's own in the kernel's form. Counts how often it is asked.
+struct SocketTable {
+    struct Row {
+        int type;
+        QByteArray name;
+        uid_t uid;
+        quint32 backlog = 0;
+    };
+    enum Mode { Kernel, None, Rows };
+    static inline Mode mode = Kernel;
+    static inline std::vector<Row> rows;
+    static inline std::atomic<int> asked = 0;
+    static inline std::vector<int> peers;
+    static inline int (*kernels)() = nullptr;
+
+    explicit SocketTable(Mode m, std::vector<Row> r = {}) {
+        kernels = Tarvo::SingleInstance::openSocketTable;
+        mode = m;
+        rows = std::move(r);
+        asked = 0;
+        Tarvo::SingleInstance::openSocketTable = open;
+    }
+    ~SocketTable() {
+        Tarvo::SingleInstance::openSocketTable = kernels;
+        for (const int fd : peers) ::close(fd);
+        peers.clear();
+    }
+    static void put(QByteArray& message, unsigned short type, const void* data, std::size_t size) {
+        rtattr attribute{static_cast<unsigned short>(RTA_LENGTH(size)), type};
+        message.append(reinterpret_cast<const char*>(&attribute), sizeof attribute);
+        message.append(static_cast<const char*>(data), qsizetype(size));
+        message.append(qsizetype(RTA_ALIGN(size) - size), '\0');
+    }
+    static int open() {
+        ++asked;
+        if (mode == Kernel) return kernels();
+        if (mode == None) {
+            errno = EACCES;
+            return -1;
+        }
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+        peers.push_back(pair[1]);
+        QByteArray reply;
+        for (const Row& row : rows) {
+            QByteArray message(qsizetype(NLMSG_LENGTH(sizeof(unix_diag_msg))), '\0');
+            auto* socket = reinterpret_cast<unix_diag_msg*>(NLMSG_DATA(message.data()));
+            socket->udiag_family = AF_UNIX;
+            socket->udiag_type = quint8(row.type);
+            socket->udiag_state = TCP_LISTEN;
+            put(message, UNIX_DIAG_NAME, ('\0' + row.name).constData(), std::size_t(row.name.size() + 1));
+            put(message, UNIX_DIAG_UID, &row.uid, sizeof row.uid);
+            const unix_diag_rqlen queue{0, row.backlog};
+            put(message, UNIX_DIAG_RQLEN, &queue, sizeof queue);
+            auto* header = reinterpret_cast<nlmsghdr*>(message.data());
+            header->nlmsg_len = quint32(message.size());
+            header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
+            reply += message;
+        }
+        nlmsghdr done{quint32(NLMSG_LENGTH(0)), NLMSG_DONE, 0, 0, 0};
+        reply.append(reinterpret_cast<const char*>(&done), sizeof done);
+        if (::send(pair[1], reply.constData(), std::size_t(reply.size()), 0) != reply.size()) return -1;
+        return pair[0];
+    }
+};
+
+// A stream socket of the user's bound at the name without listening, as any program may hold it:
+// no calculator, and no reason to keep the name or to refuse a start.
+struct BoundOnly {
+    explicit BoundOnly(const QByteArray& name) : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const Abstract at(name);
+        made = ::bind(fd, at.get(), at.size) == 0;
+    }
+    ~BoundOnly() { end(); }
+    void end() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    int fd;
+    bool made = false;
+};
+
+// Only a listening socket is a calculator: the user's own socket bound at the name without listening
+// leaves the start to run (beside it), and the calculator takes the name once that socket goes,
+// answering the calls queued beside it before that name goes. A retake is a bind try alone: the
+// socket table is not asked twice a second.
+TEST_F(SingleInstanceTest, a_socket_bound_without_listening_is_no_calculator_and_the_retake_asks_no_table) {
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    BoundOnly bound(name);
+    ASSERT_TRUE(bound.made);
+    Tarvo::SingleInstance first(folder);
+    ASSERT_EQ(first.claim(1000), Claim::First);
+    EXPECT_TRUE(listening(name, At::Beside));
+    int raised = 0;
+    SocketTable counted(SocketTable::Kernel);
+    first.listen([&] { ++raised; });
+    // Calls queue beside the name while the calculator is busy, its answers held back.
+    const QList<QSocketNotifier*> answering = first.findChildren<QSocketNotifier*>();
+    ASSERT_EQ(answering.size(), 1);
+    answering.front()->setEnabled(false);
+    QTest::qWait(4 * 500); // retakes, the name still held
+    EXPECT_EQ(counted.asked, 0) << "a retake asked the socket table";
+    QByteArray beside;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (const QByteArray last = line.simplified().split(' ').value(7); last.startsWith('@' + name + '-'))
+            beside = last.mid(1);
+    ASSERT_FALSE(beside.isEmpty());
+    const Abstract at(beside);
+    const int call = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto hangUp = qScopeGuard([&] { ::close(call); });
+    ASSERT_EQ(::connect(call, at.get(), at.size), 0);
+    bound.end();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listening(name); }, 20000)) << "not taken back";
+    char byte = 0;
+    EXPECT_EQ(::recv(call, &byte, 1, MSG_DONTWAIT), 1) << "a call queued beside was dropped";
+    EXPECT_EQ(raised, 1);
+}
+
+// A calculator that answers at a name of its own (another user held the folder's name at its start)
+// is found by every later start, after that user has gone and whatever became of its lock file, and
+// on a file system without locks: a start hands over to it, or waits on it while it quits, and never
+// runs beside it. Stopped (its events not run), it keeps the folder all the same.
+TEST_F(SingleInstanceTest, a_calculator_at_a_name_of_its_own_keeps_the_folder_once_that_user_has_gone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    struct NoLocks : Tarvo::FileCalls {
+        int lock(int, int) override {
+            errno = ENOLCK;
+            return -1;
+        }
+    } noLocks;
+    enum class Then { Stopped, Running, Quitting };
+    int number = 0;
+    for (const bool locks : {true, false}) {
+        for (const Then then : {Then::Stopped, Then::Running, Then::Quitting}) {
+            useFolder(++number);
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(locks ? "locks" : "no locks").arg(int(then)).toStdString());
+            Tarvo::FileCalls* const before = Tarvo::installFileCalls(locks ? nullptr : &noLocks);
+            const auto restore = qScopeGuard([&] { Tarvo::installFileCalls(before); });
+            const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+            OthersListener other(name);
+            ASSERT_TRUE(other.made);
+            Tarvo::SingleInstance first(folder);
+            ASSERT_EQ(first.claim(), locks ? Claim::First : Claim::Unlocked);
+            ASSERT_TRUE(listening(name, At::Beside));
+            if (locks) {
+                ASSERT_TRUE(QFile::remove(lockName));
+            }
+            other.end();
+            int raised = 0;
+            if (then != Then::Stopped) first.listen([&] { ++raised; });
+            if (then == Then::Quitting) {
+                EXPECT_TRUE(first.quit());
+            }
+            const Claim later = laterStart(then == Then::Running ? 10000 : 300);
+            EXPECT_EQ(later, then == Then::Running ? Claim::HandedOver : Claim::Refused) << "ran beside it";
+            EXPECT_TRUE(!locks || !QFile::exists(lockName)) << "a lock taken beside the first";
+            EXPECT_EQ(shell.FailureTexts().size(), then == Then::Running ? 0 : 1);
+            if (then == Then::Quitting) {
+                EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return raised == (then == Then::Running ? 1 : 0); }, 10000));
+        }
+    }
+}
+
+// Where the kernel tells no owners, what a call proves counts: another user's program at the name,
+// answering or with its queue full, never stops a start, which runs beside it. A start during a long
+// quit is told the calculator is still saving, from the holder's own words, and waits for its end;
+// with those words gone it is never told to end that process. The user's own hung calculator still
+// keeps the folder.
+TEST_F(SingleInstanceTest, without_the_socket_table_a_call_proves_whose_the_name_is) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to listen as another user";
+    SocketTable none(SocketTable::None);
+    int number = 0;
+    for (const Calls calls : {Calls::Taken, Calls::QueueFull}) {
+        useFolder(++number);
+        SCOPED_TRACE(calls == Calls::Taken ? "taking calls" : "its queue full");
+        const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+        OthersListener other(name, calls);
+        ASSERT_TRUE(other.made);
+        QElapsedTimer took;
+        took.start();
+        auto first = std::make_unique<Tarvo::SingleInstance>(folder);
+        ASSERT_EQ(first->claim(), Claim::First);
+        EXPECT_LT(took.elapsed(), 8000) << "waited on another user's program";
+        EXPECT_TRUE(listening(name, At::Beside));
+        first->listen([] {});
+        first->sayWhatIsMissing();
+        EXPECT_TRUE(shell.boxes.empty());
+        EXPECT_TRUE(first->quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        bool afterFirstEnded = false;
+        EXPECT_EQ(laterStart(
+                      10000, [&] { first.reset(); }, &afterFirstEnded),
+                  Claim::First);
+        EXPECT_TRUE(afterFirstEnded) << "ran beside the quitting calculator";
+    }
+    useFolder(++number);
+    {
+        Tarvo::SingleInstance quitting(folder);
+        ASSERT_EQ(quitting.claim(), Claim::First);
+        quitting.listen([] {});
+        EXPECT_TRUE(quitting.quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        shell.boxes.clear();
+        ASSERT_TRUE(QFile::remove(lockName));
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
+                                       "not answer. Quit it, then start this one again.")
+                            .arg(folder)));
+    }
+    shell.boxes.clear();
+    Tarvo::SingleInstance hung(folder);
+    ASSERT_EQ(hung.claim(), Claim::First);
+    const std::vector<int> calls = fillQueue(Tarvo::SingleInstance::socketName(folder));
+    const auto hangUp = qScopeGuard([&] {
+        for (const int fd : calls) ::close(fd);
+    });
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(laterStart(300), Claim::Refused) << "ran beside the user's hung calculator";
+}
+
+// What the socket table says decides, row by row: a listener of another type at the name is no one's
+// calculator, whatever order the table lists it in; a call that fails with anything but "refused"
+// where the table shows no listener finds no one there.
+TEST_F(SingleInstanceTest, only_the_tables_stream_listener_counts_in_any_order) {
+    const QByteArray name = Tarvo::SingleInstance::socketName(folder);
+    // The user's calculator hung, its queue full and its lock file gone.
+    Tarvo::SingleInstance hung(folder);
+    ASSERT_EQ(hung.claim(), Claim::First);
+    ASSERT_TRUE(QFile::remove(lockName));
+    const std::vector<int> calls = fillQueue(name);
+    const auto hangUp = qScopeGuard([&] {
+        for (const int fd : calls) ::close(fd);
+    });
+    ASSERT_FALSE(calls.empty());
+    const SocketTable::Row others{SOCK_SEQPACKET, name, ::geteuid() + 1},
+        mine{SOCK_STREAM, name, ::geteuid(), 8}; // an answering calculator's queue
+    for (const auto& rows : {std::vector{others, mine}, std::vector{mine, others}}) {
+        SocketTable table(SocketTable::Rows, rows);
+        shell.boxes.clear();
+        EXPECT_EQ(laterStart(300), Claim::Refused) << "ran beside the user's hung calculator";
+        EXPECT_FALSE(QFile::exists(lockName)) << "a lock taken beside the first";
+        EXPECT_EQ(
+            shell.FailureTexts(),
+            QStringList(QStringLiteral("Calculator not started\r\rAnother calculator holds '%1' and does "
+                                       "not answer. Quit it, then start this one again.")
+                            .arg(folder)));
+    }
+    // The table shows no listener: the full queue is no one's (it went as the call was made).
+    SocketTable empty(SocketTable::Rows);
+    Tarvo::SingleInstance later(folder);
+    EXPECT_EQ(later.claim(300), Claim::First);
 }
 
 class RaisedWindow : public TarvoTest::ShellTest {};

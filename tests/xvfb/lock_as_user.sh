@@ -24,6 +24,10 @@
 #   first listens at its name again; with the first's lock file removed as well, a start still
 #   hands over, and one made during a slowed quit waits until that quit has ended, then runs on what
 #   it saved, and nothing is kept beside a state file;
+# - that program gone while the first is not back at its name (stopped, in a slowed quit, with a box
+#   at its quit, or just then), the name and the lock's path free: a start still finds the first
+#   beside the name: it is refused after its wait, waits on the quit, or hands over; never a second
+#   calculator;
 # - its datagram and seqpacket sockets at the folder's name (the kernel keeps a name apart for each
 #   type of socket) are never taken for the calculator: a start that gave up waiting on a slow save
 #   says the files are still being saved, never that a process should be ended, and starts at a
@@ -1107,15 +1111,11 @@ if wanted 16; then
     done
 fi
 
-# 17. Another account's program at the folder's name before the first start, and the first's lock
-# file removed while it runs: neither the name nor the lock leads a start to the first, yet a start
-# hands over to it. A start made during its quit (the first fsync held 3 s) shows its window only
-# once the first has ended, and runs on what the first saved: its own quit finds the file as it
-# read it and saves, and no copy is kept beside a state file.
-other_then_lock_removed() {
-    local name from made runs_at='' box='' answered='' beside='' early='' ended said kept second_took
-    name=$(answer_name)
-    other_listens "$name" "$1" || return 1
+# first_beside_other <full|accepting>: the other account's program listens at the folder's name,
+# and the first start runs beside it (its pid in $first, X = 42 typed); then its lock file is removed.
+first_beside_other() {
+    local box='' answered=''
+    other_listens "$(answer_name)" "$1" || return 1
     start first
     first=$started
     # A box at start saying later starts cannot find it is the business of 13: it is closed here.
@@ -1134,25 +1134,14 @@ other_then_lock_removed() {
     xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
     xdotool type --delay 60 42
     rm "$lock"
-
-    from=$EPOCHREALTIME
-    start second
-    if handed_over second "$from"; then measured "the second start: handed over in ${took}s"
-    else measured "the second start: did not hand over (${took}s)"; fi
-    second_took=$took
-
-    slow_fsyncs 3 1 || return 0
-    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
-    from=$EPOCHREALTIME
-    xdotool key ctrl+q
-    for _ in $(seq 300); do
-        held_fsync && break
-        alive "$first" || break
-        sleep 0.05
-    done
-    made=$(since "$from")
-    held_fsync ||
-        { fail "no fsync of the first's held in ${made}s after Ctrl+Q (the first $(alive "$first" && echo runs || echo ended))"; return 1; }
+}
+# runs_after_quit <from> <made>: a start ('during') made <made> s after Ctrl+Q (at <from>), while the
+# first's quit is held, shows its window only once the first has ended, and runs on what the first
+# saved: its own quit finds the file as it read it and saves, and no copy is kept beside a state
+# file. When it ran and when the first ended, in seconds since <from>, in $runs_at and $ended.
+runs_after_quit() {
+    local from=$1 made=$2 box='' beside='' early='' said kept
+    runs_at='' ended=''
     start during
     during=$started
     # It runs once it shows a box other than a refusal (one saying later starts cannot find it), or
@@ -1161,7 +1150,7 @@ other_then_lock_removed() {
         box=$(box_of "$during") && refused_with during >/dev/null && break
         if [[ -n $box || -n $(main_window_of "$during") ]]; then
             runs_at=$(since "$from")
-            held_fsync && beside=1
+            { held_fsync || saving_as "$first"; } && beside=1
             alive "$first" && early=1
             break
         fi
@@ -1174,7 +1163,7 @@ other_then_lock_removed() {
         kill -9 "$during" 2>/dev/null
     else
         measured "the start made ${made}s after Ctrl+Q: $([[ -n $box ]] && echo "a box" || echo "its window") at ${runs_at}s"
-        [[ -n $beside ]] && note "the start made during the quit ran ${runs_at}s after Ctrl+Q, while the first's save was held"
+        [[ -n $beside ]] && note "the start made during the quit ran ${runs_at}s after Ctrl+Q, while the first still saved"
         [[ -z $beside && -n $early ]] && echo "NOTE: $case: the start made during the quit ran before the first's process was gone"
         if [[ -n $box ]]; then
             note "the start made during the quit showed a box: $(head -1 "$base/during.log")"
@@ -1199,6 +1188,48 @@ other_then_lock_removed() {
     fi
     kept=$(cd "$support" && ls -d -- *.kept-* 2>/dev/null)
     [[ -z $kept ]] || note "kept beside the state files: $kept"
+}
+# saving_as <pid>: the process listens with the quit's backlog at some name: it still saves.
+saving_as() {
+    ss -xlHp 2>/dev/null | awk -v p="pid=$1," '$1 == "u_str" && $4 == 128 && index($0, p) { n++ } END { exit !n }'
+}
+# slowed_quit_held: Ctrl+Q to the first, its first fsync held 3 s; the quit has begun once that
+# fsync is held. False, after a SKIP, where strace cannot attach ($skipped set). Ctrl+Q at $from.
+slowed_quit_held() {
+    skipped=
+    slow_fsyncs 3 1 || { skipped=1; return 1; }
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    for _ in $(seq 300); do
+        held_fsync && break
+        alive "$first" || break
+        sleep 0.05
+    done
+    held_fsync || {
+        fail "no fsync of the first's held in $(since "$from")s after Ctrl+Q (the first $(alive "$first" && echo runs || echo ended))"
+        return 1
+    }
+}
+
+# 17. Another account's program at the folder's name before the first start, and the first's lock
+# file removed while it runs: neither the name nor the lock leads a start to the first, yet a start
+# hands over to it. A start made during its quit (the first fsync held 3 s) shows its window only
+# once the first has ended, and runs on what the first saved: its own quit finds the file as it
+# read it and saves, and no copy is kept beside a state file.
+other_then_lock_removed() {
+    local from made runs_at ended second_took
+    first_beside_other "$1" || return 1
+
+    from=$EPOCHREALTIME
+    start second
+    if handed_over second "$from"; then measured "the second start: handed over in ${took}s"
+    else measured "the second start: did not hand over (${took}s)"; fi
+    second_took=$took
+
+    slowed_quit_held || { [[ -n $skipped ]] && return 0; return 1; }
+    made=$(since "$from")
+    runs_after_quit "$from" "$made" || return 1
     verdict "the second handed over in ${second_took}s; a start made ${made}s after Ctrl+Q ran at ${runs_at}s, the first having ended at ${ended}s; saved, nothing kept"
 }
 if wanted 17; then
@@ -1214,6 +1245,217 @@ if wanted 17; then
     else
         echo "SKIP: $case: no strace here"
     fi
+fi
+
+# 18. Another account's program at the folder's name before the first start, the first's lock file
+# removed, then that program gone before the first listens at the name again: the name and the
+# lock's path are free, yet a start finds the first beside the name. Stopped, the first refuses a
+# start after its wait and takes a later one once it goes on; quitting with its save held, it is
+# waited on; with a box at its quit, a start is refused as still saving, or waits; and a start made
+# as that program ends hands over. Never two main windows.
+# end_other: the other account's program ($other) ends.
+end_other() {
+    kill "$other"
+    wait "$other" 2>/dev/null
+    forget "$other"
+}
+stopped_after_other() {
+    local from took said beside=0 box='' late third_from
+    first_beside_other "$1" || return 1
+    # Before that program ends, so that the first's retake of the name cannot run.
+    kill -STOP "$first"
+    end_other
+    from=$EPOCHREALTIME
+    start late
+    late=$started
+    hear late "Tarvo-Q9X not started:"
+    # Its wait is 10 s: looked for well past that, as a loaded machine stretches it and each look.
+    for _ in $(seq 400); do
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        box=$(box_of "$late") && break
+        alive "$late" || break
+        sleep 0.1
+    done
+    took=$(heard late "$from")
+    took=${took:-$(since "$from")}
+    if ((beside)); then
+        measured "the start: a second calculator ran, its window at ${took}s"
+        note "a second calculator ran beside the stopped one, its window at ${took}s"
+    elif [[ -z $box ]]; then
+        note "the start showed no box in ${took}s ($(alive "$late" && echo "it still waits" || echo "it ended"))"
+    elif ! said=$(refused_with late); then
+        note "the start showed a box that refuses nothing, at ${took}s: $(head -1 "$base/late.log")"
+    else
+        measured "the start: refused after ${took}s: $said"
+        # The wait can only be stretched: a refusal before it did not wait on the first.
+        over "$took" 9.5 || note "the start was refused after ${took}s, before its wait was over"
+        grep -q "end that process" "$base/late.log" && note "the start asked to end a process"
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key Return
+        if ends "$late" 10; then
+            measured "the start's status: $status"
+            ((status != 0)) || note "the refused start ended with status 0"
+        else
+            note "the start's box closed, but the start did not end"
+        fi
+    fi
+    alive "$late" && kill -9 "$late"
+    wait "$late" 2>/dev/null
+    forget "$late"
+    [[ -e $lock ]] && note "a start left a lock file: $(cat "$lock" 2>&1)"
+    kill -CONT "$first"
+    alive "$first" && [[ -n $(main_window_of "$first") ]] || { fail "the first did not go on once continued"; return 1; }
+    third_from=$EPOCHREALTIME
+    hands_over third || return 1
+    measured "the third start: handed over in $(since "$third_from")s"
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    verdict "refused after ${took}s while the first was stopped; once it went on, a start handed over; it saved"
+}
+slowed_after_other() {
+    local from made runs_at ended
+    first_beside_other "$1" || return 1
+    slowed_quit_held || { [[ -n $skipped ]] && return 0; return 1; }
+    # Only now: the quit has begun, and the first no longer retakes the name.
+    end_other
+    made=$(since "$from")
+    runs_after_quit "$from" "$made" || return 1
+    verdict "a start made ${made}s after Ctrl+Q, that program gone, ran at ${runs_at}s, the first having ended at ${ended}s; saved, nothing kept"
+}
+box_at_quit_after_other() {
+    local from asked box='' first_box='' seen beside=0 took said n w runs_at='' ended_at='' during
+    first_beside_other "$1" || return 1
+    # Another program writes the memory file the first found absent: its quit keeps its own values
+    # beside that file, and says so in a box that waits for an answer.
+    as_user sh -c "printf '{}\n' >'$support/Memory.txt'"
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    for _ in $(seq 300); do
+        first_box=$(box_of "$first") && break
+        alive "$first" || break
+        sleep 0.1
+    done
+    [[ -n $first_box ]] ||
+        { fail "the first's quit showed no box in $(since "$from")s (the first $(alive "$first" && echo runs || echo ended))"; return 1; }
+    measured "the first's quit: its box at $(since "$from")s"
+    end_other
+    asked=$EPOCHREALTIME
+    start during
+    during=$started
+    hear during "Tarvo-Q9X not started:"
+    for _ in $(seq 300); do
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        box=$(box_of "$during") && break
+        alive "$during" || break
+        sleep 0.1
+    done
+    took=$(heard during "$asked")
+    took=${took:-$(since "$asked")}
+    if ((beside)); then
+        measured "the start made while the box waited: a second calculator ran, its window at ${took}s"
+        note "a second calculator ran while the first's box waited, its window at ${took}s"
+    elif [[ -n $box ]] && said=$(refused_with during); then
+        measured "the start made while the box waited: refused after ${took}s: $said"
+        grep -qF "Another calculator is still saving its files in '$support'." "$base/during.log" ||
+            note "the start was refused for another reason: $said"
+        over "$took" 9.5 || note "the start was refused after ${took}s, before its wait was over"
+        grep -q "end that process" "$base/during.log" && note "the start asked to end a process"
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key Return
+        if ends "$during" 10; then
+            measured "the start's status: $status"
+            ((status != 0)) || note "the refused start ended with status 0"
+        else
+            note "the start's box closed, but the start did not end"
+        fi
+    elif [[ -n $box ]]; then
+        note "the start made while the box waited showed a box that refuses nothing, at ${took}s: $(head -1 "$base/during.log")"
+    elif alive "$during"; then
+        measured "the start made while the box waited: still waiting after ${took}s"
+    else
+        ends "$during" 1
+        note "the start made while the box waited ended with status $status, showing nothing"
+    fi
+    if ! alive "$during" || [[ -n $box ]] || ((beside)); then
+        alive "$during" && kill -9 "$during"
+        wait "$during" 2>/dev/null
+        forget "$during"
+        during=
+    fi
+    # The first's box answered (and any after it): a start still waiting runs once the first has ended.
+    seen=" $first_box "
+    xdotool windowfocus --sync "$first_box" 2>/dev/null || true
+    xdotool key Return
+    for _ in $(seq 300); do
+        if alive "$first"; then
+            n=$(other_main_windows "$first")
+            if ((n)); then
+                saving_as "$first" && { note "a second calculator's window came while the first still saved"; break; }
+                echo "NOTE: $case: the waiting start's window came before the first's process was gone"
+            fi
+            if box=$(box_of "$first") && [[ $seen != *" $box "* ]]; then
+                seen+="$box "
+                xdotool windowfocus --sync "$box" 2>/dev/null || true
+                xdotool key Return
+            fi
+        elif [[ -z $ended_at ]]; then
+            ended_at=$(since "$from")
+            [[ -n $during ]] || break
+        fi
+        if [[ -n $during ]]; then
+            w=$(main_window_of "$during")
+            [[ -n $w ]] && { runs_at=$(since "$from"); break; }
+            alive "$during" || break
+        fi
+        sleep 0.1
+    done
+    ends "$first" 15 || { fail "the first's quit did not end once its box was answered"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    ended_at=${ended_at:-$(since "$from")}
+    measured "the first ended ${ended_at}s after Ctrl+Q, having shown $(wc -w <<<"$seen") box(es)"
+    grep -qs '"Stk-X":42' "$support"/Memory.txt.kept-* ||
+        note "the first's X = 42 was kept nowhere: $(ls "$support")"
+    if [[ -n $during ]]; then
+        [[ -n $runs_at ]] || shown "$during" || { fail "the waiting start showed no window once the first had ended"; return 1; }
+        measured "the waiting start: its window at ${runs_at:-$(since "$from")}s after Ctrl+Q"
+        quit_answering "$during" || { fail "Ctrl+Q did not quit the start that waited"; return 1; }
+        ((status == 0)) || note "the start that waited ended with status $status"
+        ((quit_boxes == 0)) || note "the start that waited showed $quit_boxes box(es) at its quit"
+    fi
+    verdict "with the first's box waiting, a start $([[ -n $during ]] && echo "waited, and ran at ${runs_at:-?}s" || echo "was refused after ${took}s"); the first ended at ${ended_at}s, its values kept beside"
+}
+at_once_after_other() {
+    local from
+    first_beside_other "$1" || return 1
+    end_other
+    from=$EPOCHREALTIME
+    start at_once
+    if handed_over at_once "$from"; then measured "the start made at once: handed over in ${took}s"
+    else measured "the start made at once: did not hand over (${took}s)"; fi
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    verdict "a start made as that program ended handed over in ${took}s"
+}
+if wanted 18; then
+    for how in full accepting; do
+        begin "another account's program at the name ($how), the first's lock removed, that program ended while the first is stopped"
+        stopped_after_other "$how"
+        case="another account's program at the name ($how), the first's lock removed, that program ended during a slowed quit"
+        if command -v strace >/dev/null; then
+            begin "$case"
+            slowed_after_other "$how"
+            untrace
+        else
+            echo "SKIP: $case: no strace here"
+        fi
+        begin "another account's program at the name ($how), the first's lock removed, that program ended while a box waits at the quit"
+        box_at_quit_after_other "$how"
+        for try in 1 2 3; do
+            begin "another account's program at the name ($how), the first's lock removed, a start as that program ends ($try of 3)"
+            at_once_after_other "$how"
+        done
+    done
 fi
 
 ((failures == 0)) || { echo "FAILED: $failures cases"; exit 1; }
