@@ -35,6 +35,12 @@
 #   wait, none running beside it;
 # - a holder that no start can reach (in a network namespace of its own, or through a bind mount:
 #   another real path, so another name) refuses a start at once, without asking to end it.
+# Where the system refuses the kernel's table of sockets (some sandboxes do), what a call proves
+# still counts:
+# - another account's program at the folder's name (its queue full, or taking every call) neither
+#   refuses the first start nor holds it up: its window comes at once, with no box, and it saves;
+# - a start made during a quit slowed past its wait says the files are still being saved, never
+#   that a process should be ended; the quit ends as it would and saves.
 # Each case is run to its end; the script fails when any failed.
 # Usage (inside xvfb-run, as root): [ONLY="13 16"] lock_as_user.sh <path to tarvo-q9x>
 # ONLY runs the cases of those numbers alone.
@@ -1456,6 +1462,206 @@ if wanted 18; then
             at_once_after_other "$how"
         done
     done
+fi
+
+# 19. A system that refuses the kernel's table of sockets, as some sandboxes do: a shim preloaded
+# into the account's calculators fails that socket, so only what a call proves tells whose program
+# is at the name. Another account's program there (its queue full, or taking every call) neither
+# refuses the first start nor holds it up: its window comes at once, with no box, and its quit
+# saves. A start made during a quit whose first two fsyncs are held 14 s each, past the 10 s a start waits,
+# is refused as the files still being saved, never told to end a process; the quit ends and saves.
+# make_notable: the shim, built in $base: socket() for the kernel's socket diagnostics fails with
+# EACCES, as a sandbox fails it; any other socket is made as ever. The first refusal is written on
+# the program's terminal (a start asks many times). False, with the compiler's words, when it does
+# not build.
+make_notable() {
+    cat >"$base/notable.c" <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int socket(int domain, int type, int protocol) {
+    static int (*next)(int, int, int);
+    static int told;
+    if (domain == AF_NETLINK && protocol == NETLINK_SOCK_DIAG) {
+        static const char said[] = "notable: socket diagnostics refused\n";
+        if (!told++ && write(2, said, sizeof said - 1) < 0) {
+        }
+        errno = EACCES;
+        return -1;
+    }
+    if (!next) next = (int (*)(int, int, int))dlsym(RTLD_NEXT, "socket");
+    if (!next) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next(domain, type, protocol);
+}
+EOF
+    cc -shared -fPIC -o "$base/notable.so" "$base/notable.c" -ldl 2>&1 || return 1
+    # The account's loader reads it: a preload it cannot read is skipped, and proves nothing.
+    chmod 644 "$base/notable.so"
+}
+notable=LD_PRELOAD=$base/notable.so
+# notable_works: as the account, with the shim, the table's socket is refused and a unix one made.
+notable_works() {
+    local said
+    said=$(as_user "$notable" /usr/bin/python3 -c '
+import socket
+try:
+    socket.socket(socket.AF_NETLINK, socket.SOCK_DGRAM, 4).close()
+    print("table opened")
+except PermissionError:
+    print("table refused")
+socket.socket(socket.AF_UNIX, socket.SOCK_STREAM).close()
+print("unix made")' 2>&1)
+    [[ $said == *"table refused"*"unix made"* ]] || { fail "the shim does not refuse the table as the account: $said"; return 1; }
+}
+# refused_table <name>: the shim refused the table to the start <name>: yes or no.
+refused_table() { grep -q '^notable: socket diagnostics refused' "$base/$1.log" && echo yes || echo no; }
+# listens_of <pid>: the names the process listens at for streams.
+listens_of() {
+    ss -xlHp 2>/dev/null | awk -v p="pid=$1," '$1 == "u_str" && index($0, p) { printf "%s%s", sep, $5; sep = " " }'
+}
+# The start's own words on its terminal, not the shim's.
+first_words() { grep -v '^notable:' "$base/$1.log" | head -1; }
+tableless_beside_other() {
+    local name from window_at='' window_took took said box='' at
+    name=$(answer_name)
+    other_listens "$name" "$1" || return 1
+    from=$EPOCHREALTIME
+    start first "$notable"
+    first=$started
+    hear first "Tarvo-Q9X not started:"
+    # A refusal, where one comes, comes after the start's wait: looked for well past it. A box may
+    # come after the window: looked for a while longer once that window is there.
+    for _ in $(seq 400); do
+        box=$(box_of "$first") && break
+        alive "$first" || break
+        [[ -z $window_at && -n $(main_window_of "$first") ]] && window_at=$EPOCHREALTIME
+        [[ -n $window_at ]] && over "$(since "$window_at")" 3 && break
+        sleep 0.1
+    done
+    took=$(heard first "$from")
+    took=${took:-$(since "$from")}
+    if [[ -n $box ]]; then
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key Return
+        if said=$(refused_with first); then
+            ends "$first" 10 && measured "the refused start's status: $status"
+            measured "the first start: refused after ${took}s, the table refused it: $(refused_table first): $said"
+            grep -q "end that process" "$base/first.log" && note "the first start asked to end a process"
+            fail "the first start was refused after ${took}s: $said"
+            return 1
+        fi
+        note "the first start showed a box after ${took}s: $(first_words first)"
+    fi
+    alive "$first" || { ends "$first" 1; fail "the first start ended with status $status, showing nothing: $(first_words first)"; return 1; }
+    shown "$first" || { fail "the first showed no window"; return 1; }
+    window_took=$(awk -v a="$from" -v b="${window_at:-$EPOCHREALTIME}" 'BEGIN { printf "%.1f", b - a }')
+    at=$(listens_of "$first")
+    measured "the first start: its window at ${window_took}s; the table refused it: $(refused_table first); it listens at ${at:-no name}"
+    over "$window_took" "$quick" && note "the first's window came after ${window_took}s, past $quick s"
+    [[ $(refused_table first) == yes ]] || echo "NOTE: $case: the first never asked for the table"
+    [[ " $at " == *" $name-"* ]] || echo "NOTE: $case: the first listens at no name beside '$name'"
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    xdotool type --delay 60 42
+    quits_and_saved "$first" "$support/Memory.txt" || return 1
+    verdict "the first's window at ${window_took}s, with no box, the table refused; it saved"
+}
+tableless_slow_quit() {
+    local from made asked box='' waited took said during ended still=''
+    first_start first "$notable" || return 1
+    slow_fsyncs 14 2 || return 0
+    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
+    from=$EPOCHREALTIME
+    xdotool key ctrl+q
+    for _ in $(seq 300); do
+        held_fsync && break
+        alive "$first" || break
+        sleep 0.05
+    done
+    held_fsync || {
+        fail "no fsync of the first's held in $(since "$from")s after Ctrl+Q (the first $(alive "$first" && echo runs || echo ended))"
+        return 1
+    }
+    made=$(since "$from")
+    measured "the quit's fsync held ${made}s after Ctrl+Q; the lock file then: $(tr '\n' ' ' <"$lock" 2>&1)"
+    asked=$EPOCHREALTIME
+    start during "$notable"
+    during=$started
+    hear during "Tarvo-Q9X not started:"
+    for _ in $(seq 400); do
+        box=$(box_of "$during") && break
+        [[ -n $(main_window_of "$during") ]] && break
+        alive "$during" || break
+        sleep 0.1
+    done
+    # Refused during the quit, or only once it had ended.
+    alive "$first" && still=1
+    waited=$(heard during "$asked")
+    waited=${waited:-$(since "$asked")}
+    took=$(heard during "$from")
+    took=${took:-$(since "$from")}
+    if [[ -z $box ]]; then
+        if [[ -n $(main_window_of "$during") ]]; then
+            fail "the start made during the quit ran, ${waited}s after it began, while the first $([[ -n $still ]] && echo still saved || echo had ended)"
+        else
+            fail "the start made during the quit showed no box in ${waited}s ($(alive "$during" && echo "it still waits" || echo "it ended"))"
+        fi
+        return 1
+    fi
+    said=$(refused_with during) || said=
+    measured "the start made then: its box after ${waited}s (${took}s after Ctrl+Q, the first $([[ -n $still ]] && echo "still saving" || echo "ended")); the table refused it: $(refused_table during); ${said:-$(first_words during)}"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    if ends "$during" 10; then
+        measured "the start's status: $status"
+        ((status != 0)) || note "the refused start ended with status 0"
+    else
+        note "the start's box closed, but the start did not end"
+    fi
+    [[ -n $still ]] || note "the start's box came ${took}s after Ctrl+Q, once the first had ended"
+    if [[ -z $said ]]; then
+        note "the start made during the quit showed a box that refuses nothing: $(first_words during)"
+    elif [[ $said != *"still saving"* ]]; then
+        note "the start was refused for another reason: $said"
+    fi
+    grep -q "end that process" "$base/during.log" && note "the start asked to end a process"
+    # The wait can only be stretched: a refusal before it did not wait on the quit.
+    over "$waited" 9.5 || note "the start was refused after ${waited}s, before its wait was over"
+    [[ $(refused_table during) == yes ]] || echo "NOTE: $case: the start made during the quit never asked for the table"
+    ends "$first" 60 || { fail "the first's quit did not end within 60 s"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    ended=$(since "$from")
+    measured "the first ended ${ended}s after Ctrl+Q"
+    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
+        { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
+    verdict "a start made ${made}s after Ctrl+Q was refused as still saving after ${waited}s; the first ended at ${ended}s and saved"
+}
+if wanted 19; then
+    case="the kernel's socket table refused"
+    if ! command -v cc >/dev/null; then
+        echo "SKIP: $case: no cc here, to build the shim that refuses it"
+    elif ! why=$(make_notable); then
+        fail "the shim did not build: $why"
+    elif notable_works; then
+        for how in full accepting; do
+            begin "the socket table refused, another account's program at the name ($how) before the first start"
+            tableless_beside_other "$how"
+        done
+        case="the socket table refused, a start during a quit slowed past its wait"
+        if command -v strace >/dev/null; then
+            begin "$case"
+            tableless_slow_quit
+            untrace
+        else
+            echo "SKIP: $case: no strace here"
+        fi
+    fi
 fi
 
 ((failures == 0)) || { echo "FAILED: $failures cases"; exit 1; }
