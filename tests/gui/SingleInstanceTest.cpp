@@ -183,6 +183,13 @@ protected:
         lockName = Tarvo::SingleInstance::lockPath(folder);
         shell.boxes.clear();
     }
+    // The first quits, saving as long as it takes: a later start is refused after its wait, told so.
+    void refusedWhileSaving(Tarvo::SingleInstance& first) {
+        first.listen([] {});
+        EXPECT_TRUE(first.quit());
+        EXPECT_EQ(laterStart(300), Claim::Refused);
+        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+    }
     QString stillSavingBox() const {
         return QStringLiteral(
                    "Calculator not started\r\rAnother calculator is still saving its files in '%1'. "
@@ -850,10 +857,7 @@ TEST_F(SingleInstanceTest, another_users_sockets_of_other_types_at_the_name_chan
             ASSERT_EQ(first.claim(), Claim::First);
             EXPECT_TRUE(listening(name)) << "the name was not taken";
             EXPECT_FALSE(listening(name, At::Beside));
-            first.listen([] {});
-            EXPECT_TRUE(first.quit());
-            EXPECT_EQ(laterStart(300), Claim::Refused);
-            EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+            refusedWhileSaving(first);
         }
         // The user's calculator hung, its queue full and its lock file gone: still one calculator.
         shell.boxes.clear();
@@ -908,10 +912,7 @@ TEST_F(SingleInstanceTest, a_calculator_whose_name_another_user_took_is_found_be
         ASSERT_TRUE(other.made);
         Tarvo::SingleInstance first(folder);
         ASSERT_EQ(first.claim(), Claim::First);
-        first.listen([] {});
-        EXPECT_TRUE(first.quit());
-        EXPECT_EQ(laterStart(300), Claim::Refused);
-        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        refusedWhileSaving(first);
         // Freed while it saves: a quitting calculator takes no calls, so it leaves the name alone,
         // and the calls waiting beside it where they are. Four retake periods pass, events processed.
         other.end();
@@ -1011,10 +1012,7 @@ TEST_F(SingleInstanceTest, a_quitting_calculator_is_told_from_a_hung_one_whateve
         shell.boxes.clear();
         Tarvo::SingleInstance quitting(folder);
         ASSERT_EQ(quitting.claim(), Claim::First);
-        quitting.listen([] {});
-        EXPECT_TRUE(quitting.quit());
-        EXPECT_EQ(laterStart(300), Claim::Refused);
-        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        refusedWhileSaving(quitting);
     }
 }
 
@@ -1271,10 +1269,7 @@ TEST_F(SingleInstanceTest, without_the_socket_table_a_call_proves_whose_the_name
     {
         Tarvo::SingleInstance quitting(folder);
         ASSERT_EQ(quitting.claim(), Claim::First);
-        quitting.listen([] {});
-        EXPECT_TRUE(quitting.quit());
-        EXPECT_EQ(laterStart(300), Claim::Refused);
-        EXPECT_EQ(shell.FailureTexts(), QStringList(stillSavingBox()));
+        refusedWhileSaving(quitting);
         shell.boxes.clear();
         ASSERT_TRUE(QFile::remove(lockName));
         EXPECT_EQ(laterStart(300), Claim::Refused);
