@@ -40,10 +40,9 @@ std::atomic<bool> roadTakenForTheDisplay = false;
 // Should Qt not end the process after the display's road, these do; a start-up stops them.
 QTimer* endAfterTheRoad = nullptr;
 std::function<void()> endTheProcess;
-// The support folder could not keep the state at start: the user was told once,
-// and the quit writes nothing there (nor boxes about it).
+// The support folder was unusable at start (told once): the quit neither writes there nor boxes about it.
 bool folderUnusable = false;
-// The process's event loop has started (App::run); a quit was asked at any time.
+// The process's event loop has started (App::run); a quit was asked since the start-up.
 std::atomic<bool> loopRunning = false;
 bool quitAsked = false;
 std::function<bool()> saveCheck;
@@ -117,8 +116,7 @@ void App::requestQuit() {
         [] {
             // A check or a road under way (a logout's) goes on to its end: a quit now would end its boxes.
             if (quitChecked || (quitStep > 0 && quitStep < 6)) return;
-            // Asked during start-up, from a box's own loop (a signal while a start-up box
-            // waits): leave every loop, so the box goes; run() ends the event loop as it starts.
+            // Asked while a start-up box waits: leave every loop, the box's too; run() then quits.
             if (instance() && !loopRunning) QCoreApplication::exit(0);
             else QCoreApplication::quit();
         },
@@ -142,12 +140,14 @@ void runStartUp() {
     namespace G = Global_Variables;
     quitStep = 0;
     loopRunning = false; // this start-up's loop has not begun
+    quitAsked = false;
     displayGone = false;
     if (endAfterTheRoad) endAfterTheRoad->stop();
     roadTakenForTheDisplay = false;
     sendBoxesToStderr(false);
     clearHeldStateFiles();
-    guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(true); });
+    // The quit road alone ends the program: Qt's own quit for the last window closed would end its boxes.
+    guardHandler([] { QGuiApplication::setQuitOnLastWindowClosed(false); });
     folderUnusable = false;
     guardHandler([] {
         const QString folder = supportFolderPath();
