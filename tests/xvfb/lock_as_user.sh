@@ -1265,26 +1265,33 @@ end_other() {
     wait "$other" 2>/dev/null
     forget "$other"
 }
+# watched_start <name>: a start, looked at until it shows a box, a main window shows beside the
+# first's, or it ends; its wait is 10 s, so looked for well past that, as a loaded machine stretches
+# it and each look. Its pid in $started, the windows beside the first in $beside, its box in $box,
+# and in $took the seconds until it said why it was refused (or until the looks ended).
+watched_start() {
+    local from=$EPOCHREALTIME
+    start "$1"
+    hear "$1" "Tarvo-Q9X not started:"
+    beside=0 box=
+    for _ in $(seq 400); do
+        beside=$(other_main_windows "$first")
+        ((beside == 0)) || break
+        box=$(box_of "$started") && break
+        alive "$started" || break
+        sleep 0.1
+    done
+    took=$(heard "$1" "$from")
+    took=${took:-$(since "$from")}
+}
 stopped_after_other() {
-    local from took said beside=0 box='' late third_from
+    local took said beside=0 box='' late third_from
     first_beside_other "$1" || return 1
     # Before that program ends, so that the first's retake of the name cannot run.
     kill -STOP "$first"
     end_other
-    from=$EPOCHREALTIME
-    start late
+    watched_start late
     late=$started
-    hear late "Tarvo-Q9X not started:"
-    # Its wait is 10 s: looked for well past that, as a loaded machine stretches it and each look.
-    for _ in $(seq 400); do
-        beside=$(other_main_windows "$first")
-        ((beside == 0)) || break
-        box=$(box_of "$late") && break
-        alive "$late" || break
-        sleep 0.1
-    done
-    took=$(heard late "$from")
-    took=${took:-$(since "$from")}
     if ((beside)); then
         measured "the start: a second calculator ran, its window at ${took}s"
         note "a second calculator ran beside the stopped one, its window at ${took}s"
@@ -1329,7 +1336,7 @@ slowed_after_other() {
     verdict "a start made ${made}s after Ctrl+Q, that program gone, ran at ${runs_at}s, the first having ended at ${ended}s; saved, nothing kept"
 }
 box_at_quit_after_other() {
-    local from asked box='' first_box='' seen beside=0 took said n w runs_at='' ended_at='' during
+    local from box='' first_box='' seen beside=0 took said n w runs_at='' ended_at='' during
     first_beside_other "$1" || return 1
     # Another program writes the memory file the first found absent: its quit keeps its own values
     # beside that file, and says so in a box that waits for an answer.
@@ -1346,19 +1353,8 @@ box_at_quit_after_other() {
         { fail "the first's quit showed no box in $(since "$from")s (the first $(alive "$first" && echo runs || echo ended))"; return 1; }
     measured "the first's quit: its box at $(since "$from")s"
     end_other
-    asked=$EPOCHREALTIME
-    start during
+    watched_start during
     during=$started
-    hear during "Tarvo-Q9X not started:"
-    for _ in $(seq 300); do
-        beside=$(other_main_windows "$first")
-        ((beside == 0)) || break
-        box=$(box_of "$during") && break
-        alive "$during" || break
-        sleep 0.1
-    done
-    took=$(heard during "$asked")
-    took=${took:-$(since "$asked")}
     if ((beside)); then
         measured "the start made while the box waited: a second calculator ran, its window at ${took}s"
         note "a second calculator ran while the first's box waited, its window at ${took}s"
