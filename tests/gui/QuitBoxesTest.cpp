@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -107,7 +108,21 @@ protected:
         EXPECT_EQ(answers, std::vector<int>(2, kAnswered)) << "a box of the quit ended unanswered";
     }
 
+    // A SIGTERM raised while the first box waits, taken through the bridge a start installs.
+    std::unique_ptr<Tarvo::QuitSignals> termDuringFirstBox() {
+        auto bridge = std::make_unique<Tarvo::QuitSignals>([this] {
+            App::requestQuit();
+            asked = true;
+        });
+        duringFirstBox = [this] {
+            std::raise(SIGTERM);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return asked; }, 30000));
+        };
+        return bridge;
+    }
+
     std::function<void()> duringFirstBox;
+    bool asked = false;       // the signal was taken
     std::vector<int> answers; // what each box's loop returned
 };
 
@@ -152,15 +167,7 @@ TEST_F(QuitBoxes, each_box_of_the_quit_waits_for_its_answer) {
 // a box of that road waits (the session ending) leaves that box and the next waiting.
 TEST_F(QuitBoxes, a_signal_while_a_box_of_the_road_waits_leaves_it_waiting) {
     startWithUnwritableFiles();
-    bool asked = false;
-    const Tarvo::QuitSignals bridge([&] {
-        App::requestQuit();
-        asked = true;
-    });
-    duringFirstBox = [&] {
-        std::raise(SIGTERM);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 30000));
-    };
+    const auto bridge = termDuringFirstBox();
     EXPECT_EQ(runUntilQuit([] {
                   Tarvo::runQuitRoad();
                   App::requestQuit();
@@ -180,7 +187,6 @@ TEST_F(QuitBoxes, a_signal_while_the_quits_check_shows_its_box_leaves_it_waiting
         return false;
     });
     const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
-    bool asked = false;
     const Tarvo::QuitSignals bridge([&] {
         App::requestQuit();
         asked = true;
@@ -216,15 +222,7 @@ TEST_F(QuitBoxes, a_quit_asked_while_the_checks_box_waits_leaves_it_waiting) {
             },
             [&] { ++ended; });
         const auto noCheck = qScopeGuard([] { Tarvo::setSaveCheck({}); });
-        bool asked = false;
-        const Tarvo::QuitSignals bridge([&] {
-            App::requestQuit();
-            asked = true;
-        });
-        duringFirstBox = [&] {
-            std::raise(SIGTERM);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 30000));
-        };
+        const auto bridge = termDuringFirstBox();
         EXPECT_EQ(runUntilQuit(row.begin), 0);
         EXPECT_EQ(shell.FailureTexts(), QStringList(Tarvo::failureText(
                                             "Nothing saved", "Another calculator now holds the folder.")));
