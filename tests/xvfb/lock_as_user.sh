@@ -1199,11 +1199,12 @@ runs_after_quit() {
 saving_as() {
     ss -xlHp 2>/dev/null | awk -v p="pid=$1," '$1 == "u_str" && $4 == 128 && index($0, p) { n++ } END { exit !n }'
 }
-# slowed_quit_held: Ctrl+Q to the first, its first fsync held 3 s; the quit has begun once that
-# fsync is held. False, after a SKIP, where strace cannot attach ($skipped set). Ctrl+Q at $from.
+# slowed_quit_held [seconds] [fsyncs]: Ctrl+Q to the first, its first fsyncs held (3 s, one unless
+# given); the quit has begun once one is held. False, after a SKIP, where strace cannot attach
+# ($skipped set). Ctrl+Q at $from.
 slowed_quit_held() {
     skipped=
-    slow_fsyncs 3 1 || { skipped=1; return 1; }
+    slow_fsyncs "${1:-3}" "${2:-1}" || { skipped=1; return 1; }
     xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
     from=$EPOCHREALTIME
     xdotool key ctrl+q
@@ -1571,19 +1572,7 @@ tableless_beside_other() {
 tableless_slow_quit() {
     local from made asked box='' waited took said during ended still=''
     first_start first "$notable" || return 1
-    slow_fsyncs 14 2 || return 0
-    xdotool windowfocus --sync "$(main_window_of "$first")" 2>/dev/null
-    from=$EPOCHREALTIME
-    xdotool key ctrl+q
-    for _ in $(seq 300); do
-        held_fsync && break
-        alive "$first" || break
-        sleep 0.05
-    done
-    held_fsync || {
-        fail "no fsync of the first's held in $(since "$from")s after Ctrl+Q (the first $(alive "$first" && echo runs || echo ended))"
-        return 1
-    }
+    slowed_quit_held 14 2 || { [[ -n $skipped ]] && return 0; return 1; }
     made=$(since "$from")
     measured "the quit's fsync held ${made}s after Ctrl+Q; the lock file then: $(tr '\n' ' ' <"$lock" 2>&1)"
     asked=$EPOCHREALTIME
