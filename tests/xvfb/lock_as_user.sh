@@ -1285,6 +1285,21 @@ watched_start() {
     took=$(heard "$1" "$from")
     took=${took:-$(since "$from")}
 }
+# refused_after_wait <name> <pid>: a start watched_start saw refused came after its wait, gave no
+# advice to end a process, and ends with a non-zero status once Return closes its box.
+refused_after_wait() {
+    # The wait can only be stretched: a refusal before it did not wait on the first.
+    over "$took" 9.5 || note "the start was refused after ${took}s, before its wait was over"
+    grep -q "end that process" "$base/$1.log" && note "the start asked to end a process"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    if ends "$2" 10; then
+        measured "the start's status: $status"
+        ((status != 0)) || note "the refused start ended with status 0"
+    else
+        note "the start's box closed, but the start did not end"
+    fi
+}
 stopped_after_other() {
     local took said beside=0 box='' late third_from
     first_beside_other "$1" || return 1
@@ -1302,17 +1317,7 @@ stopped_after_other() {
         note "the start showed a box that refuses nothing, at ${took}s: $(head -1 "$base/late.log")"
     else
         measured "the start: refused after ${took}s: $said"
-        # The wait can only be stretched: a refusal before it did not wait on the first.
-        over "$took" 9.5 || note "the start was refused after ${took}s, before its wait was over"
-        grep -q "end that process" "$base/late.log" && note "the start asked to end a process"
-        xdotool windowfocus --sync "$box" 2>/dev/null || true
-        xdotool key Return
-        if ends "$late" 10; then
-            measured "the start's status: $status"
-            ((status != 0)) || note "the refused start ended with status 0"
-        else
-            note "the start's box closed, but the start did not end"
-        fi
+        refused_after_wait late "$late"
     fi
     alive "$late" && kill -9 "$late"
     wait "$late" 2>/dev/null
@@ -1363,16 +1368,7 @@ box_at_quit_after_other() {
         measured "the start made while the box waited: refused after ${took}s: $said"
         grep -qF "Another calculator is still saving its files in '$support'." "$base/during.log" ||
             note "the start was refused for another reason: $said"
-        over "$took" 9.5 || note "the start was refused after ${took}s, before its wait was over"
-        grep -q "end that process" "$base/during.log" && note "the start asked to end a process"
-        xdotool windowfocus --sync "$box" 2>/dev/null || true
-        xdotool key Return
-        if ends "$during" 10; then
-            measured "the start's status: $status"
-            ((status != 0)) || note "the refused start ended with status 0"
-        else
-            note "the start's box closed, but the start did not end"
-        fi
+        refused_after_wait during "$during"
     elif [[ -n $box ]]; then
         note "the start made while the box waited showed a box that refuses nothing, at ${took}s: $(head -1 "$base/during.log")"
     elif alive "$during"; then
