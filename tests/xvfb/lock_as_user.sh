@@ -921,6 +921,16 @@ if wanted 13; then
     done
 fi
 
+# quit_ended_and_saved: the first's slowed quit (Ctrl+Q at $from) ends within 60 s with status 0,
+# having saved X = 42; the seconds it took in $ended.
+quit_ended_and_saved() {
+    ends "$first" 60 || { fail "the first's quit did not end within 60 s"; return 1; }
+    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
+    ended=$(since "$from")
+    measured "the first ended ${ended}s after Ctrl+Q"
+    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
+        { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
+}
 # 14. A quit whose save is slowed past a start's 10 s wait while another account's datagram and
 # seqpacket sockets sit at the folder's name, bound before the first start or after it. A start
 # made during the quit waits, then says the files are still being saved, never that a process
@@ -981,12 +991,7 @@ slowed_past_the_wait() {
     grep -qF "Another calculator is still saving its files in '$support'. Start this one again once it has quit." \
         "$base/during.log" || note "the start, refused ${waited}s after it began, said: $(refused_with during)"
     grep -q "end that process" "$base/during.log" && note "the start asked to end a process"
-    ends "$first" 60 || { fail "the first's quit did not end within 60 s"; return 1; }
-    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
-    ended=$(since "$from")
-    measured "the first ended ${ended}s after Ctrl+Q"
-    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
-        { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
+    quit_ended_and_saved || return 1
     verdict "a start made ${made}s after Ctrl+Q was refused in ${waited}s (${took}s after Ctrl+Q); the first ended at ${ended}s and saved"
 }
 if wanted 14; then
@@ -1615,12 +1620,7 @@ tableless_slow_quit() {
     # The wait can only be stretched: a refusal before it did not wait on the quit.
     over "$waited" 9.5 || note "the start was refused after ${waited}s, before its wait was over"
     [[ $(refused_table during) == yes ]] || echo "NOTE: $case: the start made during the quit never asked for the table"
-    ends "$first" 60 || { fail "the first's quit did not end within 60 s"; return 1; }
-    ((status == 0)) || { fail "the first's quit ended with status $status"; return 1; }
-    ended=$(since "$from")
-    measured "the first ended ${ended}s after Ctrl+Q"
-    grep -q '"Stk-X":42' "$support/Memory.txt" 2>/dev/null ||
-        { fail "the first's X = 42 was not saved: $(cat "$support/Memory.txt" 2>&1)"; return 1; }
+    quit_ended_and_saved || return 1
     verdict "a start made ${made}s after Ctrl+Q was refused as still saving after ${waited}s; the first ended at ${ended}s and saved"
 }
 if wanted 19; then
