@@ -420,14 +420,16 @@ SingleInstance::Claim SingleInstance::refuseUnanswered(bool tookCall) const {
     // queue that tells is the user's own, at the folder's name or beside it; without the kernel's
     // table, the holder's own words do.
     const auto mine = usersListener(name_);
-    if (holderSaving() || (mine && mine->backlog != quint32(std::min(kAnsweringBacklog, mostBacklog()))))
+    bool saving = false;
+    const QString holder = holderWords(lockPath(folder_), &saving);
+    if (saving || (mine && mine->backlog != quint32(std::min(kAnsweringBacklog, mostBacklog()))))
         return refuse(QStringLiteral("Another calculator is still saving its files in '%1'. Start this "
                                      "one again once it has quit. If that takes long, it may be waiting "
                                      "for an answer in one of its boxes.")
                           .arg(native(folder_)));
     // Ending a process is advice only for a calculator that took the call and has not answered, and
     // that the kernel shows is not quitting.
-    if (const QString holder = holderWords(lockPath(folder_)); tookCall && mine && !holder.isEmpty())
+    if (tookCall && mine && !holder.isEmpty())
         return refuse(QStringLiteral("Another calculator already runs over '%1'%2 and does not "
                                      "answer. Quit it, or end that process, then start this one again.")
                           .arg(native(folder_), holder));
